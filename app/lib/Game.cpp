@@ -1,0 +1,153 @@
+#include "app/lib/Game.h"
+
+#include "app/lib/InputScript.h"
+#include "app/lib/PrefArgs.h"
+#include "app/lib/Summary.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/tween/TweenSystem.h"
+#include "game/flow/FlowManager.h"
+#include "scenes/GameplayScene.h"
+
+#include <csignal>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+namespace app {
+namespace {
+
+volatile std::sig_atomic_t gStop = 0;
+void OnSignal(int) { gStop = 1; }
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr double kAutoplayDay = 1440;  // one in-game day at one game minute per second
+
+void PrintLine(const nlohmann::json& j) {
+  std::cout << j.dump() << std::endl;
+}
+
+// The autoplay's report: one line whenever the clock enters a new hour.
+class HourReporter {
+ public:
+  void Tick() {
+    auto* f = game::FlowManager::instance;
+    if (!f || !f->timeText) return;
+    int hour = static_cast<int>(std::floor(f->uiElapsedTime / 60));
+    if (hour == lastHour_) return;
+    lastHour_ = hour;
+    std::string event = f->isCountingEvent ? std::string(engine::NameOf(f->currentTimeEvent)) : "none";
+    std::cout << f->timeText->text << "  DAY " << f->dayCount << "  event " << event;
+    if (f->isCountingEvent && f->timeEventText) std::cout << " " << f->timeEventText->text;
+    std::cout << std::endl;
+  }
+
+ private:
+  int lastHour_ = -1;
+};
+
+}  // namespace
+
+int Run(const Options& o) {
+  std::vector<ScriptAction> script;
+  if (!o.inputFile.empty()) {
+    std::string err;
+    auto parsed = LoadInputScript(o.inputFile, &err);
+    if (!parsed) {
+      std::fprintf(stderr, "undercell: %s\n", err.c_str());
+      return 2;
+    }
+    script = std::move(*parsed);
+  }
+
+  std::filesystem::path dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  if (ec) {
+    std::fprintf(stderr, "undercell: cannot use data directory %s: %s\n", dataDir.c_str(), ec.message().c_str());
+    return 2;
+  }
+  std::string err;
+  auto store = engine::PrefStore::Open(dataDir, &err);
+  if (!store) {
+    std::fprintf(stderr, "undercell: %s\n", err.c_str());
+    return 2;
+  }
+  engine::log::Init(dataDir / "undercell.log");
+  engine::SetPrefs(store.get());
+  struct Unset {
+    ~Unset() { engine::SetPrefs(nullptr); }
+  } unset;
+
+  for (auto& [key, value] : o.prefs) {
+    if (!ApplyPref(*store, key, value, &err)) {
+      std::fprintf(stderr, "undercell: %s\n", err.c_str());
+      return 2;
+    }
+  }
+  if (!o.prefs.empty()) store->Flush();
+
+  bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  if (!o.headless && haveDisplay)
+    engine::log::Warn("this build has no window yet; running headless");
+
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  engine::Runtime rt(o.seed.value_or(1));
+  engine::tween::TweenSystem tweens;
+  rt.AddSystem(&tweens);
+  rt.RegisterScene(scenes::kGameplayScene, scenes::BuildGameplay);
+  rt.LoadScene(scenes::kGameplayScene);
+
+  std::optional<double> seconds = o.seconds;
+  if (!seconds && o.autoplay) seconds = kAutoplayDay;
+  const long long frameLimit = seconds ? std::llround(*seconds / kFrame) : -1;
+
+  HourReporter hours;
+  size_t next = 0;
+  long long frames = 0;
+  bool quit = false;
+  auto now = [&] { return frames * kFrame; };
+  while (!quit && !gStop && !rt.quitRequested() && (frameLimit < 0 || frames < frameLimit)) {
+    for (; next < script.size() && script[next].at <= now() + 1e-9; ++next) {
+      if (script[next].kind == ScriptAction::Kind::Summary) PrintLine(BuildSummary(rt, now()));
+      if (script[next].kind == ScriptAction::Kind::Quit) quit = true;
+    }
+    if (quit) break;
+    rt.Frame(static_cast<float>(kFrame));
+    ++frames;
+    if (o.autoplay) hours.Tick();
+  }
+  // A script may ask for a summary exactly at the end.
+  for (; next < script.size() && script[next].at <= now() + 1e-9; ++next)
+    if (script[next].kind == ScriptAction::Kind::Summary) PrintLine(BuildSummary(rt, now()));
+
+  rt.SendQuit();
+  store->Flush();
+  auto summary = BuildSummary(rt, now());
+  rt.Shutdown();
+  store->Flush();
+  if (o.summary) PrintLine(summary);
+  return 0;
+}
+
+int Main(int argc, const char* const* argv) {
+  engine::log::Init();
+  std::string err;
+  auto o = ParseArgs(argc, argv, &err);
+  if (!o) {
+    std::fprintf(stderr, "undercell: %s\n", err.c_str());
+    return 2;
+  }
+  if (o->help) {
+    std::cout << UsageText();
+    return 0;
+  }
+  return Run(*o);
+}
+
+}  // namespace app

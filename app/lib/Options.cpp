@@ -1,0 +1,98 @@
+#include "app/lib/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace app {
+
+std::string UsageText() {
+  return R"(usage: undercell [options]
+  --headless            no window, no audio; fixed 1/60 s frames as fast as possible
+                        (also chosen when there is no display)
+  --seconds N           run N simulated seconds, then quit cleanly
+  --data-dir DIR        where the store and saved files live
+                        (default $XDG_DATA_HOME/undercell or ~/.local/share/undercell)
+  --seed N              seed of the random generator
+  --pref KEY=VALUE      write a saved key before the scene loads (repeatable)
+  --input FILE          scripted input, one JSON object a line: {"at":S, <action>}
+                        actions: "summary":true  "quit":true
+  --summary             print one JSON line with the game's state at exit
+  --autoplay            play on its own (now: one in-game day, a line per hour)
+  --help                this text
+)";
+}
+
+std::string DefaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/undercell";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/undercell";
+  return ".undercell";
+}
+
+std::optional<Options> ParseArgs(int argc, const char* const* argv, std::string* error) {
+  Options o;
+  auto need = [&](int& i, const char* flag) -> const char* {
+    if (i + 1 >= argc) {
+      *error = std::string(flag) + " needs a value";
+      return nullptr;
+    }
+    return argv[++i];
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--summary") {
+      o.summary = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--seconds") {
+      const char* v = need(i, "--seconds");
+      if (!v) return std::nullopt;
+      char* end = nullptr;
+      double s = std::strtod(v, &end);
+      if (end == v || *end || !std::isfinite(s) || s < 0) {
+        *error = "--seconds takes a non-negative number, not '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.seconds = s;
+    } else if (a == "--data-dir") {
+      const char* v = need(i, "--data-dir");
+      if (!v) return std::nullopt;
+      o.dataDir = v;
+    } else if (a == "--seed") {
+      const char* v = need(i, "--seed");
+      if (!v) return std::nullopt;
+      unsigned long long s = 0;
+      std::string_view sv(v);
+      auto [p, ec] = std::from_chars(sv.data(), sv.data() + sv.size(), s);
+      if (ec != std::errc{} || p != sv.data() + sv.size()) {
+        *error = "--seed takes a whole number, not '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.seed = s;
+    } else if (a == "--pref") {
+      const char* v = need(i, "--pref");
+      if (!v) return std::nullopt;
+      std::string kv = v;
+      auto eq = kv.find('=');
+      if (eq == std::string::npos || eq == 0) {
+        *error = "--pref takes KEY=VALUE, not '" + kv + "'";
+        return std::nullopt;
+      }
+      o.prefs.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+    } else if (a == "--input") {
+      const char* v = need(i, "--input");
+      if (!v) return std::nullopt;
+      o.inputFile = v;
+    } else {
+      *error = "unknown option '" + a + "' (see --help)";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+// Command-line options of the game program.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  bool autoplay = false;
+  bool summary = false;
+  std::optional<double> seconds;  // simulated seconds to run, then quit
+  std::string dataDir;            // empty: the user's data directory
+  std::optional<unsigned long long> seed;
+  std::vector<std::pair<std::string, std::string>> prefs;  // --pref KEY=VALUE, in order
+  std::string inputFile;
+  bool help = false;
+};
+
+// Parses argv; on a bad argument returns nullopt and sets *error to one line.
+std::optional<Options> ParseArgs(int argc, const char* const* argv, std::string* error);
+std::string UsageText();
+// $XDG_DATA_HOME/undercell, else ~/.local/share/undercell.
+std::string DefaultDataDir();
+
+}  // namespace app

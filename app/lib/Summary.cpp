@@ -1,0 +1,21 @@
+#include "app/lib/Summary.h"
+
+#include "game/flow/FlowManager.h"
+
+namespace app {
+
+nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
+  nlohmann::json s;
+  s["seconds"] = seconds;
+  s["frames"] = rt.time.frameCount;
+  if (auto* f = game::FlowManager::instance) {
+    s["day"] = f->dayCount;
+    s["clock"] = f->timeText ? f->timeText->text : "";
+    s["isDay"] = f->isDay;
+    s["event"] = f->isCountingEvent ? std::string(engine::NameOf(f->currentTimeEvent)) : "none";
+    s["eventLabel"] = f->timeEventText ? f->timeEventText->text : "";
+  }
+  return s;
+}
+
+}  // namespace app

@@ -1,0 +1,42 @@
+// One headless frame of the gameplay scene, in a steady state (clock and countdown running).
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/tween/TweenSystem.h"
+#include "scenes/GameplayScene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+
+namespace {
+
+void BM_HeadlessFrame(benchmark::State& state) {
+  spdlog::set_level(spdlog::level::warn);
+  auto dir = std::filesystem::temp_directory_path() / ("undercell-bench-" + std::to_string(std::random_device{}()));
+  std::string err;
+  auto store = engine::PrefStore::Open(dir, &err);
+  if (!store) {
+    state.SkipWithError(err.c_str());
+    return;
+  }
+  engine::SetPrefs(store.get());
+  store->SetInt("IndexMission", 11);  // the guard's countdown runs
+  {
+    engine::Runtime rt(1);
+    engine::tween::TweenSystem tweens;
+    rt.AddSystem(&tweens);
+    rt.RegisterScene(scenes::kGameplayScene, scenes::BuildGameplay);
+    rt.LoadScene(scenes::kGameplayScene);
+    for (int i = 0; i < 120; ++i) rt.Frame(1.f / 60.f);
+    for (auto _ : state) rt.Frame(1.f / 60.f);
+    state.counters["frames"] = static_cast<double>(rt.time.frameCount);
+  }
+  engine::SetPrefs(nullptr);
+  store.reset();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

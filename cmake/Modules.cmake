@@ -1,0 +1,17 @@
+# uc_module(NAME DIR <target_link_libraries arguments>)
+# One static library per folder, built from every .cpp in it; a folder that holds only
+# headers becomes an INTERFACE library, so a piece can start as headers and grow sources.
+function(uc_module name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} ${ARGN})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    string(REPLACE "PUBLIC" "INTERFACE" args "${ARGN}")
+    list(FILTER args EXCLUDE REGEX "^PRIVATE$")
+    target_link_libraries(${name} ${args})
+  endif()
+endfunction()

@@ -1,0 +1,66 @@
+#pragma once
+// Position, rotation and scale of a GameObject, relative to its parent. Every GameObject owns
+// exactly one Transform (embedded, never allocated apart); parent and children are non-owning
+// links kept consistent by SetParent. World values are computed on demand from the chain of
+// parents, so a move of a parent moves its children without any bookkeeping.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject* gameObject() const { return owner_; }
+  Transform* parent() const { return parent_; }
+  const std::vector<Transform*>& children() const { return children_; }
+
+  // Re-parents; with worldPositionStays the world pose is kept, otherwise the local one.
+  // A parent that is this transform or one of its descendants is refused.
+  bool SetParent(Transform* parent, bool worldPositionStays = true);
+
+  glm::vec3 localPosition{0.f};
+  glm::quat localRotation{1.f, 0.f, 0.f, 0.f};
+  glm::vec3 localScale{1.f};
+
+  glm::mat4 LocalMatrix() const;
+  glm::mat4 WorldMatrix() const;
+  glm::vec3 position() const;
+  glm::quat rotation() const;
+  glm::vec3 lossyScale() const;
+  void SetPosition(const glm::vec3& world);
+  void SetRotation(const glm::quat& world);
+  glm::vec3 eulerAngles() const;               // degrees, world
+  void SetEulerAngles(const glm::vec3& degrees);  // world
+  glm::vec3 localEulerAngles() const;
+  void SetLocalEulerAngles(const glm::vec3& degrees);
+
+  // Engine convention: +Z forward, +Y up, +X right.
+  glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+  glm::vec3 TransformPoint(const glm::vec3& local) const;
+  glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+
+  bool IsChildOf(const Transform* other) const;  // true for itself too
+  Transform* Find(std::string_view childName) const;  // direct children only
+
+ private:
+  friend class GameObject;
+  friend class Runtime;
+  void DetachAll();
+
+  GameObject* owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+}  // namespace engine

@@ -1,0 +1,547 @@
+#include "engine/prefs/PrefStore.h"
+
+#include "engine/core/Log.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <optional>
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+// On-disk layout, schema version 1 (PRAGMA user_version):
+//   prefs(key TEXT PRIMARY KEY, kind INTEGER, value)
+//   kind 1: int    value INTEGER within 32 bits
+//   kind 2: float  value INTEGER, the float's 32 bits; a REAL would turn NaN into NULL
+//   kind 3: string value TEXT
+// Kind numbers are never reused, so an older build skips a row it can't read instead of
+// misreading it.
+constexpr int kSchemaVersion = 1;
+enum Kind : int { kInt = 1, kFloat = 2, kString = 3 };
+
+constexpr const char* kFileName = "prefs.db";
+// Companions SQLite keeps beside the file: they belong to it and must travel with it, since a
+// stale WAL next to a fresh file would be replayed into it.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+// Long enough to ride out another process's checkpoint, short enough not to freeze a frame for
+// long when something holds the file.
+constexpr int kBusyTimeoutMs = 250;
+constexpr int kMaxSkipWarnings = 5;
+
+PrefStore* gCurrent = nullptr;
+
+struct StmtDeleter {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+// What an attempt to open the file concluded.
+enum class Verdict {
+  kOk,
+  kUnusable,  // the file itself is bad: set it aside and start over
+  kFailed,    // something around the file is wrong (busy, I/O, disk full): leave it alone
+};
+
+bool IsBadFile(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || rc == SQLITE_IOERR_SHORT_READ;
+}
+
+bool Exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
+fs::path WithSuffix(const fs::path& p, std::string_view suffix) {
+  fs::path out = p;
+  out += std::string(suffix);
+  return out;
+}
+
+// SQLite reports some problems (the integrity check above all) over many lines; a log line and the
+// caller's error text stay one line.
+std::string OneLine(std::string text) {
+  constexpr size_t kMax = 200;
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  if (text.size() > kMax) text = text.substr(0, kMax) + "...";
+  return text;
+}
+
+std::string Timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+bool RenameAll(const fs::path& from, const fs::path& to, std::string* why) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (ec) {
+    *why = ec.message();
+    return false;
+  }
+  for (const char* c : kCompanions) {
+    const fs::path src = WithSuffix(from, c);
+    if (!Exists(src)) continue;
+    fs::rename(src, WithSuffix(to, c), ec);
+    if (ec) {
+      *why = fmt::format("cannot move '{}': {}", src.string(), ec.message());
+      return false;
+    }
+  }
+  return true;
+}
+
+// Moves a bad store file and its companions to a free "<file>.corrupt-<time>[-N]" name. Nothing
+// is ever deleted; on failure whatever moved is put back so the file and its WAL stay together.
+std::optional<fs::path> SetAside(const fs::path& file, std::string* why) {
+  const std::string base = file.string() + ".corrupt-" + Timestamp();
+  fs::path target;
+  for (int n = 0;; ++n) {
+    target = n == 0 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+    bool taken = Exists(target);
+    for (const char* c : kCompanions) taken = taken || Exists(WithSuffix(target, c));
+    if (!taken) break;
+    if (n == 10000) {
+      *why = "no free name to move it to";
+      return std::nullopt;
+    }
+  }
+  if (RenameAll(file, target, why)) return target;
+  std::string ignored;
+  if (Exists(target)) RenameAll(target, file, &ignored);
+  return std::nullopt;
+}
+
+}  // namespace
+
+struct PrefStore::Db {
+  sqlite3* handle = nullptr;
+  Stmt begin, commit, rollback, upsert, erase, eraseAll;
+  std::string lastError;
+
+  ~Db() {
+    begin.reset();
+    commit.reset();
+    rollback.reset();
+    upsert.reset();
+    erase.reset();
+    eraseAll.reset();
+    sqlite3_close(handle);
+  }
+
+  std::string Message() const { return handle ? sqlite3_errmsg(handle) : "out of memory"; }
+
+  Stmt Prepare(const char* sql, int* rc) {
+    sqlite3_stmt* s = nullptr;
+    *rc = sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    return Stmt(s);
+  }
+
+  // Runs a cached statement to completion and leaves it ready for the next use.
+  int Run(sqlite3_stmt* s) {
+    int rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) lastError = Message();
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return rc;
+  }
+
+  // First column of the first row of a one-off query, as text (empty when there is no row).
+  int QueryText(const char* sql, std::string* out) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(handle, sql, -1, &raw, nullptr);
+    Stmt s(raw);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(s.get());
+    out->clear();
+    if (rc == SQLITE_ROW) {
+      if (const unsigned char* t = sqlite3_column_text(s.get(), 0)) out->assign(reinterpret_cast<const char*>(t));
+      return SQLITE_OK;
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+};
+
+namespace {
+
+struct Attempt {
+  Verdict verdict = Verdict::kFailed;
+  std::string reason;
+  std::unique_ptr<PrefStore::Db> db;
+};
+
+// Opens `file` and proves it usable before anything is written to it: sqlite3_open succeeds on
+// any file, so the header, the pages and the table are all read first. Until the verdict is in,
+// closing must not checkpoint, or a bad file's WAL would be folded into it and removed.
+template <typename Row>
+Attempt TryOpen(const fs::path& file, Row&& onRow) {
+  Attempt a;
+  const bool existed = Exists(file);
+  auto db = std::make_unique<PrefStore::Db>();
+  int rc = sqlite3_open_v2(file.c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (db->handle) {
+    sqlite3_extended_result_codes(db->handle, 1);
+    sqlite3_db_config(db->handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db->handle, kBusyTimeoutMs);
+  }
+
+  auto verdict = [&](int code, std::string_view what) {
+    const int primary = code & 0xff;
+    if (IsBadFile(code) || (existed && primary == SQLITE_CANTOPEN)) {
+      a.verdict = Verdict::kUnusable;
+    } else {
+      a.verdict = Verdict::kFailed;
+    }
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+      a.reason = fmt::format("'{}' is in use by another process", file.string());
+    } else {
+      a.reason = fmt::format("{}: {}", what, OneLine(db->Message()));
+    }
+    return std::move(a);
+  };
+  auto unusable = [&](std::string why) {
+    a.verdict = Verdict::kUnusable;
+    a.reason = std::move(why);
+    return std::move(a);
+  };
+
+  if (rc != SQLITE_OK) return verdict(rc, "open");
+
+  std::string text;
+  if ((rc = db->QueryText("PRAGMA user_version", &text)) != SQLITE_OK) return verdict(rc, "reading the file");
+  const int version = std::atoi(text.c_str());
+  if ((rc = db->QueryText("PRAGMA quick_check", &text)) != SQLITE_OK) return verdict(rc, "integrity check");
+  if (text != "ok") return unusable("integrity check: " + OneLine(text));
+  if (version > kSchemaVersion) {
+    return unusable(fmt::format("written by a newer build (schema {}, this build reads up to {})", version,
+                                kSchemaVersion));
+  }
+  if (version == 0) {
+    if ((rc = db->QueryText("SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", &text)) != SQLITE_OK) {
+      return verdict(rc, "reading the schema");
+    }
+    if (text != "0") return unusable("holds a 'prefs' table this store did not make");
+  }
+
+  // The layout is checked before the first write below, so a file that turns out not to be ours
+  // is set aside exactly as it was found.
+  Stmt select;
+  auto prepareSelect = [&] {
+    select = db->Prepare("SELECT key, kind, value FROM prefs", &rc);
+    return rc;
+  };
+  if (version == kSchemaVersion && prepareSelect() != SQLITE_OK) {
+    if ((rc & 0xff) == SQLITE_ERROR) return unusable("unexpected table layout: " + OneLine(db->Message()));
+    return verdict(rc, "reading preferences");
+  }
+
+  // The mode is a property of the file, so this is a no-op after the first run.
+  if ((rc = db->QueryText("PRAGMA journal_mode=WAL", &text)) != SQLITE_OK) return verdict(rc, "setting WAL mode");
+  if (text != "wal") {
+    log::Warn("prefs: '{}' stays in journal mode '{}' (WAL unavailable); a crash mid-flush is still safe",
+              file.string(), text);
+  }
+  if ((rc = sqlite3_exec(db->handle, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
+    return verdict(rc, "setting synchronous mode");
+  }
+
+  // Each entry brings the file one version forward, in one transaction with the version bump.
+  if (version < kSchemaVersion) {
+    static constexpr const char* kMigrations[] = {
+        // 0 -> 1
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;",
+    };
+    for (int v = version; v < kSchemaVersion; ++v) {
+      const std::string sql = fmt::format("BEGIN IMMEDIATE; {} PRAGMA user_version = {}; COMMIT;", kMigrations[v], v + 1);
+      if ((rc = sqlite3_exec(db->handle, sql.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
+        Attempt out = verdict(rc, fmt::format("upgrading the schema to {}", v + 1));
+        sqlite3_exec(db->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        return out;
+      }
+    }
+  }
+
+  if (!select && prepareSelect() != SQLITE_OK) return verdict(rc, "reading preferences");
+  while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) onRow(select.get());
+  if (rc != SQLITE_DONE) return verdict(rc, "reading preferences");
+  select.reset();
+
+  struct {
+    Stmt* stmt;
+    const char* sql;
+  } const cached[] = {
+      {&db->begin, "BEGIN IMMEDIATE"},
+      {&db->commit, "COMMIT"},
+      {&db->rollback, "ROLLBACK"},
+      {&db->upsert, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)"},
+      {&db->erase, "DELETE FROM prefs WHERE key = ?1"},
+      {&db->eraseAll, "DELETE FROM prefs"},
+  };
+  for (const auto& c : cached) {
+    *c.stmt = db->Prepare(c.sql, &rc);
+    if (rc != SQLITE_OK) return verdict(rc, "preparing statements");
+  }
+
+  sqlite3_db_config(db->handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  a.verdict = Verdict::kOk;
+  a.db = std::move(db);
+  return a;
+}
+
+}  // namespace
+
+std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& dir, std::string* error) {
+  auto fail = [&](std::string line) -> std::unique_ptr<PrefStore> {
+    if (error) {
+      *error = std::move(line);
+    } else {
+      log::Error("{}", line);
+    }
+    return nullptr;
+  };
+
+  if (dir.empty()) return fail("prefs: no directory given for the preference store");
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec || !fs::is_directory(dir)) {
+    return fail(fmt::format("prefs: cannot create directory '{}': {}", dir.string(),
+                            ec ? ec.message() : "a file of that name is in the way"));
+  }
+  // Directory permissions lie to root and differ per filesystem; writing a file is the only test
+  // that tells whether the WAL and the set-aside files can be made here later.
+  {
+    const fs::path probe = dir / ".prefs-write-probe";
+    std::FILE* f = std::fopen(probe.c_str(), "wb");
+    bool ok = f && std::fputc('x', f) != EOF;
+    int err = errno;
+    if (f && std::fclose(f) != 0 && ok) {
+      ok = false;
+      err = errno;
+    }
+    fs::remove(probe, ec);
+    if (!ok) return fail(fmt::format("prefs: cannot write in directory '{}': {}", dir.string(), std::strerror(err)));
+  }
+
+  auto store = std::unique_ptr<PrefStore>(new PrefStore());
+  store->path_ = dir / kFileName;
+  const std::string file = store->path_.string();
+
+  int skipped = 0;
+  auto onRow = [&](sqlite3_stmt* s) {
+    std::string key;
+    if (sqlite3_column_type(s, 0) == SQLITE_TEXT) {
+      key.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), sqlite3_column_bytes(s, 0));
+    }
+    const int kind = sqlite3_column_int(s, 1);
+    const int type = sqlite3_column_type(s, 2);
+    const sqlite3_int64 n = sqlite3_column_int64(s, 2);
+    std::optional<Value> value;
+    const char* problem = nullptr;
+    if (key.empty()) {
+      problem = "empty or non-text key";
+    } else if (kind == kInt) {
+      if (type == SQLITE_INTEGER && n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max()) {
+        value = static_cast<int>(n);
+      } else {
+        problem = "int value out of range or of the wrong type";
+      }
+    } else if (kind == kFloat) {
+      if (type == SQLITE_INTEGER && n >= 0 && n <= std::numeric_limits<uint32_t>::max()) {
+        value = std::bit_cast<float>(static_cast<uint32_t>(n));
+      } else {
+        problem = "float bits out of range or of the wrong type";
+      }
+    } else if (kind == kString) {
+      if (type == SQLITE_TEXT) {
+        value = std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)), sqlite3_column_bytes(s, 2));
+      } else {
+        problem = "string value of the wrong type";
+      }
+    } else {
+      problem = "unknown kind";
+    }
+    if (value) {
+      store->values_.emplace(std::move(key), std::move(*value));
+      return;
+    }
+    // The row stays in the file untouched: it may mean something to another build or a tool.
+    if (++skipped <= kMaxSkipWarnings) {
+      log::Warn("prefs: skipping key '{}' (kind {}) in '{}': {}", key, kind, file, problem);
+    }
+  };
+
+  Attempt a = TryOpen(store->path_, onRow);
+  if (a.verdict == Verdict::kUnusable) {
+    a.db.reset();  // SQLite must let go of the file before it can move
+    store->values_.clear();
+    skipped = 0;
+    std::string why;
+    std::optional<fs::path> aside = SetAside(store->path_, &why);
+    if (!aside) {
+      return fail(fmt::format("prefs: store file '{}' is unreadable ({}) and could not be moved aside: {}", file,
+                              a.reason, why));
+    }
+    log::Error("prefs: store file '{}' is unreadable ({}); moved it to '{}' and starting with empty preferences",
+               file, a.reason, aside->string());
+    a = TryOpen(store->path_, onRow);
+  }
+  if (a.verdict != Verdict::kOk) return fail(fmt::format("prefs: cannot open '{}': {}", file, a.reason));
+  if (skipped > kMaxSkipWarnings) {
+    log::Warn("prefs: skipped {} unreadable rows in '{}' in all", skipped, file);
+  }
+  store->db_ = std::move(a.db);
+  return store;
+}
+
+std::unique_ptr<PrefStore> PrefStore::InMemory() { return std::unique_ptr<PrefStore>(new PrefStore()); }
+
+PrefStore::~PrefStore() {
+  if (gCurrent == this) gCurrent = nullptr;
+  if (db_ && (cleared_ || !dirty_.empty())) {
+    log::Warn("prefs: closing '{}' with {} unflushed change(s); they are dropped", path_.string(),
+              dirty_.size() + (cleared_ ? 1 : 0));
+  }
+}
+
+int PrefStore::GetInt(std::string_view key, int def) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return def;
+  const int* v = std::get_if<int>(&it->second);
+  return v ? *v : def;
+}
+
+float PrefStore::GetFloat(std::string_view key, float def) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return def;
+  const float* v = std::get_if<float>(&it->second);
+  return v ? *v : def;
+}
+
+std::string PrefStore::GetString(std::string_view key, std::string_view def) const {
+  auto it = values_.find(key);
+  if (it != values_.end()) {
+    if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
+  }
+  return std::string(def);
+}
+
+bool PrefStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void PrefStore::SetInt(std::string_view key, int v) { Set(key, v); }
+void PrefStore::SetFloat(std::string_view key, float v) { Set(key, v); }
+void PrefStore::SetString(std::string_view key, std::string_view v) { Set(key, std::string(v)); }
+
+void PrefStore::Set(std::string_view key, Value v) {
+  if (key.empty()) {
+    log::Warn("prefs: ignoring a set with an empty key");
+    return;
+  }
+  auto it = values_.find(key);
+  if (it == values_.end()) {
+    values_.emplace(std::string(key), std::move(v));
+  } else {
+    // Menus re-apply every setting each time they close; unchanged values must not cost a write.
+    // Floats compare by bits so that -0.0 over 0.0, or one NaN over another, still counts.
+    const bool same = it->second.index() == v.index() &&
+                      (std::holds_alternative<float>(v)
+                           ? std::bit_cast<uint32_t>(std::get<float>(v)) == std::bit_cast<uint32_t>(std::get<float>(it->second))
+                           : it->second == v);
+    if (same) return;
+    it->second = std::move(v);
+  }
+  if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+}
+
+void PrefStore::DeleteKey(std::string_view key) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+}
+
+void PrefStore::DeleteAll() {
+  values_.clear();
+  dirty_.clear();
+  cleared_ = true;
+}
+
+bool PrefStore::Flush() {
+  if (!cleared_ && dirty_.empty()) return true;
+  if (!db_) {
+    dirty_.clear();
+    cleared_ = false;
+    return true;
+  }
+  Db& db = *db_;
+  const size_t changes = dirty_.size() + (cleared_ ? 1 : 0);
+  auto fail = [&](std::string_view step) {
+    if (!sqlite3_get_autocommit(db.handle)) db.Run(db.rollback.get());
+    log::Error("prefs: could not save {} change(s) to '{}' ({}: {}); keeping them for the next try", changes,
+               path_.string(), step, db.lastError);
+    return false;
+  };
+
+  // A failed ROLLBACK earlier can leave a transaction open; starting clean beats failing forever.
+  if (!sqlite3_get_autocommit(db.handle)) db.Run(db.rollback.get());
+  if (db.Run(db.begin.get()) != SQLITE_DONE) return fail("begin");
+  if (cleared_ && db.Run(db.eraseAll.get()) != SQLITE_DONE) return fail("clear");
+  for (const std::string& key : dirty_) {
+    auto it = values_.find(key);
+    sqlite3_stmt* s = it == values_.end() ? db.erase.get() : db.upsert.get();
+    sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (it != values_.end()) {
+      const Value& v = it->second;
+      if (const int* i = std::get_if<int>(&v)) {
+        sqlite3_bind_int(s, 2, kInt);
+        sqlite3_bind_int64(s, 3, *i);
+      } else if (const float* f = std::get_if<float>(&v)) {
+        sqlite3_bind_int(s, 2, kFloat);
+        sqlite3_bind_int64(s, 3, std::bit_cast<uint32_t>(*f));
+      } else {
+        const std::string& str = std::get<std::string>(v);
+        sqlite3_bind_int(s, 2, kString);
+        sqlite3_bind_text64(s, 3, str.data(), str.size(), SQLITE_STATIC, SQLITE_UTF8);
+      }
+    }
+    if (db.Run(s) != SQLITE_DONE) return fail(it == values_.end() ? "delete" : "write");
+  }
+  if (db.Run(db.commit.get()) != SQLITE_DONE) return fail("commit");
+  dirty_.clear();
+  cleared_ = false;
+  return true;
+}
+
+fs::path PrefStore::path() const { return path_; }
+
+std::vector<std::string> PrefStore::Keys() const {
+  std::vector<std::string> keys;
+  keys.reserve(values_.size());
+  for (const auto& [k, v] : values_) keys.push_back(k);
+  return keys;
+}
+
+PrefStore& Prefs() {
+  // Never destroyed: static helpers may still ask for prefs while the process tears down.
+  static PrefStore* const fallback = PrefStore::InMemory().release();
+  return gCurrent ? *gCurrent : *fallback;
+}
+
+void SetPrefs(PrefStore* store) { gCurrent = store; }
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#pragma once
+// Preferences: a small typed key -> value store (settings, progress flags, last choices) kept in
+// "prefs.db", an SQLite file in the player's data directory.
+//
+// Every value lives in memory; Gets never reach the disk and a Set is visible at once. Only Flush
+// writes, and it writes just the keys changed or deleted since the previous Flush, all in one
+// transaction, so the file on disk always holds the state of some complete Flush. The file runs in
+// WAL mode with synchronous=NORMAL: a killed or crashed process leaves the store at its last Flush
+// (or later), never broken; a power loss may lose the last Flush or two, but never corrupts.
+//
+// A key holds one kind of value (int, float or string). Reading it as another kind gives the
+// caller's default, as an unset key does; HasKey answers for any kind. Keys are case-sensitive
+// and may not be empty. Floats come back bit for bit (signed zeros, NaN payloads included).
+//
+// Ownership: whoever calls Open owns the store. The destructor does NOT flush: changes not
+// flushed by then are dropped (with a warning), so the app flushes on quit and at its own save
+// points. Prefs() hands out whichever store the app installed with SetPrefs, without owning it.
+//
+// Not thread-safe: one store, one thread (the main thread). Two processes on the same directory
+// don't corrupt the file, but each only sees its own changes until it reopens.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+class PrefStore {
+ public:
+  // Opens (creating if needed) `dir / "prefs.db"`. Returns null and sets *error to one clear line
+  // when the directory cannot be created or written, or the store cannot be opened at all (the
+  // caller prints it and exits 2).
+  // A store file that is corrupted or unreadable (not a database, fails its integrity check, torn
+  // header, written by a newer build...) is moved aside to "prefs.db.corrupt-YYYYmmdd-HHMMSS"
+  // (with "-N" added if that name is taken), together with its -wal/-shm companions, and never
+  // deleted; an error line naming both paths is logged and the store starts empty.
+  static std::unique_ptr<PrefStore> Open(const std::filesystem::path& dir, std::string* error);
+
+  // A store that never touches the disk: Flush succeeds and keeps nothing. For tools and tests.
+  static std::unique_ptr<PrefStore> InMemory();
+
+  ~PrefStore();
+  PrefStore(const PrefStore&) = delete;
+  PrefStore& operator=(const PrefStore&) = delete;
+
+  int GetInt(std::string_view key, int def = 0) const;
+  float GetFloat(std::string_view key, float def = 0.f) const;
+  std::string GetString(std::string_view key, std::string_view def = {}) const;
+  bool HasKey(std::string_view key) const;
+
+  // A Set replaces the key whatever kind it held before. An empty key is refused with a warning.
+  void SetInt(std::string_view key, int v);
+  void SetFloat(std::string_view key, float v);
+  void SetString(std::string_view key, std::string_view v);
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  // Makes every Set/Delete so far durable in one transaction. With nothing changed it returns true
+  // without touching the file. On failure it logs an error line, returns false and keeps the
+  // pending changes, so the next Flush tries them again.
+  bool Flush();
+
+  std::filesystem::path path() const;  // empty for an in-memory store
+  std::vector<std::string> Keys() const;  // sorted, for tools
+
+  struct Db;  // the SQLite side, kept out of this header
+
+ private:
+  using Value = std::variant<int, float, std::string>;
+  PrefStore() = default;
+  void Set(std::string_view key, Value v);
+
+  std::filesystem::path path_;
+  std::unique_ptr<Db> db_;  // null for an in-memory store
+  std::map<std::string, Value, std::less<>> values_;
+  std::set<std::string, std::less<>> dirty_;  // set or deleted since the last Flush
+  bool cleared_ = false;                      // DeleteAll since the last Flush
+};
+
+// The process-wide current store, used by the game's static helpers. Until the app (or a test)
+// installs one, this is a process-local in-memory store, so early or stray calls never crash.
+PrefStore& Prefs();
+// Non-owning; null restores the in-memory fallback. A store being destroyed while current
+// uninstalls itself, so Prefs() never dangles.
+void SetPrefs(PrefStore* store);
+
+}  // namespace engine

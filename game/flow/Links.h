@@ -1,0 +1,63 @@
+#pragma once
+// What the day clock asks of pieces of the game that are built on top of it: the guard, the
+// flower, the hinged doors, the lunch routines, the effects player, the ad layer and the
+// analytics. Each is a small interface the real component implements; a link left null is a
+// piece missing from the scene, and the call that needed it ends quietly there.
+namespace game {
+
+class IGuard {
+ public:
+  virtual ~IGuard() = default;
+  virtual void CallGoBackCheck() = 0;
+};
+
+class IFlower {
+ public:
+  virtual ~IFlower() = default;
+  virtual void OnUpdateTime() = 0;
+  virtual void OnShow() = 0;
+  virtual void OnHide() = 0;
+};
+
+class IDoor {
+ public:
+  virtual ~IDoor() = default;
+  virtual void Open() = 0;
+  virtual void Close() = 0;
+};
+
+// The routines that fill lunch time: seating everybody, sending them back, closing up.
+class ILunch {
+ public:
+  virtual ~ILunch() = default;
+  virtual void LunchRoutine() = 0;
+  virtual void AfterLunchRoutine() = 0;
+  virtual void EndLunchRoutine() = 0;
+};
+
+class ISoundFx {
+ public:
+  virtual ~ISoundFx() = default;
+  virtual void PlayAlert() = 0;
+};
+
+class IAds {
+ public:
+  virtual ~IAds() = default;
+  virtual void ShowFirstBanner() = 0;
+};
+
+class IAnalytics {
+ public:
+  virtual ~IAnalytics() = default;
+  virtual void LogTimePlay() = 0;
+};
+
+// Spends the second currency; refuses (and tells the player) when the balance is short.
+class IDollarWallet {
+ public:
+  virtual ~IDollarWallet() = default;
+  virtual bool TrySpendDollar(int amount) = 0;
+};
+
+}  // namespace game

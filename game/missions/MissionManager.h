@@ -1,0 +1,26 @@
+#pragma once
+// The mission chain's keeper of the current lesson. It reads "IndexMission" when created and
+// is what the clock asks at scene start (the guard's countdown only runs past index 10).
+// The chain's missions, their texts and the props they switch arrive with the tutorial; until
+// then StartMission and ActiveStart have nothing to start.
+#include "engine/core/Component.h"
+#include "game/missions/MissionType.h"
+
+namespace game {
+
+class MissionManager : public engine::Component {
+ public:
+  static inline MissionManager* instance = nullptr;
+
+  int indexMission = 0;
+  missionType currentMission = missionType::drag_look;
+
+  void OnCreate() override;
+  void OnDestroy() override;
+  void StartMission();
+  void ActiveStart();
+  // Past the last lesson the chain is over.
+  bool chainFinished() const { return indexMission >= static_cast<int>(engine::EnumCount<missionType>()); }
+};
+
+}  // namespace game

@@ -1,0 +1,79 @@
+#include "game/state/KeyTable.h"
+
+#include "game/state/Types.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace game {
+namespace {
+
+using K = KeyKind;
+constexpr std::array<std::pair<std::string_view, KeyKind>, 47> kExact{{
+    {"CurrentMoney", K::Int}, {"CurrentDollar", K::Int},
+    {"duck", K::Int}, {"boot", K::Int}, {"zippo", K::Int}, {"soap", K::Int}, {"bear", K::Int},
+    {"cup", K::Int}, {"ring", K::Int}, {"clock", K::Int}, {"coin", K::Int}, {"can", K::Int},
+    {"TotalCapacity", K::Int}, {"CurrentCount", K::Int}, {"DAY", K::Int}, {"Soda", K::Int},
+    {"DistanceRun", K::Float}, {"IndexMission", K::Int}, {"FirstRate", K::Flag}, {"Rated", K::Flag},
+    {"FIRST_PLAY", K::Flag}, {"Restart", K::Int}, {"Die", K::Int}, {"SpawnedObjects", K::String},
+    {"dataAuction", K::String}, {"soundOn", K::Int}, {"musicOn", K::Int}, {"MusicVolume", K::Float},
+    {"SFXVolume", K::Float}, {"shovelSpeed", K::Float}, {"shovelSize", K::Float},
+    {"shovelPower", K::Float}, {"shovel_tool", K::Int}, {"break_tool", K::Int},
+    {"drillUnlocked", K::Int}, {"currentEnergy", K::Float}, {"maxEnergy", K::Float},
+    {"Speed", K::Float}, {"jetpackForce", K::Float}, {"Pen", K::Flag}, {"Shovel", K::Flag},
+    {"FirstSell", K::Flag}, {"upgrade1", K::Flag}, {"TutDrink", K::Flag}, {"drink1", K::Flag},
+    {"TutBoat", K::Flag}, {"count_permission_noti", K::Int},
+}};
+constexpr std::pair<std::string_view, KeyKind> kAdsConfig{"data_adsconfig_default", K::String};
+
+// Plain decimal, no sign, no leading zeros.
+bool IsPlainNumber(std::string_view s) {
+  if (s.empty() || s.size() > 9) return false;
+  if (s.size() > 1 && s[0] == '0') return false;
+  return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool StartsWith(std::string_view s, std::string_view p, std::string_view& rest) {
+  if (s.substr(0, p.size()) != p) return false;
+  rest = s.substr(p.size());
+  return true;
+}
+
+}  // namespace
+
+std::optional<KeyKind> KindOfKey(std::string_view key) {
+  for (auto& [k, kind] : kExact)
+    if (k == key) return kind;
+  if (key == kAdsConfig.first) return kAdsConfig.second;
+  std::string_view rest;
+  if (StartsWith(key, "update", rest) &&
+      (engine::ParseEnum<TypeThings>(rest) || engine::ParseEnum<UpdateThingsType>(rest)))
+    return K::Int;
+  if (StartsWith(key, "table", rest) && engine::ParseEnum<ObjectType>(rest)) return K::Int;
+  if (StartsWith(key, "breaked", rest) && IsPlainNumber(rest)) return K::Int;
+  if (StartsWith(key, "Placed", rest) && IsPlainNumber(rest)) return K::Flag;
+  if (StartsWith(key, "timeFlower", rest) && IsPlainNumber(rest)) return K::Float;
+  return std::nullopt;
+}
+
+std::string_view KindName(KeyKind k) {
+  switch (k) {
+    case K::Int: return "int";
+    case K::Float: return "float";
+    case K::String: return "string";
+    case K::Flag: return "flag";
+  }
+  return "?";
+}
+
+std::vector<std::string_view> KnownKeyPatterns() {
+  std::vector<std::string_view> out;
+  for (auto& [k, kind] : kExact) out.push_back(k);
+  out.push_back(kAdsConfig.first);
+  for (auto p : {"update<TypeThings|UpdateThingsType>", "table<ObjectType>", "breaked<N>", "Placed<N>", "timeFlower<N>"})
+    out.push_back(p);
+  return out;
+}
+
+}  // namespace game

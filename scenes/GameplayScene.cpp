@@ -1,0 +1,124 @@
+#include "scenes/GameplayScene.h"
+
+#include "engine/ui/Ui.h"
+#include "game/flow/FlowManager.h"
+#include "game/missions/MissionManager.h"
+#include "scenes/SceneAssets.h"
+#include "scenes/SceneData.h"
+#include "ui/UIManager.h"
+
+#include <map>
+
+namespace scenes {
+namespace {
+
+using nlohmann::json;
+
+glm::vec2 Vec2(const json& j, const char* key, glm::vec2 fallback) {
+  auto v = Value<std::vector<float>>(j, key, {});
+  return v.size() == 2 ? glm::vec2(v[0], v[1]) : fallback;
+}
+
+glm::vec4 Vec4(const json& j, const char* key, glm::vec4 fallback) {
+  auto v = Value<std::vector<float>>(j, key, {});
+  return v.size() == 4 ? glm::vec4(v[0], v[1], v[2], v[3]) : fallback;
+}
+
+// HUD nodes in file order; a node names its parent, which must come earlier.
+std::map<std::string, engine::GameObject*> BuildHud(engine::Scene& scene, engine::GameObject* canvas, const json& nodes) {
+  std::map<std::string, engine::GameObject*> byName;
+  if (!nodes.is_array()) return byName;
+  for (const json& n : nodes) {
+    std::string name = Value<std::string>(n, "name", "");
+    if (name.empty()) {
+      engine::log::Warn("scene data: a HUD node without a name is skipped");
+      continue;
+    }
+    std::string parentName = Value<std::string>(n, "parent", "");
+    engine::GameObject* parent = canvas;
+    if (!parentName.empty()) {
+      auto it = byName.find(parentName);
+      if (it == byName.end()) {
+        engine::log::Warn("scene data: HUD node '{}' names unknown parent '{}'; put under the canvas", name, parentName);
+      } else {
+        parent = it->second;
+      }
+    }
+    auto* o = scene.CreateObject(name, parent);
+    auto* rect = o->AddComponent<engine::ui::RectWidget>();
+    rect->SetBox(Vec2(n, "anchor", {0.5f, 0.5f}), Vec2(n, "centre", {0, 0}), Vec2(n, "size", {100, 40}));
+    if (n.contains("text")) {
+      auto* t = o->AddComponent<engine::ui::Text>();
+      t->text = Value<std::string>(n, "text", "");
+      t->fontSize = Value<float>(n, "fontSize", 32.f);
+      t->color = Vec4(n, "color", glm::vec4(1.f));
+    }
+    o->SetActive(Value<bool>(n, "active", true));
+    byName[name] = o;
+  }
+  return byName;
+}
+
+template <typename T>
+T* TextOf(const std::map<std::string, engine::GameObject*>& hud, const char* name) {
+  auto it = hud.find(name);
+  if (it == hud.end()) {
+    engine::log::Warn("gameplay scene: HUD node '{}' is missing", name);
+    return nullptr;
+  }
+  return it->second->GetComponent<T>();
+}
+
+engine::GameObject* NodeOf(const std::map<std::string, engine::GameObject*>& hud, const char* name) {
+  auto it = hud.find(name);
+  return it == hud.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+void BuildGameplay(engine::Scene& scene) {
+  json data = LoadData("gameplay.json");
+
+  auto* assetsObj = scene.CreateObject("SceneAssets");
+  auto* assets = assetsObj->AddComponent<SceneAssets>();
+  auto* sky = assets->Add(std::make_unique<engine::Material>("sky"));
+  sky->SetFloat("_time", Value<float>(data.value("sky", json::object()), "dayTime", 0.5f));
+  engine::RenderSettings::skybox = sky;
+
+  auto* canvasObj = scene.CreateObject("Canvas");
+  canvasObj->AddComponent<engine::ui::Canvas>();
+  auto hud = BuildHud(scene, canvasObj, data.value("hud", json::array()));
+
+  auto* uiObj = scene.CreateObject("UIManager");
+  auto* ui = uiObj->AddComponent<game::UIManager>();
+  ui->notice = NodeOf(hud, "Notice");
+  ui->numSodaText = TextOf<engine::ui::Text>(hud, "SodaText");
+  ui->popupRate = NodeOf(hud, "PopupRate");
+  if (auto* panelObj = NodeOf(hud, "PanelEvent")) {
+    auto* panel = panelObj->AddComponent<game::PanelEvent>();
+    panel->panelMain = NodeOf(hud, "PanelMain");
+    panel->panelAdd = NodeOf(hud, "PanelAdd");
+    ui->panelEvent = panel;
+  }
+
+  auto* missionsObj = scene.CreateObject("MissionManager");
+  auto* missions = missionsObj->AddComponent<game::MissionManager>();
+
+  auto* flowObj = scene.CreateObject("FlowManager");
+  auto* flow = flowObj->AddComponent<game::FlowManager>();
+  const json& f = data.value("flow", json::object());
+  flow->gameTimeMultiplier = Value<float>(f, "gameTimeMultiplier", flow->gameTimeMultiplier);
+  flow->timeGuardBack = Value<float>(f, "timeGuardBack", flow->timeGuardBack);
+  flow->timeLetOut = Value<float>(f, "timeLetOut", flow->timeLetOut);
+  flow->timeLunch = Value<float>(f, "timeLunch", flow->timeLunch);
+  flow->timeAfterLunch = Value<float>(f, "timeAfterLunch", flow->timeAfterLunch);
+  flow->timeToBackRoom = Value<float>(f, "timeToBackRoom", flow->timeToBackRoom);
+  flow->maxSoda = Value<int>(f, "maxSoda", flow->maxSoda);
+  flow->timeText = TextOf<engine::ui::Text>(hud, "TimeText");
+  flow->dayCountText = TextOf<engine::ui::Text>(hud, "DayCountText");
+  flow->timeEventText = TextOf<engine::ui::Text>(hud, "TimeEventText");
+  flow->eventText = TextOf<engine::ui::Text>(hud, "EventText");
+  flow->missionManager = missions;
+}
+
+}  // namespace scenes

@@ -1,0 +1,145 @@
+// The game program end to end: it is started as a player or a script would start it.
+#include "harness/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sys/wait.h>
+
+namespace {
+
+struct Result {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Bin() {
+  const char* b = std::getenv("UNDERCELL_BIN");
+  return b ? b : "undercell";
+}
+
+Result RunGame(const std::string& args, const std::filesystem::path& errFile) {
+  std::string cmd = Bin() + " " + args + " 2>" + errFile.string();
+  Result r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream e(errFile);
+  r.err.assign(std::istreambuf_iterator<char>(e), {});
+  return r;
+}
+
+nlohmann::json LastLine(const std::string& out) {
+  auto end = out.find_last_not_of('\n');
+  auto start = out.rfind('\n', end);
+  std::string line = out.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+  return nlohmann::json::parse(line, nullptr, false);
+}
+
+class GameProgram : public ::testing::Test {
+ protected:
+  testing_support::TempDir dir;
+  Result Run(const std::string& args) {
+    return RunGame("--headless --data-dir " + (dir.path() / "data").string() + " " + args, dir.path() / "stderr.txt");
+  }
+};
+
+TEST_F(GameProgram, ADayEndsAfterMidnightAndTheNextRunStartsThere) {
+  auto r = Run("--seconds 1030 --summary");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto s = LastLine(r.out);
+  ASSERT_FALSE(s.is_discarded()) << r.out;
+  EXPECT_EQ(s["day"], 2);
+  EXPECT_EQ(s["clock"].get<std::string>().substr(0, 3), "00:") << s;
+  EXPECT_EQ(s["isDay"], false);
+  EXPECT_EQ(s["frames"], 61800);
+  EXPECT_EQ(s["event"], "none");
+
+  r = Run("--seconds 0.5 --summary");
+  ASSERT_EQ(r.code, 0) << r.err;
+  s = LastLine(r.out);
+  EXPECT_EQ(s["day"], 2);
+  EXPECT_EQ(s["clock"], "07:00");
+  EXPECT_EQ(s["isDay"], true);
+}
+
+TEST_F(GameProgram, PrefsSetTheStateAndTheSummaryShowsTheCountdown) {
+  auto r = Run("--seconds 60 --pref IndexMission=11 --summary");
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto s = LastLine(r.out);
+  EXPECT_EQ(s["event"], "guardback");
+  EXPECT_EQ(s["eventLabel"], "01:00");
+  EXPECT_EQ(s["clock"], "08:00");
+
+  r = Run("--seconds 60 --pref IndexMission=0 --summary");
+  EXPECT_EQ(LastLine(r.out)["event"], "none");
+}
+
+TEST_F(GameProgram, BadArgumentsExitWithTwoAndOneClearLine) {
+  struct {
+    const char* args;
+    const char* says;
+  } cases[] = {
+      {"--pref NoSuchKey=1", "unknown key 'NoSuchKey'"},
+      {"--pref DAY=two", "'two' is not a 32-bit integer"},
+      {"--pref Speed=nan", "not a finite number"},
+      {"--pref FirstRate=5", "a flag"},
+      {"--seconds -3", "--seconds"},
+      {"--bogus", "unknown option"},
+  };
+  for (auto& c : cases) {
+    auto r = Run(std::string("--seconds 1 ") + c.args);
+    EXPECT_EQ(r.code, 2) << c.args;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << " said: " << r.err;
+  }
+}
+
+TEST_F(GameProgram, InputScriptPrintsSummariesAndQuits) {
+  auto script = dir.path() / "play.jsonl";
+  std::ofstream(script) << "# a comment\n{\"at\":2,\"summary\":true}\n\n{\"at\":5,\"quit\":true}\n";
+  auto r = Run("--seconds 100 --summary --input " + script.string());
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto first = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')), nullptr, false);
+  EXPECT_DOUBLE_EQ(first["seconds"].get<double>(), 2.0);
+  EXPECT_DOUBLE_EQ(LastLine(r.out)["seconds"].get<double>(), 5.0) << "the script quit at 5 s";
+
+  std::ofstream(script) << "{\"at\":1,\"summary\":true}\n{\"at\":2,\"dance\":true}\n";
+  r = Run("--seconds 10 --input " + script.string());
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("play.jsonl:2:"), std::string::npos) << r.err;
+
+  std::ofstream(script) << "{\"at\":1,\n";
+  r = Run("--seconds 10 --input " + script.string());
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("play.jsonl:1:"), std::string::npos) << r.err;
+}
+
+TEST_F(GameProgram, UnusableDataDirectoryIsAnErrorNotACrash) {
+  auto file = dir.path() / "plain-file";
+  std::ofstream(file) << "x";
+  auto r = RunGame("--headless --seconds 1 --data-dir " + (file / "sub").string(), dir.path() / "stderr.txt");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("undercell:"), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+TEST_F(GameProgram, AutoplayReportsEveryHourOfOneDay) {
+  auto r = Run("--autoplay --summary");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("07:00  DAY 1"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("23:00  DAY 1"), std::string::npos);
+  EXPECT_NE(r.out.find("00:00  DAY 2"), std::string::npos);
+  EXPECT_NE(r.out.find("06:00  DAY 2"), std::string::npos);
+  EXPECT_EQ(LastLine(r.out)["day"], 2);
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "harness/SceneHarness.h"
+
+#include "engine/ui/Ui.h"
+#include "scenes/GameplayScene.h"
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+SceneHarness::SceneHarness(std::function<void(engine::PrefStore&)> beforeLoad, bool start) {
+  if (start) Start(std::move(beforeLoad));
+}
+
+SceneHarness::~SceneHarness() { Stop(); }
+
+void SceneHarness::Start(std::function<void(engine::PrefStore&)> beforeLoad) {
+  std::string err;
+  store_ = engine::PrefStore::Open(dir_.path(), &err);
+  if (!store_) {
+    ADD_FAILURE() << "store did not open: " << err;
+    return;
+  }
+  engine::SetPrefs(store_.get());
+  if (beforeLoad) {
+    beforeLoad(*store_);
+    store_->Flush();
+  }
+  rt_ = std::make_unique<engine::Runtime>(1);
+  tweens_ = std::make_unique<engine::tween::TweenSystem>();
+  rt_->AddSystem(tweens_.get());
+  rt_->RegisterScene(scenes::kGameplayScene, scenes::BuildGameplay);
+  rt_->LoadScene(scenes::kGameplayScene);
+}
+
+void SceneHarness::Stop() {
+  if (!rt_) return;
+  rt_->SendQuit();
+  store_->Flush();
+  rt_->Shutdown();
+  rt_.reset();
+  tweens_.reset();
+  store_->Flush();
+  engine::SetPrefs(nullptr);
+  store_.reset();
+}
+
+void SceneHarness::Restart(std::function<void(engine::PrefStore&)> beforeLoad) {
+  Stop();
+  Start(std::move(beforeLoad));
+}
+
+void SceneHarness::Step(int frames) {
+  for (int i = 0; i < frames; ++i) rt_->Frame(kFrame);
+}
+
+void SceneHarness::StepSeconds(double seconds) { Step(static_cast<int>(std::lround(seconds / kFrame))); }
+
+bool SceneHarness::StepUntil(const std::function<bool()>& done, double maxSeconds) {
+  long limit = std::lround(maxSeconds / kFrame);
+  for (long i = 0; i < limit; ++i) {
+    if (done()) return true;
+    rt_->Frame(kFrame);
+  }
+  return done();
+}
+
+std::string SceneHarness::Text(const std::string& node) {
+  auto* o = scene().Find(node);
+  if (!o) {
+    ADD_FAILURE() << "no HUD node " << node;
+    return "";
+  }
+  auto* t = o->GetComponent<engine::ui::Text>();
+  return t ? t->text : "";
+}
+
+bool SceneHarness::Active(const std::string& node) {
+  auto* o = scene().Find(node);
+  if (!o) {
+    ADD_FAILURE() << "no HUD node " << node;
+    return false;
+  }
+  return o->activeInHierarchy();
+}
+
+}  // namespace testing_support

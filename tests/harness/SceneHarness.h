@@ -1,0 +1,51 @@
+#pragma once
+// The one harness of the scene tests: the real gameplay scene, headless, in a temporary data
+// directory, stepped frame by frame at a fixed 1/60 s. Restart() quits the way the game does
+// (quit callbacks, store flushed) and starts a new scene on the same data directory.
+#include "engine/core/Runtime.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/tween/TweenSystem.h"
+#include "game/flow/FlowManager.h"
+#include "harness/TempDir.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace testing_support {
+
+class SceneHarness {
+ public:
+  static constexpr float kFrame = 1.0f / 60.0f;
+
+  // `beforeLoad` runs with the store open and before the scene is built: set keys there.
+  explicit SceneHarness(std::function<void(engine::PrefStore&)> beforeLoad = {}, bool start = true);
+  ~SceneHarness();
+
+  void Start(std::function<void(engine::PrefStore&)> beforeLoad = {});
+  void Stop();
+  void Restart(std::function<void(engine::PrefStore&)> beforeLoad = {});
+
+  void Step(int frames = 1);
+  void StepSeconds(double seconds);
+  // Steps until `done` holds, at most `maxSeconds`; returns whether it held.
+  bool StepUntil(const std::function<bool()>& done, double maxSeconds);
+
+  engine::Runtime& rt() { return *rt_; }
+  engine::PrefStore& prefs() { return *store_; }
+  game::FlowManager& flow() { return *game::FlowManager::instance; }
+  engine::Scene& scene() { return *rt_->activeScene(); }
+  const std::filesystem::path& dataDir() const { return dir_.path(); }
+
+  // The text of a HUD node by object name, "" if it has none.
+  std::string Text(const std::string& node);
+  bool Active(const std::string& node);
+
+ private:
+  TempDir dir_;
+  std::unique_ptr<engine::PrefStore> store_;
+  std::unique_ptr<engine::Runtime> rt_;
+  std::unique_ptr<engine::tween::TweenSystem> tweens_;
+};
+
+}  // namespace testing_support
