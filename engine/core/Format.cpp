@@ -35,7 +35,7 @@ std::string General(float v) {
     if (c != '.') digits += c;
   if (v == 0) return neg ? "-0" : "0";
   std::string out;
-  if (exp >= 15 || exp < -5) {
+  if (exp >= 15 || exp < -4) {
     out = digits.substr(0, 1);
     if (digits.size() > 1) {
       out += '.';

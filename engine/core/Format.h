@@ -14,7 +14,7 @@ std::string PadInt(long long v, int digits);
 std::string TwoFields(long long a, long long b);
 
 // The general format of a float: the shortest text that reads back as the same 32-bit value,
-// without exponent for ordinary magnitudes ("0.1", "5", "-2.5", "1E+10" for very large).
+// without exponent for ordinary magnitudes ("0.1", "5", "-2.5"; "1E-05", "1E+15" beyond).
 std::string General(float v);
 
 // Rounds to the nearest integer, a half to the even one (2.5 -> 2, 3.5 -> 4, -0.5 -> -0).

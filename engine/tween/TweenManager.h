@@ -256,8 +256,9 @@ class TweenManager {
   void Finish(TweenHandle h);
   void Place(TweenHandle seq, float at, TweenHandle child);
   Data* EditableSequence(TweenHandle seq);
-  bool SeekChild(TweenHandle child, float t, bool forward);
+  bool SeekChild(TweenHandle child, float t, bool forward, bool reachedEnd);
   bool Sweep(TweenHandle seq, float target, bool forward);
+  bool SweepTo(TweenHandle seq, float target, bool forward);
   bool Rewind(TweenHandle seq);
   void BuildArcTable(Data& d);
   glm::vec3 PathPoint(const Data& d, float progress) const;

@@ -71,6 +71,8 @@ void FlowManager::Update() {
       ++dayCount;
       engine::Prefs().SetInt("DAY", dayCount);
       UpdateDayCountUI();
+      // The label was written as "24:00" a moment ago; midnight reads 00:00.
+      UpdateTimeUI();
     }
     switch (static_cast<int>(std::floor(uiElapsedTime / 60))) {
       case 7: TimeDay(); break;

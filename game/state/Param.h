@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace game {
 
@@ -33,7 +34,9 @@ struct Param {
 
 // A fixed prefix followed by a number in plain decimal ("breaked2") or a member name ("tableduck").
 inline std::string ComposedKey(std::string_view prefix, long long n) { return std::string(prefix) + std::to_string(n); }
-template <typename E> std::string ComposedKey(std::string_view prefix, E member) {
+template <typename E>
+  requires std::is_enum_v<E>
+std::string ComposedKey(std::string_view prefix, E member) {
   return std::string(prefix) + std::string(engine::NameOf(member));
 }
 

@@ -302,7 +302,7 @@ TEST_F(PrefStoreTest, FailedFlushKeepsChangesForTheNextTry) {
   store->SetInt("score", 1);
   ASSERT_TRUE(store->Flush());
 
-  // Another process holding the write lock stands in for any failed write (disk full, I/O
+  // Another connection holding the write lock stands in for any failed write (disk full, I/O
   // error) without needing privileges.
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
@@ -344,12 +344,13 @@ TEST_F(PrefStoreTest, KilledWriterLeavesAWholeFlush) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       // Every flush writes one generation to all keys; the pipe tells the parent which
-      // generations Flush reported durable.
+      // generations Flush reported durable. The deadline only matters if the parent is gone.
       close(fds[0]);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
       std::string error;
       auto store = PrefStore::Open(dir_, &error);
       if (!store) _exit(3);
-      for (int gen = store->GetInt("gen") + 1;; ++gen) {
+      for (int gen = store->GetInt("gen") + 1; std::chrono::steady_clock::now() < deadline; ++gen) {
         for (int k = 0; k < kKeys; ++k) {
           store->SetInt("k" + std::to_string(k), gen);
           store->SetString("s" + std::to_string(k), std::string(gen % 97, '.') + std::to_string(gen));
@@ -358,21 +359,38 @@ TEST_F(PrefStoreTest, KilledWriterLeavesAWholeFlush) {
         if (!store->Flush()) _exit(4);
         if (write(fds[1], &gen, sizeof gen) != sizeof gen) _exit(5);
       }
+      _exit(6);
     }
     close(fds[1]);
+    // Whatever assertion fails below, the writer must not outlive the test.
+    struct Reaper {
+      pid_t pid;
+      int fd;
+      int status = 0;
+      bool Reap() {
+        if (pid <= 0) return false;
+        kill(pid, SIGKILL);
+        const bool ok = waitpid(pid, &status, 0) == pid;
+        pid = -1;
+        return ok;
+      }
+      ~Reaper() {
+        Reap();
+        close(fd);
+      }
+    } writer{pid, fds[0]};
+
     int gen = 0;
     // Half the rounds are sure to kill mid-stream; the others may land anywhere, even in Open.
     if (round % 2 == 0) {
-      ASSERT_EQ(read(fds[0], &gen, sizeof gen), static_cast<ssize_t>(sizeof gen));
+      ASSERT_EQ(read(writer.fd, &gen, sizeof gen), static_cast<ssize_t>(sizeof gen));
     }
     std::this_thread::sleep_for(std::chrono::microseconds(rng() % 30000));
-    kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended by itself: " << status;
+    ASSERT_TRUE(writer.Reap());
+    ASSERT_TRUE(WIFSIGNALED(writer.status) && WTERMSIG(writer.status) == SIGKILL)
+        << "writer ended by itself: " << writer.status;
     int confirmed = gen;
-    while (read(fds[0], &gen, sizeof gen) == static_cast<ssize_t>(sizeof gen)) confirmed = gen;
-    close(fds[0]);
+    while (read(writer.fd, &gen, sizeof gen) == static_cast<ssize_t>(sizeof gen)) confirmed = gen;
     lastConfirmed = std::max(lastConfirmed, confirmed);
 
     log::TakeCaptured();
