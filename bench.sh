@@ -5,4 +5,4 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh >&2
 scripts/build.sh release undercell_bench >&2
-exec build/release/undercell_bench "$@"
+exec build/release/bench/undercell_bench "$@"

@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # Builds everything (game, tests, benchmarks) and runs every test, then the tests again under
-# AddressSanitizer + UndefinedBehaviorSanitizer.
+# AddressSanitizer + UndefinedBehaviorSanitizer. Renderer tests need a display: without one the
+# suite runs inside its own virtual X server (xvfb-run -a).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 jobs=$(nproc)
+
+run_ctest() {
+  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset "$1" -j "$jobs"
+  else
+    ctest --preset "$1" -j "$jobs"
+  fi
+}
+
 scripts/build.sh release
-ctest --preset release -j "$jobs"
+run_ctest release
 if [ "${UC_SKIP_ASAN:-0}" != 1 ]; then
   scripts/build.sh asan
-  ctest --preset asan -j "$jobs"
+  run_ctest asan
 fi

@@ -3,6 +3,7 @@
 #include "engine/ui/Ui.h"
 #include "game/flow/FlowManager.h"
 #include "game/missions/MissionManager.h"
+#include "game/state/CurrencyManager.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/SceneData.h"
 #include "ui/UIManager.h"
@@ -47,6 +48,11 @@ std::map<std::string, engine::GameObject*> BuildHud(engine::Scene& scene, engine
     auto* o = scene.CreateObject(name, parent);
     auto* rect = o->AddComponent<engine::ui::RectWidget>();
     rect->SetBox(Vec2(n, "anchor", {0.5f, 0.5f}), Vec2(n, "centre", {0, 0}), Vec2(n, "size", {100, 40}));
+    if (n.contains("image")) {
+      auto* img = o->AddComponent<engine::ui::Image>();
+      img->color = Vec4(n, "image", glm::vec4(1.f));
+      img->texture = Value<std::string>(n, "texture", "");
+    }
     if (n.contains("text")) {
       auto* t = o->AddComponent<engine::ui::Text>();
       t->text = Value<std::string>(n, "text", "");
@@ -91,6 +97,20 @@ void BuildGameplay(engine::Scene& scene) {
 
   auto* uiObj = scene.CreateObject("UIManager");
   auto* ui = uiObj->AddComponent<game::UIManager>();
+  using engine::ui::Text;
+  ui->cross = NodeOf(hud, "Cross");
+  ui->sellUi = NodeOf(hud, "SellUi");
+  ui->sellPriceText = TextOf<Text>(hud, "SellPriceText");
+  ui->buyUi = NodeOf(hud, "BuyUi");
+  ui->buyNameText = TextOf<Text>(hud, "BuyNameText");
+  ui->buyPriceText = TextOf<Text>(hud, "BuyPriceText");
+  ui->buyDescriptionText = TextOf<Text>(hud, "BuyDescriptionText");
+  ui->busted = NodeOf(hud, "Busted");
+  ui->bustedText = TextOf<Text>(hud, "BustedText");
+  ui->sellDonePrice = TextOf<Text>(hud, "SellDonePrice");
+  if (auto* pop = NodeOf(hud, "SellDonePop")) ui->sellDonePop = pop->AddComponent<game::AutoHidePanel>();
+  ui->oreNameText = TextOf<Text>(hud, "OreNameText");
+  if (auto* pop = NodeOf(hud, "OreInfoPanel")) ui->oreInfoPanel = pop->AddComponent<game::AutoHidePanel>();
   ui->notice = NodeOf(hud, "Notice");
   ui->numSodaText = TextOf<engine::ui::Text>(hud, "SodaText");
   ui->popupRate = NodeOf(hud, "PopupRate");
@@ -100,6 +120,23 @@ void BuildGameplay(engine::Scene& scene) {
     panel->panelAdd = NodeOf(hud, "PanelAdd");
     ui->panelEvent = panel;
   }
+
+  auto* currencyObj = scene.CreateObject("CurrencyManager");
+  auto* currency = currencyObj->AddComponent<game::CurrencyManager>();
+  currency->moneyText = TextOf<Text>(hud, "MoneyText");
+  currency->DollarText = TextOf<Text>(hud, "DollarText");
+  currency->alert = NodeOf(hud, "AlertMoney");
+  currency->alertDollar = NodeOf(hud, "AlertDollar");
+  currency->hud = ui;
+  auto anim = [&](const char* node, const char* text) -> game::AnimMoney* {
+    auto* o = NodeOf(hud, node);
+    if (!o) return nullptr;
+    auto* a = o->AddComponent<game::AnimMoney>();
+    a->mText = TextOf<Text>(hud, text);
+    return a;
+  };
+  currency->anim = anim("AnimMoney", "AnimMoneyText");
+  currency->animDollar = anim("AnimDollar", "AnimDollarText");
 
   auto* missionsObj = scene.CreateObject("MissionManager");
   auto* missions = missionsObj->AddComponent<game::MissionManager>();
@@ -119,6 +156,7 @@ void BuildGameplay(engine::Scene& scene) {
   flow->timeEventText = TextOf<engine::ui::Text>(hud, "TimeEventText");
   flow->eventText = TextOf<engine::ui::Text>(hud, "EventText");
   flow->missionManager = missions;
+  flow->wallet = currency;
 }
 
 }  // namespace scenes

@@ -1,6 +1,79 @@
 #include "ui/UIManager.h"
 
+#include "engine/core/Format.h"
+
 namespace game {
+
+namespace {
+void SetText(engine::ui::Text* t, const std::string& s) {
+  if (t) t->text = s;
+}
+void Show(engine::GameObject* o, bool on) {
+  if (o) o->SetActive(on);
+}
+}  // namespace
+
+void UIManager::HideAds() {
+  Show(cross, false);
+  if (isShowImmersive)
+    for (auto* a : ads) Show(a, false);
+}
+
+void UIManager::UnHideAds() {
+  Show(cross, true);
+  if (isShowImmersive)
+    for (auto* a : ads) Show(a, true);
+}
+
+void UIManager::ShowBusted(bool isEnable, ReasonDie d) {
+  if (isEnable) {
+    if (d != ReasonDie::none) SetText(bustedText, bustedReasons[static_cast<int>(d)]);
+    HideAds();
+  } else {
+    UnHideAds();
+  }
+  Show(busted, isEnable);
+}
+
+void UIManager::ShowSell(int price) {
+  ShowPrice(static_cast<float>(price));
+  Show(sellUi, true);
+  HideAds();
+}
+
+void UIManager::HideSell() {
+  Show(sellUi, false);
+  ShowPrice(0);
+  UnHideAds();
+}
+
+void UIManager::ShowPrice(float val) {
+  if (val == 0) {
+    Show(chatPrice, false);
+    return;
+  }
+  Show(chatPrice, true);
+  SetText(chatPriceText, engine::fmt2::General(val));
+}
+
+void UIManager::ShowSellDone(int p) {
+  SetText(sellDonePrice, std::to_string(p));
+  if (sellDonePop) sellDonePop->Pop();
+}
+
+void UIManager::ShowBuy(const std::string& name, int price, const std::string& des) {
+  HideAds();
+  Show(buyUi, true);
+  SetText(buyNameText, name);
+  SetText(buyPriceText, std::to_string(price));
+  SetText(buyDescriptionText, des);
+}
+
+void UIManager::HideBuy() {
+  if (!buyUi || !buyUi->activeSelf()) return;
+  UnHideAds();
+  Show(buyUi, false);
+}
 
 void UIManager::ShowNotice(bool isShow, const std::string& txt) {
   if (!notice) return;

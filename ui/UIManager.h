@@ -5,15 +5,37 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Ui.h"
+#include "game/Links.h"
+#include "game/state/Types.h"
+#include "ui/AutoHidePanel.h"
 #include "ui/PanelEvent.h"
 
 #include <string>
+#include <vector>
 
 namespace game {
 
-class UIManager : public engine::Component {
+class UIManager : public engine::Component, public IHudAds {
  public:
   static inline UIManager* instance = nullptr;
+
+  engine::GameObject* cross = nullptr;        // the crosshair
+  AutoHidePanel* oreInfoPanel = nullptr;
+  engine::ui::Text* oreNameText = nullptr;
+  engine::GameObject* sellUi = nullptr;
+  engine::ui::Text* sellPriceText = nullptr;
+  engine::GameObject* buyUi = nullptr;
+  engine::ui::Text* buyNameText = nullptr;
+  engine::ui::Text* buyPriceText = nullptr;
+  engine::ui::Text* buyDescriptionText = nullptr;
+  engine::GameObject* busted = nullptr;
+  engine::ui::Text* bustedText = nullptr;
+  engine::GameObject* chatPrice = nullptr;    // the price bubble over the guard
+  engine::ui::Text* chatPriceText = nullptr;
+  AutoHidePanel* sellDonePop = nullptr;
+  engine::ui::Text* sellDonePrice = nullptr;
+  std::vector<engine::GameObject*> ads;       // native-ad holders
+  bool isShowImmersive = false;               // from the remote configuration
 
   engine::GameObject* notice = nullptr;  // the notice banner, with a Text
   PanelEvent* panelEvent = nullptr;      // the event countdown panel
@@ -28,7 +50,18 @@ class UIManager : public engine::Component {
     if (instance == this) instance = nullptr;
   }
 
+  void HideAds() override;
+  void UnHideAds() override;
   void ShowNotice(bool isShow, const std::string& txt);
+  // Texts per reason: set by the busted screen's owner; `none` leaves the text as it is.
+  std::string bustedReasons[5];
+  void ShowBusted(bool isEnable, ReasonDie d);
+  void ShowSell(int price);
+  void HideSell();
+  void ShowPrice(float val);
+  void ShowSellDone(int p);
+  void ShowBuy(const std::string& name, int price, const std::string& des);
+  void HideBuy();
   void UpdateUiSoda(int count, int max);
   void ShowRate();
 };

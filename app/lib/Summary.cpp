@@ -1,6 +1,7 @@
 #include "app/lib/Summary.h"
 
 #include "game/flow/FlowManager.h"
+#include "game/state/CurrencyManager.h"
 
 namespace app {
 
@@ -14,6 +15,10 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
     s["isDay"] = f->isDay;
     s["event"] = f->isCountingEvent ? std::string(engine::NameOf(f->currentTimeEvent)) : "none";
     s["eventLabel"] = f->timeEventText ? f->timeEventText->text : "";
+  }
+  if (auto* c = game::CurrencyManager::Instance) {
+    s["money"] = c->currentMoney;
+    s["dollars"] = c->currentDollar;
   }
   return s;
 }

@@ -13,6 +13,8 @@ const Time& Component::time() const { return runtime().time; }
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  if (!owner_) return;
+  Runtime::CallbackScope scope(runtime());
   Refresh();
 }
 

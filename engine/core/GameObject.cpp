@@ -22,6 +22,7 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::SetActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;
+  Runtime::CallbackScope scope(scene_->runtime());
   RefreshTree();
 }
 
@@ -46,6 +47,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   components_.push_back(std::move(c));
   scene_->components_.push_back(raw);
+  Runtime::CallbackScope scope(scene_->runtime());
   raw->Refresh();
 }
 

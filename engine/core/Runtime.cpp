@@ -152,6 +152,7 @@ void Runtime::DoLoad(const std::string& name) {
 }
 
 void Runtime::Activate(Scene& s) {
+  CallbackScope scope(*this);
   s.activated_ = true;
   // Roots in creation order, each subtree parents first.
   for (size_t i = 0; i < s.objects_.size(); ++i) {
@@ -211,13 +212,17 @@ void Runtime::Destroy(GameObject* obj) {
   };
   mark(obj);
   destroyQueue_.push_back(obj);
-  if (!inFrame_) ProcessDestroys();
+  if (!inFrame_ && callbackDepth_ == 0) ProcessDestroys();
 }
 
 void Runtime::Destroy(Component* c) {
   if (!c || c->destroying_) return;
   componentDestroyQueue_.push_back(c);
-  if (!inFrame_) ProcessDestroys();
+  if (!inFrame_ && callbackDepth_ == 0) ProcessDestroys();
+}
+
+Runtime::CallbackScope::~CallbackScope() {
+  if (--rt_.callbackDepth_ == 0 && !rt_.inFrame_) rt_.ProcessDestroys();
 }
 
 void Runtime::RetireComponent(Component* c) {
@@ -271,9 +276,18 @@ void Runtime::ProcessDestroys() {
 
 // ---------------------------------------------------------------- lifecycle
 
-void Runtime::SendPause(bool paused) { ForEachLive([&](Component* c) { c->OnApplicationPause(paused); }); }
-void Runtime::SendFocus(bool focused) { ForEachLive([&](Component* c) { c->OnApplicationFocus(focused); }); }
-void Runtime::SendQuit() { ForEachLive([](Component* c) { c->OnApplicationQuit(); }); }
+void Runtime::SendPause(bool paused) {
+  CallbackScope scope(*this);
+  ForEachLive([&](Component* c) { c->OnApplicationPause(paused); });
+}
+void Runtime::SendFocus(bool focused) {
+  CallbackScope scope(*this);
+  ForEachLive([&](Component* c) { c->OnApplicationFocus(focused); });
+}
+void Runtime::SendQuit() {
+  CallbackScope scope(*this);
+  ForEachLive([](Component* c) { c->OnApplicationQuit(); });
+}
 
 void Runtime::Shutdown() {
   UnloadScene(active_);

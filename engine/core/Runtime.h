@@ -62,6 +62,20 @@ class Runtime {
   void RemoveSystem(FrameSystem* s);
   bool inFrame() const { return inFrame_; }
 
+  // Held while engine code is inside a component's callback outside a frame: destruction asked
+  // for then waits until the outermost callback has returned, so no callback ever runs on, or
+  // returns into, a deleted component.
+  class CallbackScope {
+   public:
+    explicit CallbackScope(Runtime& rt) : rt_(rt) { ++rt_.callbackDepth_; }
+    ~CallbackScope();
+    CallbackScope(const CallbackScope&) = delete;
+    CallbackScope& operator=(const CallbackScope&) = delete;
+
+   private:
+    Runtime& rt_;
+  };
+
   // --- scenes
   using SceneBuilder = std::function<void(Scene&)>;
   void RegisterScene(std::string name, SceneBuilder build);
@@ -143,6 +157,7 @@ class Runtime {
   uint64_t nextObjectId_ = 1;
   double fixedAccumulator_ = 0;
   bool inFrame_ = false;
+  int callbackDepth_ = 0;
   bool quitRequested_ = false;
 };
 

@@ -8,9 +8,10 @@
 namespace engine::tween {
 namespace {
 
-// Catmull-Rom arc length is sampled this finely per segment: enough that speed along a
-// typical camera or pickup path varies by well under a percent, cheap enough to build at start.
-constexpr int kCurveSamples = 16;
+// Catmull-Rom arc length is sampled this finely per segment. Speed error shrinks with the square
+// of the count: 16 left a visible 10% shimmer on a camera path, 64 leaves about half a percent
+// and costs 64 curve evaluations per segment, once, when the tween starts.
+constexpr int kCurveSamples = 64;
 
 float CleanSeconds(float s, const char* what) {
   if (s >= 0) return s;
@@ -158,7 +159,7 @@ Tween TweenManager::Rotate(Getter<glm::quat> getter, Setter<glm::quat> setter, g
   UC_CHECK_OR_RETURN(getter && setter, Tween{}, "Rotate tween needs a getter and a setter");
   Data d;
   d.kind = Kind::Quat;
-  d.to = FromQuat(glm::normalize(end));
+  d.to = FromQuat(end);
   d.duration = CleanSeconds(duration, "duration");
   d.get = std::move(getter);
   d.set = std::move(setter);

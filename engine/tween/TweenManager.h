@@ -7,9 +7,10 @@
 //
 // Timing: a tween waits its delay, then reads its start value from the getter (so a tween
 // queued behind another starts from wherever the first one left the value), then writes eased
-// values through the setter each Update. At the end the setter receives the exact end value,
-// the tween is removed (its handle is already stale inside OnComplete), then OnComplete fires
-// once. OnUpdate fires after every write, including the last one.
+// values through the setter each Update. At the end the setter receives the exact end value
+// (the start, for a Yoyo with an even loop count), the tween is removed, so its handle is
+// already stale inside OnComplete, then OnComplete fires once. OnUpdate fires after every
+// write, the last one included, and not during the delay.
 //
 // Callbacks (OnUpdate, OnComplete, sequence callbacks) may create, kill or complete any tween,
 // the running one included, while Update is going on: a tween created during Update first moves
@@ -25,8 +26,11 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -141,7 +145,7 @@ class TweenManager {
   // Target as euler degrees; see RotateMode.
   Tween Rotate(Getter<glm::quat> getter, Setter<glm::quat> setter, glm::vec3 endEulerDegrees,
                float duration, RotateMode mode = RotateMode::Fast);
-  // Target as a quaternion, always RotateMode::Fast.
+  // Target as a unit quaternion, always RotateMode::Fast; the setter ends on `end` as given.
   Tween Rotate(Getter<glm::quat> getter, Setter<glm::quat> setter, glm::quat end,
                float duration);
   // Moves through the getter's value at start and then every waypoint (at least one), ending

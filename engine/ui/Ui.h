@@ -58,6 +58,20 @@ class Text : public Component {
   Align align = Align::Center;
 };
 
+enum class FillMethod { None, Horizontal, Radial360 };
+
+// A coloured rectangle, optionally textured (`texture` names a procedural or generated texture;
+// empty is plain colour) and partly filled: with a fill method, only `fillAmount` (0..1) of it is
+// drawn, left to right or clockwise from the top.
+class Image : public Component {
+ public:
+  glm::vec4 color{1.f};
+  std::string texture;
+  FillMethod fillMethod = FillMethod::None;
+  float fillAmount = 1.f;
+  bool raycastTarget = true;  // takes touches (so a touch on it is "over UI")
+};
+
 // The canvas an element belongs to (itself included), or null outside any UI tree.
 Canvas* CanvasOf(const GameObject& o);
 

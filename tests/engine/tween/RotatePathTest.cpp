@@ -183,9 +183,9 @@ TEST(Path, StartsFromWhereTheValueIsWhenTheDelayEnds) {
 }
 
 TEST(Path, ConstantSpeedEvensOutTheSpeedAlongACurve) {
-  // Uneven spacing: a short hop then a long sweep, where equal time per segment is far from
-  // equal speed.
-  const std::vector<glm::vec3> points = {{0.5f, 0, 0}, {4, 3, 0}, {8, -1, 0}};
+  // Uneven spacing: a short hop then two long sweeps, where equal time per segment is far
+  // from equal speed.
+  const std::vector<glm::vec3> points = {{1, 0, 0}, {5, 2, 0}, {9, 2, 0}};
   auto speedSpread = [](const std::vector<glm::vec3>& s) {
     float lo = std::numeric_limits<float>::max(), hi = 0;
     for (std::size_t i = 1; i < s.size(); ++i) {
@@ -197,7 +197,7 @@ TEST(Path, ConstantSpeedEvensOutTheSpeedAlongACurve) {
   };
   const float even = speedSpread(RunPath(PathType::CatmullRom, true, points, 200).samples);
   const float perSegment = speedSpread(RunPath(PathType::CatmullRom, false, points, 200).samples);
-  EXPECT_LT(even, 1.05f);
+  EXPECT_LT(even, 1.02f);
   EXPECT_GT(perSegment, 2.f);  // shows the case is hard enough to tell the two apart
 }
 

@@ -26,6 +26,7 @@ struct RecordingLunch : game::ILunch {
 struct RecordingSound : game::ISoundFx {
   int alerts = 0;
   void PlayAlert() override { ++alerts; }
+  void PlayButton() override {}
 };
 
 struct Wallet : game::IDollarWallet {

@@ -1,0 +1,83 @@
+#pragma once
+// What pieces of the game ask of pieces built above or beside them: the guard, the flower, the
+// hinged doors, the lunch routines, the effects player, the HUD, the ad layer and the
+// analytics. Each is a small interface the real component implements, so a lower layer never
+// includes a higher one; a link left null is a piece missing from the scene, and the call that
+// needed it ends quietly there.
+#include <functional>
+#include <string>
+namespace game {
+
+class IGuard {
+ public:
+  virtual ~IGuard() = default;
+  virtual void CallGoBackCheck() = 0;
+};
+
+class IFlower {
+ public:
+  virtual ~IFlower() = default;
+  virtual void OnUpdateTime() = 0;
+  virtual void OnShow() = 0;
+  virtual void OnHide() = 0;
+};
+
+class IDoor {
+ public:
+  virtual ~IDoor() = default;
+  virtual void Open() = 0;
+  virtual void Close() = 0;
+};
+
+// The routines that fill lunch time: seating everybody, sending them back, closing up.
+class ILunch {
+ public:
+  virtual ~ILunch() = default;
+  virtual void LunchRoutine() = 0;
+  virtual void AfterLunchRoutine() = 0;
+  virtual void EndLunchRoutine() = 0;
+};
+
+class ISoundFx {
+ public:
+  virtual ~ISoundFx() = default;
+  virtual void PlayAlert() = 0;
+  virtual void PlayButton() = 0;
+};
+
+// The HUD's crosshair and native-ad views, hidden while a dialog is open.
+class IHudAds {
+ public:
+  virtual ~IHudAds() = default;
+  virtual void HideAds() = 0;
+  virtual void UnHideAds() = 0;
+};
+
+// Rewarded ads: `onReward` runs only when the ad was watched to the end.
+class IRewardedAds {
+ public:
+  virtual ~IRewardedAds() = default;
+  virtual void ShowRewaredAds(const std::string& placement, std::function<void()> onReward) = 0;
+};
+
+class IAds {
+ public:
+  virtual ~IAds() = default;
+  virtual void ShowFirstBanner() = 0;
+};
+
+class IAnalytics {
+ public:
+  virtual ~IAnalytics() = default;
+  virtual void LogTimePlay() = 0;
+  virtual void LogEarnCurrency(const std::string& position) = 0;
+};
+
+// Spends the second currency; refuses (and tells the player) when the balance is short.
+class IDollarWallet {
+ public:
+  virtual ~IDollarWallet() = default;
+  virtual bool TrySpendDollar(int amount) = 0;
+};
+
+}  // namespace game
