@@ -282,7 +282,8 @@ void TweenManager::StepSequence(TweenHandle h, float dt, bool complete) {
     // A huge step skips whole loops rather than replaying each one; a Yoyo keeps its parity so
     // the next pass starts from the end the last one finished on.
     int64_t next = s->seqLoop + 1;
-    if (loop - next >= 2) next = (type == LoopType::Restart || (loop - next) % 2 == 0) ? loop : loop - 1;
+    if (loop - next >= 2)
+      next = (type == LoopType::Restart || (loop - next) % 2 == 0) ? loop : loop - 1;
     s->seqLoop = next;
     for (Entry& e : s->entries) e.passDone = false;
     if (backward(next)) {
