@@ -96,6 +96,8 @@ int Run(const Options& o) {
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  // A reader that goes away (`| head`) must not kill the game before it has saved.
+  std::signal(SIGPIPE, SIG_IGN);
 
   engine::Runtime rt(o.seed.value_or(1));
   engine::tween::TweenSystem tweens;
