@@ -1,0 +1,50 @@
+#include "ui/HudEffects.h"
+
+#include "harness/SceneHarness.h"
+#include "ui/UIManager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ScalerBG, AlwaysCoversTheScreen) {
+  EXPECT_NEAR(game::ScalerBG::ScaleFor(1280, 720), 1.0f, 1e-5);
+  EXPECT_NEAR(game::ScalerBG::ScaleFor(1024, 768), 1.7777778f / (4.f / 3.f), 1e-5);  // about 1.333
+  EXPECT_NEAR(game::ScalerBG::ScaleFor(2000, 1000), 2.f / 1.7777778f, 1e-5);         // 1.125
+}
+
+TEST(HudPanels, PriceBubbleAndBuyPanel) {
+  testing_support::SceneHarness h;
+  h.Step();
+  auto* ui = game::UIManager::instance;
+  ui->ShowSell(0);
+  EXPECT_TRUE(h.Active("SellUi"));
+  EXPECT_FALSE(h.Active("Cross")) << "a dialog hides the crosshair";
+  ui->HideSell();
+  EXPECT_FALSE(h.Active("SellUi"));
+  EXPECT_TRUE(h.Active("Cross"));
+
+  // HideBuy on a closed panel leaves the crosshair as it is.
+  ui->HideAds();
+  ui->HideBuy();
+  EXPECT_FALSE(h.Active("Cross"));
+  ui->UnHideAds();
+  ui->ShowBuy("Shovel", 12, "digs faster");
+  EXPECT_EQ(h.Text("BuyPriceText"), "12");
+  EXPECT_FALSE(h.Active("Cross"));
+  ui->HideBuy();
+  EXPECT_TRUE(h.Active("Cross"));
+  EXPECT_FALSE(h.Active("BuyUi"));
+}
+
+TEST(HudPanels, SellDoneBannerHidesByItself) {
+  testing_support::SceneHarness h;
+  h.Step();
+  game::UIManager::instance->ShowSellDone(42);
+  EXPECT_TRUE(h.Active("SellDonePop"));
+  EXPECT_EQ(h.Text("SellDonePrice"), "42");
+  h.StepSeconds(3);
+  EXPECT_FALSE(h.Active("SellDonePop"));
+}
+
+}  // namespace
