@@ -64,6 +64,7 @@ class IAds {
  public:
   virtual ~IAds() = default;
   virtual void ShowFirstBanner() = 0;
+  virtual void ShowForcedAds(const std::string& placement) = 0;
 };
 
 class IAnalytics {
@@ -71,6 +72,7 @@ class IAnalytics {
   virtual ~IAnalytics() = default;
   virtual void LogTimePlay() = 0;
   virtual void LogEarnCurrency(const std::string& position) = 0;
+  virtual void LogSpendCurrency(const std::string& position) = 0;
 };
 
 // Spends the second currency; refuses (and tells the player) when the balance is short.

@@ -4,6 +4,7 @@
 #include "game/flow/FlowManager.h"
 #include "game/missions/MissionManager.h"
 #include "game/state/CurrencyManager.h"
+#include "game/state/EnergyManager.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/SceneData.h"
 #include "ui/UIManager.h"
@@ -52,6 +53,9 @@ std::map<std::string, engine::GameObject*> BuildHud(engine::Scene& scene, engine
       auto* img = o->AddComponent<engine::ui::Image>();
       img->color = Vec4(n, "image", glm::vec4(1.f));
       img->texture = Value<std::string>(n, "texture", "");
+      std::string fill = Value<std::string>(n, "fill", "");
+      if (fill == "horizontal") img->fillMethod = engine::ui::FillMethod::Horizontal;
+      if (fill == "radial") img->fillMethod = engine::ui::FillMethod::Radial360;
     }
     if (n.contains("text")) {
       auto* t = o->AddComponent<engine::ui::Text>();
@@ -66,7 +70,7 @@ std::map<std::string, engine::GameObject*> BuildHud(engine::Scene& scene, engine
 }
 
 template <typename T>
-T* TextOf(const std::map<std::string, engine::GameObject*>& hud, const char* name) {
+T* PartOf(const std::map<std::string, engine::GameObject*>& hud, const char* name) {
   auto it = hud.find(name);
   if (it == hud.end()) {
     engine::log::Warn("gameplay scene: HUD node '{}' is missing", name);
@@ -100,19 +104,19 @@ void BuildGameplay(engine::Scene& scene) {
   using engine::ui::Text;
   ui->cross = NodeOf(hud, "Cross");
   ui->sellUi = NodeOf(hud, "SellUi");
-  ui->sellPriceText = TextOf<Text>(hud, "SellPriceText");
+  ui->sellPriceText = PartOf<Text>(hud, "SellPriceText");
   ui->buyUi = NodeOf(hud, "BuyUi");
-  ui->buyNameText = TextOf<Text>(hud, "BuyNameText");
-  ui->buyPriceText = TextOf<Text>(hud, "BuyPriceText");
-  ui->buyDescriptionText = TextOf<Text>(hud, "BuyDescriptionText");
+  ui->buyNameText = PartOf<Text>(hud, "BuyNameText");
+  ui->buyPriceText = PartOf<Text>(hud, "BuyPriceText");
+  ui->buyDescriptionText = PartOf<Text>(hud, "BuyDescriptionText");
   ui->busted = NodeOf(hud, "Busted");
-  ui->bustedText = TextOf<Text>(hud, "BustedText");
-  ui->sellDonePrice = TextOf<Text>(hud, "SellDonePrice");
+  ui->bustedText = PartOf<Text>(hud, "BustedText");
+  ui->sellDonePrice = PartOf<Text>(hud, "SellDonePrice");
   if (auto* pop = NodeOf(hud, "SellDonePop")) ui->sellDonePop = pop->AddComponent<game::AutoHidePanel>();
-  ui->oreNameText = TextOf<Text>(hud, "OreNameText");
+  ui->oreNameText = PartOf<Text>(hud, "OreNameText");
   if (auto* pop = NodeOf(hud, "OreInfoPanel")) ui->oreInfoPanel = pop->AddComponent<game::AutoHidePanel>();
   ui->notice = NodeOf(hud, "Notice");
-  ui->numSodaText = TextOf<engine::ui::Text>(hud, "SodaText");
+  ui->numSodaText = PartOf<engine::ui::Text>(hud, "SodaText");
   ui->popupRate = NodeOf(hud, "PopupRate");
   if (auto* panelObj = NodeOf(hud, "PanelEvent")) {
     auto* panel = panelObj->AddComponent<game::PanelEvent>();
@@ -123,8 +127,8 @@ void BuildGameplay(engine::Scene& scene) {
 
   auto* currencyObj = scene.CreateObject("CurrencyManager");
   auto* currency = currencyObj->AddComponent<game::CurrencyManager>();
-  currency->moneyText = TextOf<Text>(hud, "MoneyText");
-  currency->DollarText = TextOf<Text>(hud, "DollarText");
+  currency->moneyText = PartOf<Text>(hud, "MoneyText");
+  currency->DollarText = PartOf<Text>(hud, "DollarText");
   currency->alert = NodeOf(hud, "AlertMoney");
   currency->alertDollar = NodeOf(hud, "AlertDollar");
   currency->hud = ui;
@@ -132,11 +136,26 @@ void BuildGameplay(engine::Scene& scene) {
     auto* o = NodeOf(hud, node);
     if (!o) return nullptr;
     auto* a = o->AddComponent<game::AnimMoney>();
-    a->mText = TextOf<Text>(hud, text);
+    a->mText = PartOf<Text>(hud, text);
     return a;
   };
   currency->anim = anim("AnimMoney", "AnimMoneyText");
   currency->animDollar = anim("AnimDollar", "AnimDollarText");
+
+  auto* energyObj = scene.CreateObject("EnergyManager");
+  auto* energy = energyObj->AddComponent<game::EnergyManager>();
+  const json& e = data.value("energy", json::object());
+  energy->startEnergy = Value<float>(e, "startEnergy", energy->startEnergy);
+  energy->energyDepletionPerDig = Value<float>(e, "energyDepletionPerDig", energy->energyDepletionPerDig);
+  energy->energyDrainRate = Value<float>(e, "energyDrainRate", energy->energyDrainRate);
+  energy->energyImage = PartOf<engine::ui::Image>(hud, "EnergyBar");
+  energy->energyText = PartOf<Text>(hud, "EnergyText");
+  energy->enegyAddedTxt = PartOf<Text>(hud, "EnergyAddedText");
+  energy->rewardRefill = NodeOf(hud, "RewardRefill");
+  if (auto* o = NodeOf(hud, "EnergyDepleted")) energy->energyDepletedPanel = o->AddComponent<game::AutoHidePanel>();
+  if (auto* o = NodeOf(hud, "EnergyAdded")) energy->energyAdded = o->AddComponent<game::AutoHidePanel>();
+  energy->hud = ui;
+  energy->wallet = currency;
 
   auto* missionsObj = scene.CreateObject("MissionManager");
   auto* missions = missionsObj->AddComponent<game::MissionManager>();
@@ -151,10 +170,10 @@ void BuildGameplay(engine::Scene& scene) {
   flow->timeAfterLunch = Value<float>(f, "timeAfterLunch", flow->timeAfterLunch);
   flow->timeToBackRoom = Value<float>(f, "timeToBackRoom", flow->timeToBackRoom);
   flow->maxSoda = Value<int>(f, "maxSoda", flow->maxSoda);
-  flow->timeText = TextOf<engine::ui::Text>(hud, "TimeText");
-  flow->dayCountText = TextOf<engine::ui::Text>(hud, "DayCountText");
-  flow->timeEventText = TextOf<engine::ui::Text>(hud, "TimeEventText");
-  flow->eventText = TextOf<engine::ui::Text>(hud, "EventText");
+  flow->timeText = PartOf<engine::ui::Text>(hud, "TimeText");
+  flow->dayCountText = PartOf<engine::ui::Text>(hud, "DayCountText");
+  flow->timeEventText = PartOf<engine::ui::Text>(hud, "TimeEventText");
+  flow->eventText = PartOf<engine::ui::Text>(hud, "EventText");
   flow->missionManager = missions;
   flow->wallet = currency;
 }

@@ -2,6 +2,7 @@
 
 #include "game/flow/FlowManager.h"
 #include "game/state/CurrencyManager.h"
+#include "game/state/EnergyManager.h"
 
 namespace app {
 
@@ -19,6 +20,10 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
   if (auto* c = game::CurrencyManager::Instance) {
     s["money"] = c->currentMoney;
     s["dollars"] = c->currentDollar;
+  }
+  if (auto* e = game::EnergyManager::Instance) {
+    s["energy"] = e->currentEnergy;
+    s["energyMax"] = e->maxEnergy;
   }
   return s;
 }
