@@ -5,6 +5,7 @@
 #include "game/missions/MissionManager.h"
 #include "game/state/CurrencyManager.h"
 #include "game/state/EnergyManager.h"
+#include "game/underground/InventoryManager.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/SceneData.h"
 #include "ui/UIManager.h"
@@ -156,6 +157,11 @@ void BuildGameplay(engine::Scene& scene) {
   if (auto* o = NodeOf(hud, "EnergyAdded")) energy->energyAdded = o->AddComponent<game::AutoHidePanel>();
   energy->hud = ui;
   energy->wallet = currency;
+
+  auto* bagObj = scene.CreateObject("InventoryManager");
+  auto* bag = bagObj->AddComponent<game::InventoryManager>();
+  bag->inventoryText = PartOf<Text>(hud, "InventoryText");
+  if (auto* o = NodeOf(hud, "InventoryFull")) bag->inventoryFullAlert = o->AddComponent<game::AutoHidePanel>();
 
   auto* missionsObj = scene.CreateObject("MissionManager");
   auto* missions = missionsObj->AddComponent<game::MissionManager>();
