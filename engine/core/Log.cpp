@@ -11,6 +11,7 @@ namespace {
 
 std::mutex gCaptureMutex;
 bool gCapture = false;
+bool gInitialized = false;
 std::vector<std::string> gCaptured;
 
 class CaptureSink final : public spdlog::sinks::base_sink<std::mutex> {
@@ -41,9 +42,11 @@ void Init(const std::filesystem::path& file) {
   logger->set_level(spdlog::level::info);
   logger->flush_on(spdlog::level::warn);
   spdlog::set_default_logger(logger);
+  gInitialized = true;
 }
 
 void EnableCapture(bool on) {
+  if (on && !gInitialized) Init();  // the capture sink lives in our logger
   std::lock_guard lock(gCaptureMutex);
   gCapture = on;
   if (!on) gCaptured.clear();

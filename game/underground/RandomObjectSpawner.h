@@ -1,0 +1,92 @@
+#pragma once
+// Fills the underground with ores and keeps them cheap to run. While the cell's wall stands,
+// ores are scattered in the wall section (layer key -1); once it is broken, the ground below is
+// cut into layers of `cubeSize` and a layer is spawned, cell by cell, one object per frame, when
+// the player first descends to it. Objects come from per-kind pools that grow on demand and are
+// never trimmed; only objects within `checkDis` of the camera, in the layers near the player,
+// are switched on. What was spawned is kept in a record saved under "SpawnedObjects" so a
+// restart puts the same objects in the same places. One per gameplay scene.
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "game/state/Types.h"
+#include "game/underground/ItemCollect.h"
+#include "game/underground/SpawnRecord.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace game {
+
+struct ObjectSpawnData {
+  ObjectType type = ObjectType::duck;
+  int countPerLayer = 0;
+};
+struct DataLevel {
+  std::vector<ObjectSpawnData> objects;
+};
+
+// Whether the wall that closes the hole under the cell is broken.
+class IBreakableState {
+ public:
+  virtual ~IBreakableState() = default;
+  virtual bool IsBroken() const = 0;
+};
+
+class RandomObjectSpawner : public engine::Component {
+ public:
+  static inline RandomObjectSpawner* Instance = nullptr;
+  // Where malformed record text is kept, so a bad document never silently costs the player
+  // their world. Our own key: it cannot collide with the game's.
+  static constexpr const char* kUnreadableKey = "uc.SpawnedObjects.unreadable";
+
+  engine::Transform* _cam = nullptr;  // scene
+  float offsetGround = 0.1f;
+  float checkDis = 7.5f;
+  // Makes a new ore of a kind (the templates): returns its object, with an ItemCollect.
+  std::function<ItemCollect*(ObjectType, glm::vec3 position, engine::Transform* parent)> oreTemplates;
+  std::vector<DataLevel> objectsToSpawn;  // per depth; the last serves every deeper layer
+  DataLevel objectSpawnInWall;
+  glm::vec3 minBounds2{0.f}, maxBounds2{0.f};  // top and bottom corners of the volume
+  engine::Transform* par = nullptr;     // parent of new objects
+  engine::Transform* player = nullptr;  // scene
+  std::map<int, std::vector<ItemCollect*>> spawnedObjects;
+  SpawnRecordMap savedObjectsByLayer;
+  int globalIndex = 0;
+  int minY2 = 0, maxY2 = 0, minX2 = 0, maxX2 = 0, minZ2 = 0, maxZ2 = 0;
+  int cubeSize = 2;
+  std::vector<int> activedLayers;
+  int lastY = 0;
+  std::pair<int, int> lastArea{0, 0};
+  std::map<ObjectType, std::deque<ItemCollect*>> objectPools;
+  IBreakableState* breaked = nullptr;   // scene
+  glm::vec3 maxWall{0.f}, minWall{0.f};  // corners of the wall section
+  bool isSpawnInHole = false;
+
+  void OnCreate() override;
+  void Start() override { Init(); }
+  void Update() override;
+  void OnDestroy() override;
+
+  void Init();
+  ItemCollect* GetOreFromPool(ObjectType type, glm::vec3 position, engine::Transform* parOther = nullptr);
+  void ReturnOreToPool(ItemCollect* obj);
+  void RemoveObject(ItemCollect* g);
+  void SaveObjects();
+  void ClearSavedObjects();
+  void CallReset();
+
+  size_t liveCount() const;
+
+ private:
+  engine::Routine SpawnObjects(int y);
+  engine::Routine SpawnObjectsInSections(float minX, float maxX, float minY, float maxY, float minZ, float maxZ,
+                                         int numberOfSections);
+  engine::Routine VisibilityPass();
+  void LoadRecord();
+  ItemCollect* Place(const ObjectSaveData& d, int layer);
+};
+
+}  // namespace game

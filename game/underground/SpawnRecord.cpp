@@ -1,0 +1,121 @@
+#include "game/underground/SpawnRecord.h"
+
+#include "engine/core/EnumNames.h"
+#include "engine/core/Log.h"
+#include "game/state/Types.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cmath>
+
+namespace game {
+namespace {
+
+void AppendFloat(std::string& out, float v) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, ec == std::errc{} ? end : buf);
+}
+
+bool ParseKey(const std::string& s, int& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc{} && p == s.data() + s.size();
+}
+
+}  // namespace
+
+std::string WriteSpawnRecord(const SpawnRecordMap& layers) {
+  std::string out;
+  out.reserve(64 + layers.size() * 16);
+  out += "{\"objectsByLayer\":{";
+  bool firstLayer = true;
+  for (auto& [layer, objects] : layers) {
+    if (!firstLayer) out += ',';
+    firstLayer = false;
+    out += '"';
+    out += std::to_string(layer);
+    out += "\":{";
+    bool first = true;
+    for (auto& [id, o] : objects) {
+      if (!first) out += ',';
+      first = false;
+      out += '"';
+      out += std::to_string(id);
+      out += "\":{\"objectId\":";
+      out += std::to_string(o.objectId);
+      out += ",\"prefabID\":";
+      out += std::to_string(o.prefabID);
+      out += ",\"x\":";
+      AppendFloat(out, o.x);
+      out += ",\"y\":";
+      AppendFloat(out, o.y);
+      out += ",\"z\":";
+      AppendFloat(out, o.z);
+      out += '}';
+    }
+    out += '}';
+  }
+  out += "}}";
+  return out;
+}
+
+SpawnRecordRead ReadSpawnRecord(const std::string& text) {
+  SpawnRecordRead r;
+  auto doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    r.malformed = true;
+    return r;
+  }
+  auto layers = doc.find("objectsByLayer");
+  if (layers == doc.end() || layers->is_null()) return r;
+  if (!layers->is_object()) {
+    r.malformed = true;
+    return r;
+  }
+  for (auto& [layerKey, objects] : layers->items()) {
+    int layer = 0;
+    if (!ParseKey(layerKey, layer) || !objects.is_object()) {
+      engine::log::Warn("SpawnedObjects: layer '{}' is not a layer of objects; skipped", layerKey);
+      ++r.skipped;
+      continue;
+    }
+    LayerRecord& out = r.layers[layer];
+    for (auto& [idKey, o] : objects.items()) {
+      int id = 0;
+      ObjectSaveData d;
+      bool ok = ParseKey(idKey, id) && o.is_object();
+      try {
+        if (ok) {
+          d.objectId = o.at("objectId").get<int>();
+          d.prefabID = o.at("prefabID").get<int>();
+          d.x = o.at("x").get<float>();
+          d.y = o.at("y").get<float>();
+          d.z = o.at("z").get<float>();
+        }
+      } catch (const nlohmann::json::exception&) {
+        ok = false;
+      }
+      if (ok && (d.prefabID < 0 || d.prefabID >= static_cast<int>(engine::EnumCount<ObjectType>()))) {
+        engine::log::Warn("SpawnedObjects: object {} of layer {} has unknown kind {}; skipped", idKey, layer, d.prefabID);
+        ++r.skipped;
+        continue;
+      }
+      if (ok && !(std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z))) {
+        engine::log::Warn("SpawnedObjects: object {} of layer {} has a position that is not a number; skipped", idKey,
+                          layer);
+        ++r.skipped;
+        continue;
+      }
+      if (!ok) {
+        engine::log::Warn("SpawnedObjects: object '{}' of layer {} is not a saved object; skipped", idKey, layer);
+        ++r.skipped;
+        continue;
+      }
+      out[id] = d;
+    }
+  }
+  return r;
+}
+
+}  // namespace game
