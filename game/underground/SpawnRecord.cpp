@@ -23,6 +23,96 @@ bool ParseKey(const std::string& s, int& out) {
   return ec == std::errc{} && p == s.data() + s.size();
 }
 
+// The record is large (thousands of objects) and read at every start, so the shape we write is
+// read by a direct scanner; anything it does not expect goes to the general JSON reader, which
+// also explains what is wrong.
+class FastReader {
+ public:
+  explicit FastReader(const std::string& t) : p_(t.data()), end_(t.data() + t.size()) {}
+
+  bool Read(SpawnRecordMap& out) {
+    if (!Expect('{') || !Key("objectsByLayer") || !Expect(':') || !Expect('{')) return false;
+    if (Peek() == '}') return ++p_, Expect('}') && AtEnd();
+    do {
+      int layer;
+      if (!IntKey(layer) || !Expect(':') || !Expect('{')) return false;
+      LayerRecord& objs = out[layer];
+      if (Peek() == '}') {
+        ++p_;
+        continue;
+      }
+      do {
+        int id;
+        ObjectSaveData d;
+        if (!IntKey(id) || !Expect(':') || !Expect('{')) return false;
+        if (!Key("objectId") || !Expect(':') || !Int(d.objectId) || !Expect(',')) return false;
+        if (!Key("prefabID") || !Expect(':') || !Int(d.prefabID) || !Expect(',')) return false;
+        if (!Key("x") || !Expect(':') || !Float(d.x) || !Expect(',')) return false;
+        if (!Key("y") || !Expect(':') || !Float(d.y) || !Expect(',')) return false;
+        if (!Key("z") || !Expect(':') || !Float(d.z) || !Expect('}')) return false;
+        if (d.prefabID < 0 || d.prefabID >= static_cast<int>(engine::EnumCount<ObjectType>())) return false;
+        if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.z)) return false;
+        objs[id] = d;
+      } while (Comma());
+      if (!Expect('}')) return false;
+    } while (Comma());
+    return Expect('}') && Expect('}') && AtEnd();
+  }
+
+ private:
+  void Skip() {
+    while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+  char Peek() {
+    Skip();
+    return p_ < end_ ? *p_ : '\0';
+  }
+  bool Expect(char c) {
+    if (Peek() != c) return false;
+    ++p_;
+    return true;
+  }
+  bool Comma() {
+    if (Peek() != ',') return false;
+    ++p_;
+    return true;
+  }
+  bool AtEnd() {
+    Skip();
+    return p_ == end_;
+  }
+  bool Key(std::string_view k) {
+    if (!Expect('"')) return false;
+    if (static_cast<size_t>(end_ - p_) < k.size() + 1 || std::string_view(p_, k.size()) != k || p_[k.size()] != '"')
+      return false;
+    p_ += k.size() + 1;
+    return true;
+  }
+  bool IntKey(int& v) {
+    if (!Expect('"')) return false;
+    auto [q, ec] = std::from_chars(p_, end_, v);
+    if (ec != std::errc{} || q == end_ || *q != '"') return false;
+    p_ = q + 1;
+    return true;
+  }
+  bool Int(int& v) {
+    Skip();
+    auto [q, ec] = std::from_chars(p_, end_, v);
+    if (ec != std::errc{}) return false;
+    p_ = q;
+    return true;
+  }
+  bool Float(float& v) {
+    Skip();
+    auto [q, ec] = std::from_chars(p_, end_, v);
+    if (ec != std::errc{}) return false;
+    p_ = q;
+    return true;
+  }
+  const char* p_;
+  const char* end_;
+};
+
 }  // namespace
 
 std::string WriteSpawnRecord(const SpawnRecordMap& layers) {
@@ -62,6 +152,8 @@ std::string WriteSpawnRecord(const SpawnRecordMap& layers) {
 
 SpawnRecordRead ReadSpawnRecord(const std::string& text) {
   SpawnRecordRead r;
+  if (FastReader(text).Read(r.layers)) return r;
+  r.layers.clear();
   auto doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     r.malformed = true;

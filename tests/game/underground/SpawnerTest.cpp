@@ -202,6 +202,9 @@ TEST(SpawnRecord, RoundTripAndBadEntries) {
        "\"2\":{\"objectId\":2,\"prefabID\":1,\"y\":0,\"z\":0}}}}",
        false, 0, 2},
       {"{\"objectsByLayer\":{\"zero\":{}}}", false, 0, 1},
+      // Written by another JSON writer: spaced out, members in another order.
+      {"{ \"objectsByLayer\" : { \"-4\" : { \"9\" : { \"x\": 1.5, \"objectId\": 9, \"z\": 0, \"y\": -4.5, \"prefabID\": 3 } } } }",
+       false, 1, 0},
   };
   for (auto& c : cases) {
     auto r = ReadSpawnRecord(c.text);
