@@ -1,7 +1,10 @@
 # uc_module(NAME DIR <target_link_libraries arguments>)
 # One static library per folder, built from every .cpp in it; a folder that holds only
 # headers becomes an INTERFACE library, so a piece can start as headers and grow sources.
+# Every module is also listed in the global property UC_MODULES, which the test and benchmark
+# binaries link whole, so a new module's tests link without editing those lists.
 function(uc_module name dir)
+  set_property(GLOBAL APPEND PROPERTY UC_MODULES ${name})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   if(srcs)
     add_library(${name} STATIC ${srcs})

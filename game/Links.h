@@ -43,6 +43,7 @@ class ISoundFx {
   virtual ~ISoundFx() = default;
   virtual void PlayAlert() = 0;
   virtual void PlayButton() = 0;
+  virtual void PlayInteract() = 0;
 };
 
 // The HUD's crosshair and native-ad views, hidden while a dialog is open.

@@ -5,11 +5,14 @@
 #include "game/missions/MissionManager.h"
 #include "game/state/CurrencyManager.h"
 #include "game/state/EnergyManager.h"
+#include "game/trade/TableSell.h"
 #include "game/underground/InventoryManager.h"
+#include "game/underground/RandomObjectSpawner.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/SceneData.h"
 #include "ui/UIManager.h"
 
+#include <algorithm>
 #include <map>
 
 namespace scenes {
@@ -20,6 +23,35 @@ using nlohmann::json;
 glm::vec2 Vec2(const json& j, const char* key, glm::vec2 fallback) {
   auto v = Value<std::vector<float>>(j, key, {});
   return v.size() == 2 ? glm::vec2(v[0], v[1]) : fallback;
+}
+
+glm::vec3 Vec3(const json& j, const char* key, glm::vec3 fallback) {
+  auto v = Value<std::vector<float>>(j, key, {});
+  return v.size() == 3 ? glm::vec3(v[0], v[1], v[2]) : fallback;
+}
+
+game::DataLevel Level(const json& entries) {
+  game::DataLevel level;
+  if (!entries.is_array()) return level;
+  for (const json& e : entries) {
+    auto kind = engine::ParseEnum<game::ObjectType>(Value<std::string>(e, "type", ""));
+    if (!kind) {
+      engine::log::Warn("scene data: spawn entry {} names no ore kind; skipped", e.dump());
+      continue;
+    }
+    level.objects.push_back({*kind, Value<int>(e, "count", 0)});
+  }
+  return level;
+}
+
+// Until the ores have their own meshes, a pooled ore is a bare object named for its kind.
+game::ItemCollect* MakeOre(engine::Scene& scene, game::ObjectType kind, glm::vec3 pos, engine::Transform* parent) {
+  auto* o = scene.CreateObject(std::string("Ore_") + std::string(engine::NameOf(kind)),
+                               parent ? parent->gameObject() : nullptr);
+  o->transform().SetPosition(pos);
+  auto* c = o->AddComponent<game::ItemCollect>();
+  c->oreType = kind;
+  return c;
 }
 
 glm::vec4 Vec4(const json& j, const char* key, glm::vec4 fallback) {
@@ -163,6 +195,32 @@ void BuildGameplay(engine::Scene& scene) {
   bag->inventoryText = PartOf<Text>(hud, "InventoryText");
   if (auto* o = NodeOf(hud, "InventoryFull")) bag->inventoryFullAlert = o->AddComponent<game::AutoHidePanel>();
 
+  const json& u = data.value("underground", json::object());
+  auto* oresRoot = scene.CreateObject("Ores");
+  auto* spawner = scene.CreateObject("RandomObjectSpawner")->AddComponent<game::RandomObjectSpawner>();
+  spawner->offsetGround = Value<float>(u, "offsetGround", spawner->offsetGround);
+  spawner->checkDis = Value<float>(u, "checkDis", spawner->checkDis);
+  spawner->cubeSize = std::max(1, Value<int>(u, "cubeSize", spawner->cubeSize));
+  spawner->minBounds2 = Vec3(u, "minBounds", spawner->minBounds2);
+  spawner->maxBounds2 = Vec3(u, "maxBounds", spawner->maxBounds2);
+  spawner->minWall = Vec3(u, "minWall", spawner->minWall);
+  spawner->maxWall = Vec3(u, "maxWall", spawner->maxWall);
+  spawner->objectSpawnInWall = Level(u.value("wall", json::array()));
+  for (const json& l : u.value("layers", json::array())) spawner->objectsToSpawn.push_back(Level(l));
+  spawner->par = &oresRoot->transform();
+  spawner->oreTemplates = [&scene](game::ObjectType k, glm::vec3 p, engine::Transform* parent) {
+    return MakeOre(scene, k, p, parent);
+  };
+
+  const json& t = data.value("table", json::object());
+  auto* tableObj = scene.CreateObject("TableSell");
+  auto* table = tableObj->AddComponent<game::TableSell>();
+  table->minPos = Vec3(t, "minPos", table->minPos);
+  table->maxPos = Vec3(t, "maxPos", table->maxPos);
+  auto* collectPoint = scene.CreateObject("PosCollect");
+  collectPoint->transform().SetPosition(Vec3(t, "posCollect", glm::vec3(0.f)));
+  bag->posCollect = &collectPoint->transform();
+
   auto* missionsObj = scene.CreateObject("MissionManager");
   auto* missions = missionsObj->AddComponent<game::MissionManager>();
 
@@ -182,6 +240,7 @@ void BuildGameplay(engine::Scene& scene) {
   flow->eventText = PartOf<engine::ui::Text>(hud, "EventText");
   flow->missionManager = missions;
   flow->wallet = currency;
+  flow->tableSell = table;
 }
 
 }  // namespace scenes

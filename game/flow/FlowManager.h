@@ -15,6 +15,7 @@
 namespace game {
 
 class MissionManager;
+class TableSell;
 class UIManager;
 
 class FlowManager : public engine::Component {
@@ -23,6 +24,7 @@ class FlowManager : public engine::Component {
 
   IDoor* jailDoor = nullptr;       // scene
   IDoor* kitchenDoor = nullptr;    // scene
+  TableSell* tableSell = nullptr;  // scene
   engine::Material* skybox = nullptr;  // taken from the render settings when created
   engine::ui::Text* timeText = nullptr;       // scene
   engine::ui::Text* timeEventText = nullptr;  // scene

@@ -1,6 +1,8 @@
 #include "game/underground/InventoryManager.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/tween/TweenSystem.h"
+#include "game/underground/RandomObjectSpawner.h"
 #include "game/state/PlayerPrefsManager.h"
 
 namespace game {
@@ -61,6 +63,24 @@ std::optional<ObjectType> InventoryManager::TakeOldest() {
   collection.pop_front();
   RemoveOre(kind, 1);
   return kind;
+}
+
+ItemCollect* InventoryManager::TakeOuToTable(glm::vec3 pos) {
+  auto kind = TakeOldest();
+  if (!kind) return nullptr;
+  glm::vec3 from = posCollect ? posCollect->position() : pos;
+  auto* spawner = RandomObjectSpawner::Instance;
+  ItemCollect* o = spawner ? spawner->GetOreFromPool(*kind, from) : nullptr;
+  if (!o) return nullptr;
+  o->OnSell();
+  glm::vec3 mid{(pos.x + from.x) / 2, std::max(pos.y, from.y) + 0.5f, (pos.z + from.z) / 2};
+  engine::Transform* t = o->transform();
+  engine::tween::Tweens()
+      .Path([t] { return t->position(); }, [t](glm::vec3 v) { t->SetPosition(v); }, {mid, pos}, 0.25f,
+            engine::tween::PathType::CatmullRom)
+      .SetEase(engine::tween::Ease::Linear)
+      .SetOwner(o->gameObject()->id());
+  return o;
 }
 
 void InventoryManager::IncreaseCapacity(int amount) {

@@ -14,6 +14,8 @@
 
 namespace game {
 
+class ItemCollect;
+
 class InventoryManager : public engine::Component {
  public:
   static inline InventoryManager* Instance = nullptr;
@@ -41,6 +43,9 @@ class InventoryManager : public engine::Component {
   // The oldest ore out of the bag and its counts (the flight to the table is the table's part);
   // nothing when the bag's order is empty.
   std::optional<ObjectType> TakeOldest();
+  // Takes the oldest ore out and flies an ore object of its kind from `posCollect` to `pos` in
+  // 0.25 s; the object is the caller's to keep. Null when the bag is empty.
+  ItemCollect* TakeOuToTable(glm::vec3 pos);
 
  private:
   void Save();

@@ -27,6 +27,7 @@ struct RecordingSound : game::ISoundFx {
   int alerts = 0;
   void PlayAlert() override { ++alerts; }
   void PlayButton() override {}
+  void PlayInteract() override {}
 };
 
 struct Wallet : game::IDollarWallet {

@@ -14,6 +14,7 @@ struct Sound : game::ISoundFx {
   int buttons = 0;
   void PlayAlert() override {}
   void PlayButton() override { ++buttons; }
+  void PlayInteract() override {}
 };
 
 struct GrantingAds : game::IRewardedAds {

@@ -1,0 +1,100 @@
+#include "game/trade/TableSell.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/tween/TweenSystem.h"
+#include "game/state/CurrencyManager.h"
+#include "game/state/Param.h"
+#include "game/underground/InventoryManager.h"
+#include "game/underground/RandomObjectSpawner.h"
+
+namespace game {
+
+void TableSell::Start() {
+  objs.clear();
+  GetTable();
+  ReSpawn();
+}
+
+glm::vec3 TableSell::RandomPoint() {
+  auto& rnd = runtime().random;
+  float x = rnd.Range(std::min(minPos.x, maxPos.x), std::max(minPos.x, maxPos.x));
+  float z = rnd.Range(std::min(minPos.z, maxPos.z), std::max(minPos.z, maxPos.z));
+  return {x, minPos.y, z};
+}
+
+void TableSell::GetTable() {
+  objsOnTable = {};
+  for (size_t i = 0; i < engine::EnumCount<ObjectType>(); ++i) {
+    auto kind = static_cast<ObjectType>(i);
+    objsOnTable[kind] = engine::Prefs().GetInt(ComposedKey("table", kind), 0);
+  }
+}
+
+void TableSell::ReSpawn() {
+  auto* spawner = RandomObjectSpawner::Instance;
+  if (!spawner) return;
+  for (auto& [kind, count] : objsOnTable)
+    for (int i = 0; i < count; ++i)
+      if (ItemCollect* o = spawner->GetOreFromPool(kind, RandomPoint())) {
+        o->OnSell();
+        objs.push_back(o);
+      }
+}
+
+void TableSell::Interact() {
+  glm::vec3 p = RandomPoint();
+  auto* bag = InventoryManager::Instance;
+  ItemCollect* o = bag ? bag->TakeOuToTable(p) : nullptr;
+  if (!o) return;
+  if (sound) sound->PlayInteract();
+  if (onLaid) onLaid();
+  objsOnTable[o->oreType] += 1;
+  objs.push_back(o);
+  SaveTable();
+}
+
+void TableSell::SaveTable() {
+  for (auto& [kind, count] : objsOnTable) engine::Prefs().SetInt(ComposedKey("table", kind), count);
+}
+
+int TableSell::GetPrice() const {
+  int sum = 0;
+  for (auto& [kind, count] : objsOnTable)
+    if (count > 0) sum += count * InventoryManager::orePrices.at(kind);
+  return sum;
+}
+
+void TableSell::Sell(engine::Transform* posMove) {
+  if (analytics) analytics->LogEarnCurrency("ingame");
+  if (auto* money = CurrencyManager::Instance) money->AddMoneyNoUi(GetPrice());
+  auto& tweens = engine::tween::Tweens();
+  glm::vec3 target = posMove ? posMove->position() : glm::vec3(0.f);
+  for (ItemCollect* o : objs) {
+    engine::Transform* t = o->transform();
+    uint64_t owner = o->gameObject()->id();
+    tweens.To([t] { return t->position(); }, [t](glm::vec3 v) { t->SetPosition(v); }, target, 0.5f).SetOwner(owner);
+    tweens.To([t] { return t->localScale; }, [t](glm::vec3 v) { t->localScale = v; }, glm::vec3(0.f), 0.5f)
+        .SetOwner(owner)
+        .OnComplete([o, t] {
+          if (auto* spawner = RandomObjectSpawner::Instance) spawner->ReturnOreToPool(o);
+          t->localScale = glm::vec3(1.f);
+        });
+  }
+  ClearTable();
+  colliderEnabled = true;
+}
+
+void TableSell::ClearTable() {
+  for (auto& [kind, count] : objsOnTable) engine::Prefs().SetInt(ComposedKey("table", kind), 0);
+  objs.clear();
+  objsOnTable.clear();
+}
+
+void TableSell::ClearOnDie() {
+  if (auto* spawner = RandomObjectSpawner::Instance)
+    for (ItemCollect* o : objs) spawner->ReturnOreToPool(o);
+  ClearTable();
+}
+
+}  // namespace game

@@ -1,0 +1,45 @@
+#pragma once
+// The selling table in the player's cell. Ores from the bag are laid on it one at a time and
+// stay there across restarts ("table" + kind counts); the guard buys everything on it for the
+// sum of the unit prices. The table never makes or destroys ore objects: it borrows them from
+// the spawner's pools and hands them back.
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "game/Links.h"
+#include "game/state/Types.h"
+#include "game/underground/ItemCollect.h"
+
+#include <map>
+#include <vector>
+
+namespace game {
+
+class TableSell : public engine::Component {
+ public:
+  std::map<ObjectType, int> objsOnTable;
+  std::vector<ItemCollect*> objs;
+  glm::vec3 maxPos{0.f};  // corners of the placement box; minPos.y is the laying height
+  glm::vec3 minPos{0.f};
+  float timeHold = 1;
+  bool colliderEnabled = true;  // the guard closes the table while he offers to buy
+
+  // Links (see game/Links.h).
+  ISoundFx* sound = nullptr;
+  IAnalytics* analytics = nullptr;
+  std::function<void()> onLaid;  // the lesson the mission chain learns from a laid ore
+
+  void Start() override;
+  void GetTable();
+  void ReSpawn();
+  void Interact();
+  void SaveTable();
+  int GetPrice() const;
+  void Sell(engine::Transform* posMove);
+  void ClearTable();
+  void ClearOnDie();
+
+ private:
+  glm::vec3 RandomPoint();
+};
+
+}  // namespace game
