@@ -44,6 +44,8 @@ class ISoundFx {
   virtual void PlayAlert() = 0;
   virtual void PlayButton() = 0;
   virtual void PlayInteract() = 0;
+  // One of the `count` footstep sounds the body carries (index chosen by the caller).
+  virtual void PlayFootstep(int index) = 0;
 };
 
 // The HUD's crosshair and native-ad views, hidden while a dialog is open.

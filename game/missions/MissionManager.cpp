@@ -22,4 +22,8 @@ void MissionManager::StartMission() {}
 
 void MissionManager::ActiveStart() {}
 
+void MissionManager::Check(missionType /*type*/) { ++checksSeen; }
+
+bool MissionManager::IsCurrent(missionType /*type*/) const { return false; }
+
 }  // namespace game

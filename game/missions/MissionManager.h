@@ -19,6 +19,11 @@ class MissionManager : public engine::Component {
   void OnDestroy() override;
   void StartMission();
   void ActiveStart();
+  // Every piece of the game reports its lessons here; the current mission completes when the
+  // type matches. Until the chain's missions are loaded no mission is current.
+  void Check(missionType type);
+  bool IsCurrent(missionType type) const;
+  int checksSeen = 0;  // reports received, for tools
   // Past the last lesson the chain is over.
   bool chainFinished() const { return indexMission >= static_cast<int>(engine::EnumCount<missionType>()); }
 };

@@ -28,6 +28,7 @@ struct RecordingSound : game::ISoundFx {
   void PlayAlert() override { ++alerts; }
   void PlayButton() override {}
   void PlayInteract() override {}
+  void PlayFootstep(int) override {}
 };
 
 struct Wallet : game::IDollarWallet {

@@ -15,6 +15,7 @@ struct Sound : game::ISoundFx {
   void PlayAlert() override {}
   void PlayButton() override { ++buttons; }
   void PlayInteract() override {}
+  void PlayFootstep(int) override {}
 };
 
 struct GrantingAds : game::IRewardedAds {

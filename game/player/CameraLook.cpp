@@ -1,0 +1,158 @@
+#include "game/player/CameraLook.h"
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
+#include "game/missions/MissionManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+
+namespace game {
+
+using engine::input::Touch;
+using engine::input::TouchPhase;
+
+void CameraLook::Start() {
+  if (!m_CameraTransform) engine::log::Error("Can't find any main camera in scene!\n(Set your camera tag as MainCamera)");
+  if (!engine::ui::EventSystem::current()) engine::log::Error("Scene has no Event System!");
+  OnChangeSettings();
+  distance = holdTime = dragSumDistance = dragSumTime = 0;
+  // Start from the pose the scene gave the body and the camera.
+  targetHorizontalRot = currentHorizontalRot = transform()->localEulerAngles().y;
+}
+
+void CameraLook::OnChangeSettings() {
+  invertX = m_InvertX ? -1.f : 1.f;
+  invertY = m_InvertY ? -1.f : 1.f;
+  auto id = [](const Touch& t) { return std::to_string(t.fingerId); };
+  switch (m_TouchDetectMode) {
+    case TouchDetectMode::FirstTouch:
+      m_IsTouchAvailable = [this, id](const Touch& t) {
+        return !m_AvailableTouchesId.empty() && m_AvailableTouchesId.front() == id(t);
+      };
+      break;
+    case TouchDetectMode::LastTouch:
+      m_IsTouchAvailable = [this, id](const Touch& t) {
+        return !m_AvailableTouchesId.empty() && m_AvailableTouchesId.back() == id(t);
+      };
+      break;
+    case TouchDetectMode::All:
+      m_IsTouchAvailable = [this, id](const Touch& t) {
+        return std::find(m_AvailableTouchesId.begin(), m_AvailableTouchesId.end(), id(t)) != m_AvailableTouchesId.end();
+      };
+      break;
+  }
+}
+
+void CameraLook::SetMode(int value) {
+  if (value >= 0 && value <= 2) m_TouchDetectMode = static_cast<TouchDetectMode>(2 - value);
+}
+
+void CameraLook::Update() {
+  if (isRotating) {
+    delta = glm::vec2(0.f);
+    return;
+  }
+  auto* input = engine::input::Input::current();
+  if (!input) return;
+  auto* events = engine::ui::EventSystem::current();
+  for (const Touch& t : input->touches()) {
+    std::string id = std::to_string(t.fingerId);
+    if (t.phase == TouchPhase::Began && events && !events->IsPointerOverUI(t.fingerId) &&
+        static_cast<int>(m_AvailableTouchesId.size()) <= m_TouchLimit)
+      m_AvailableTouchesId.push_back(id);
+    if (m_AvailableTouchesId.empty()) continue;
+    bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    if (m_IsTouchAvailable && m_IsTouchAvailable(t)) {
+      if (interactObjs) interactObjs(t);
+      CheckDragLook(t);
+      delta += t.deltaPosition;
+      if (ended) m_AvailableTouchesId.erase(m_AvailableTouchesId.begin());
+    } else if (ended) {
+      std::erase(m_AvailableTouchesId, id);
+    }
+  }
+}
+
+void CameraLook::LateUpdate() {
+  if (isRotating) return;
+  float dt = time().deltaTime;
+  targetHorizontalRot += delta.x * m_Sensitivity.x * dt * invertX;
+  targetVerticalRot += delta.y * m_Sensitivity.y * dt * invertY;
+  targetVerticalRot = std::clamp(targetVerticalRot, -m_BottomClamp, m_TopClamp);
+  float t = std::clamp(dt * smoothTime, 0.f, 1.f);
+  currentVerticalRot += (targetVerticalRot - currentVerticalRot) * t;
+  currentHorizontalRot += (targetHorizontalRot - currentHorizontalRot) * t;
+  Apply();
+  delta = glm::vec2(0.f);
+  if (lookUi) lookUi(currentVerticalRot);
+}
+
+void CameraLook::Apply() {
+  // Screen y grows downward, so a drag down (positive y) tilts the view down: a positive pitch
+  // about the camera's x axis looks down in our +Z-forward, +Y-up frame.
+  if (m_CameraTransform) m_CameraTransform->localRotation = glm::angleAxis(glm::radians(currentVerticalRot), glm::vec3(1, 0, 0));
+  transform()->SetRotation(glm::angleAxis(glm::radians(currentHorizontalRot), glm::vec3(0, 1, 0)));
+}
+
+float CameraLook::Normalize180(float a) {
+  float x = a + 180.f;
+  x = x - 360.f * std::floor(x / 360.f);
+  return std::clamp(x, 0.f, 360.f) - 180.f;
+}
+
+engine::Routine CameraLook::DoEnable() {
+  float pitch = 0;
+  if (m_CameraTransform) {
+    glm::quat q = m_CameraTransform->localRotation;
+    pitch = glm::degrees(std::atan2(2.f * (q.w * q.x + q.y * q.z), 1.f - 2.f * (q.x * q.x + q.y * q.y)));
+  }
+  targetVerticalRot = currentVerticalRot = std::clamp(Normalize180(pitch), -m_BottomClamp, m_TopClamp);
+  glm::quat b = transform()->localRotation;
+  float yaw = glm::degrees(std::atan2(2.f * (b.w * b.y + b.x * b.z), 1.f - 2.f * (b.y * b.y + b.z * b.z)));
+  targetHorizontalRot = currentHorizontalRot = yaw;
+  Apply();
+  delta = glm::vec2(0.f);
+  m_AvailableTouchesId.clear();
+  co_await engine::NextFrame{};
+  isRotating = false;
+}
+
+void CameraLook::CheckDragLook(const Touch& touch) {
+  auto* missions = MissionManager::instance;
+  if (!missions || !missions->IsCurrent(missionType::drag_look)) return;
+  float now = static_cast<float>(time().time);
+  auto reset = [&] {
+    dragStartPos = touch.position;
+    dragStartTime = now;
+    distance = 0;
+    holdTime = 0;
+  };
+  switch (touch.phase) {
+    case TouchPhase::Began:
+      reset();
+      break;
+    case TouchPhase::Moved:
+      distance = glm::distance(dragStartPos, touch.position);
+      holdTime = now - dragStartTime;
+      if (holdTime > 1 && distance > 100) {
+        missions->Check(missionType::drag_look);
+        dragStartPos = touch.position;
+        dragStartTime = now;
+      }
+      break;
+    case TouchPhase::Ended:
+    case TouchPhase::Canceled:
+      dragSumDistance += distance;
+      dragSumTime += holdTime;
+      if (dragSumDistance > 500 || dragSumTime > 2) missions->Check(missionType::drag_look);
+      reset();
+      break;
+    case TouchPhase::Stationary:
+      break;
+  }
+}
+
+}  // namespace game
