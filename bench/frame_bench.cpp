@@ -2,7 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/tween/TweenSystem.h"
+#include "app/lib/EngineSystems.h"
 #include "scenes/GameplayScene.h"
 
 #include <benchmark/benchmark.h>
@@ -25,8 +25,7 @@ void BM_HeadlessFrame(benchmark::State& state) {
   store->SetInt("IndexMission", 11);  // the guard's countdown runs
   {
     engine::Runtime rt(1);
-    engine::tween::TweenSystem tweens;
-    rt.AddSystem(&tweens);
+    app::EngineSystems systems(rt);
     rt.RegisterScene(scenes::kGameplayScene, scenes::BuildGameplay);
     rt.LoadScene(scenes::kGameplayScene);
     for (int i = 0; i < 120; ++i) rt.Frame(1.f / 60.f);

@@ -1,6 +1,13 @@
 #include "scenes/GameplayScene.h"
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Joystick.h"
 #include "engine/ui/Ui.h"
+#include "game/player/CameraLook.h"
+#include "game/player/MovementController.h"
+#include "ui/ButtonHold.h"
 #include "game/flow/FlowManager.h"
 #include "game/missions/MissionManager.h"
 #include "game/state/CurrencyManager.h"
@@ -90,6 +97,10 @@ std::map<std::string, engine::GameObject*> BuildHud(engine::Scene& scene, engine
       if (fill == "horizontal") img->fillMethod = engine::ui::FillMethod::Horizontal;
       if (fill == "radial") img->fillMethod = engine::ui::FillMethod::Radial360;
     }
+    std::string control = Value<std::string>(n, "control", "");
+    if (control == "joystick") o->AddComponent<engine::ui::Joystick>();
+    if (control == "hold") o->AddComponent<game::ButtonHold>();
+    if (control == "button") o->AddComponent<engine::ui::Button>();
     if (n.contains("text")) {
       auto* t = o->AddComponent<engine::ui::Text>();
       t->text = Value<std::string>(n, "text", "");
@@ -128,9 +139,57 @@ void BuildGameplay(engine::Scene& scene) {
   sky->SetFloat("_time", Value<float>(data.value("sky", json::object()), "dayTime", 0.5f));
   engine::RenderSettings::skybox = sky;
 
+  for (const json& c : data.value("colliders", json::array())) {
+    auto* o = scene.CreateObject(Value<std::string>(c, "name", "Collider"));
+    o->tag = Value<std::string>(c, "tag", "Untagged");
+    o->transform().SetPosition(Vec3(c, "center", glm::vec3(0.f)));
+    o->AddComponent<engine::physics::BoxCollider>()->size = Vec3(c, "size", glm::vec3(1.f));
+  }
+
   auto* canvasObj = scene.CreateObject("Canvas");
   canvasObj->AddComponent<engine::ui::Canvas>();
+  canvasObj->AddComponent<engine::ui::EventSystem>();
   auto hud = BuildHud(scene, canvasObj, data.value("hud", json::array()));
+  if (auto* base = NodeOf(hud, "JoystickBase"))
+    if (auto* knob = NodeOf(hud, "JoystickKnob"))
+      base->GetComponent<engine::ui::Joystick>()->knob = knob->GetComponent<engine::ui::RectWidget>();
+
+  const json& pl = data.value("player", json::object());
+  auto* playerObj = scene.CreateObject("Player");
+  playerObj->tag = "Player";
+  playerObj->transform().SetPosition(Vec3(pl, "spawn", glm::vec3(0.f)));
+  playerObj->transform().SetEulerAngles({0, Value<float>(pl, "yaw", 0.f), 0});
+  auto* cc = playerObj->AddComponent<engine::physics::CharacterController>();
+  cc->height = Value<float>(pl, "height", 1.8f);
+  cc->radius = Value<float>(pl, "radius", 0.35f);
+  cc->stepOffset = Value<float>(pl, "stepOffset", cc->stepOffset);
+  cc->slopeLimit = Value<float>(pl, "slopeLimit", cc->slopeLimit);
+  auto* cameraObj = scene.CreateObject("Main Camera", playerObj);
+  cameraObj->tag = "MainCamera";
+  cameraObj->transform().localPosition = {0, Value<float>(pl, "camStandY", 1.6f), 0};
+  auto* move = playerObj->AddComponent<game::MovementController>();
+  move->m_Camera = &cameraObj->transform();
+  move->m_RunSpeed = Value<float>(pl, "runSpeed", move->m_RunSpeed);
+  move->m_WalkSpeed = Value<float>(pl, "walkSpeed", move->m_WalkSpeed);
+  move->m_Gravity = Value<float>(pl, "gravity", move->m_Gravity);
+  move->m_CrouchHeight = Value<float>(pl, "crouchHeight", move->m_CrouchHeight);
+  move->m_StandHeight = Value<float>(pl, "standHeight", move->m_StandHeight);
+  move->m_CrouchDelay = Value<float>(pl, "crouchDelay", move->m_CrouchDelay);
+  move->m_CamStandY = Value<float>(pl, "camStandY", move->m_CamStandY);
+  move->m_CamCrouchY = Value<float>(pl, "camCrouchY", move->m_CamCrouchY);
+  move->groundHeight = Value<float>(pl, "groundHeight", move->groundHeight);
+  move->m_FootStepSounds = Value<int>(pl, "footsteps", move->m_FootStepSounds);
+  move->SpeedChangeRate = Value<float>(pl, "speedChangeRate", move->SpeedChangeRate);
+  if (auto* o = NodeOf(hud, "JoystickBase")) move->m_Joystick = o->GetComponent<engine::ui::Joystick>();
+  if (auto* o = NodeOf(hud, "JetpackButton")) move->jetPack = o->GetComponent<game::ButtonHold>();
+  move->heightText = PartOf<engine::ui::Text>(hud, "DepthText");
+  auto* look = playerObj->AddComponent<game::CameraLook>();
+  const json& lk = pl.value("look", json::object());
+  look->m_CameraTransform = &cameraObj->transform();
+  look->m_Sensitivity = Vec2(lk, "sensitivity", look->m_Sensitivity);
+  look->m_TopClamp = Value<float>(lk, "topClamp", look->m_TopClamp);
+  look->m_BottomClamp = Value<float>(lk, "bottomClamp", look->m_BottomClamp);
+  look->smoothTime = Value<float>(lk, "smoothTime", look->smoothTime);
 
   auto* uiObj = scene.CreateObject("UIManager");
   auto* ui = uiObj->AddComponent<game::UIManager>();
@@ -208,6 +267,8 @@ void BuildGameplay(engine::Scene& scene) {
   spawner->objectSpawnInWall = Level(u.value("wall", json::array()));
   for (const json& l : u.value("layers", json::array())) spawner->objectsToSpawn.push_back(Level(l));
   spawner->par = &oresRoot->transform();
+  spawner->player = &playerObj->transform();
+  spawner->_cam = &cameraObj->transform();
   spawner->oreTemplates = [&scene](game::ObjectType k, glm::vec3 p, engine::Transform* parent) {
     return MakeOre(scene, k, p, parent);
   };

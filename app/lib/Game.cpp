@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/tween/TweenSystem.h"
+#include "app/lib/EngineSystems.h"
 #include "game/flow/FlowManager.h"
 #include "scenes/GameplayScene.h"
 
@@ -100,8 +100,7 @@ int Run(const Options& o) {
   std::signal(SIGPIPE, SIG_IGN);
 
   engine::Runtime rt(o.seed.value_or(1));
-  engine::tween::TweenSystem tweens;
-  rt.AddSystem(&tweens);
+  EngineSystems systems(rt);
   rt.RegisterScene(scenes::kGameplayScene, scenes::BuildGameplay);
   rt.LoadScene(scenes::kGameplayScene);
 

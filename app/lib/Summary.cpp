@@ -2,6 +2,8 @@
 
 #include "game/flow/FlowManager.h"
 #include "game/state/CurrencyManager.h"
+#include "game/player/CameraLook.h"
+#include "game/player/MovementController.h"
 #include "game/state/EnergyManager.h"
 
 namespace app {
@@ -21,6 +23,17 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
     s["money"] = c->currentMoney;
     s["dollars"] = c->currentDollar;
   }
+  if (auto* scene = rt.activeScene())
+    if (auto* move = scene->FindObjectOfType<game::MovementController>()) {
+      glm::vec3 p = move->transform()->position();
+      s["player"] = {p.x, p.y, p.z};
+      s["grounded"] = move->m_CharacterController && move->m_CharacterController->isGrounded();
+      s["depth"] = move->depth;
+      if (auto* look = move->gameObject()->GetComponent<game::CameraLook>()) {
+        s["yaw"] = look->currentHorizontalRot;
+        s["pitch"] = look->currentVerticalRot;
+      }
+    }
   if (auto* e = game::EnergyManager::Instance) {
     s["energy"] = e->currentEnergy;
     s["energyMax"] = e->maxEnergy;

@@ -14,13 +14,21 @@ namespace game {
 using engine::input::Touch;
 using engine::input::TouchPhase;
 
+namespace {
+// Yaw of a rotation about +Y, degrees; unlike a generic Euler split it never reads a half turn
+// as 180 about X and Z.
+float YawOf(const glm::quat& b) {
+  return glm::degrees(std::atan2(2.f * (b.w * b.y + b.x * b.z), 1.f - 2.f * (b.y * b.y + b.z * b.z)));
+}
+}  // namespace
+
 void CameraLook::Start() {
   if (!m_CameraTransform) engine::log::Error("Can't find any main camera in scene!\n(Set your camera tag as MainCamera)");
   if (!engine::ui::EventSystem::current()) engine::log::Error("Scene has no Event System!");
   OnChangeSettings();
   distance = holdTime = dragSumDistance = dragSumTime = 0;
   // Start from the pose the scene gave the body and the camera.
-  targetHorizontalRot = currentHorizontalRot = transform()->localEulerAngles().y;
+  targetHorizontalRot = currentHorizontalRot = YawOf(transform()->localRotation);
 }
 
 void CameraLook::OnChangeSettings() {
@@ -110,9 +118,7 @@ engine::Routine CameraLook::DoEnable() {
     pitch = glm::degrees(std::atan2(2.f * (q.w * q.x + q.y * q.z), 1.f - 2.f * (q.x * q.x + q.y * q.y)));
   }
   targetVerticalRot = currentVerticalRot = std::clamp(Normalize180(pitch), -m_BottomClamp, m_TopClamp);
-  glm::quat b = transform()->localRotation;
-  float yaw = glm::degrees(std::atan2(2.f * (b.w * b.y + b.x * b.z), 1.f - 2.f * (b.y * b.y + b.z * b.z)));
-  targetHorizontalRot = currentHorizontalRot = yaw;
+  targetHorizontalRot = currentHorizontalRot = YawOf(transform()->localRotation);
   Apply();
   delta = glm::vec2(0.f);
   m_AvailableTouchesId.clear();

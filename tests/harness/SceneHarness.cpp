@@ -26,8 +26,7 @@ void SceneHarness::Start(std::function<void(engine::PrefStore&)> beforeLoad) {
     store_->Flush();
   }
   rt_ = std::make_unique<engine::Runtime>(1);
-  tweens_ = std::make_unique<engine::tween::TweenSystem>();
-  rt_->AddSystem(tweens_.get());
+  systems_ = std::make_unique<app::EngineSystems>(*rt_);
   rt_->RegisterScene(scenes::kGameplayScene, scenes::BuildGameplay);
   rt_->LoadScene(scenes::kGameplayScene);
 }
@@ -36,9 +35,8 @@ void SceneHarness::Stop() {
   if (!rt_) return;
   rt_->SendQuit();
   store_->Flush();
-  rt_->Shutdown();
+  systems_.reset();  // unloads the scenes
   rt_.reset();
-  tweens_.reset();
   store_->Flush();
   engine::SetPrefs(nullptr);
   store_.reset();

@@ -4,7 +4,7 @@
 // (quit callbacks, store flushed) and starts a new scene on the same data directory.
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/tween/TweenSystem.h"
+#include "app/lib/EngineSystems.h"
 #include "game/flow/FlowManager.h"
 #include "harness/TempDir.h"
 
@@ -32,6 +32,7 @@ class SceneHarness {
   bool StepUntil(const std::function<bool()>& done, double maxSeconds);
 
   engine::Runtime& rt() { return *rt_; }
+  app::EngineSystems& systems() { return *systems_; }
   engine::PrefStore& prefs() { return *store_; }
   game::FlowManager& flow() { return *game::FlowManager::instance; }
   engine::Scene& scene() { return *rt_->activeScene(); }
@@ -45,7 +46,7 @@ class SceneHarness {
   TempDir dir_;
   std::unique_ptr<engine::PrefStore> store_;
   std::unique_ptr<engine::Runtime> rt_;
-  std::unique_ptr<engine::tween::TweenSystem> tweens_;
+  std::unique_ptr<app::EngineSystems> systems_;
 };
 
 }  // namespace testing_support

@@ -1,0 +1,145 @@
+#include "game/player/MovementController.h"
+
+#include "game/missions/MissionManager.h"
+#include "harness/SceneHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using game::MovementController;
+using testing_support::SceneHarness;
+
+struct Player {
+  SceneHarness& h;
+  MovementController* move;
+  engine::ui::Joystick* stick;
+  explicit Player(SceneHarness& harness)
+      : h(harness),
+        move(harness.scene().FindObjectOfType<MovementController>()),
+        stick(harness.scene().FindObjectOfType<engine::ui::Joystick>()) {}
+  glm::vec3 pos() const { return move->transform()->position(); }
+  // Holds or releases a desktop key: the keys feed the joystick's axes.
+  void Key(engine::input::Key k, bool down) { h.systems().input.InjectKey(k, down); }
+  float horizontalDistanceFrom(glm::vec3 p) const { return glm::length(glm::vec2(pos().x - p.x, pos().z - p.z)); }
+};
+
+TEST(Movement, WalksAtTheRunSpeedAndStopsWhenReleased) {
+  SceneHarness h;
+  h.Step(10);  // settle on the floor
+  Player p(h);
+  ASSERT_TRUE(p.move && p.stick);
+  EXPECT_TRUE(p.move->m_CharacterController->isGrounded());
+  glm::vec3 start = p.pos();
+  p.Key(engine::input::Key::W, true);
+  h.StepSeconds(2);
+  float walked = p.horizontalDistanceFrom(start);
+  // Run speed 3 m/s, reached after a short ramp (speed change rate 10/s).
+  EXPECT_GT(walked, 5.4f);
+  EXPECT_LT(walked, 6.0f);
+  EXPECT_NEAR(p.pos().y, start.y, 1e-3) << "stays on the floor";
+  EXPECT_TRUE(p.move->m_CharacterController->isGrounded());
+  EXPECT_NEAR(p.move->_verticalVelocity, -2, 0.2f) << "pressed to the ground, never lower";
+
+  p.Key(engine::input::Key::W, false);
+  h.Step();
+  // The first frame without input eases the speed down, but a released stick gives no
+  // direction, so the body stops at once and the speed snaps to 0 on the next frame.
+  EXPECT_GT(p.move->_speed, 0.f);
+  EXPECT_LT(p.move->_speed, p.move->m_RunSpeed);
+  h.Step(2);
+  EXPECT_EQ(p.move->_speed, 0.f);
+  glm::vec3 rest = p.pos();
+  h.StepSeconds(1);
+  EXPECT_LT(p.horizontalDistanceFrom(rest), 1e-4);
+}
+
+TEST(Movement, WalkedMetresReportMovementSteps) {
+  SceneHarness h;
+  h.Step(10);
+  Player p(h);
+  int before = game::MissionManager::instance->checksSeen;
+  p.Key(engine::input::Key::D, true);
+  h.StepSeconds(1.5);  // about 3.5 m
+  p.Key(engine::input::Key::D, false);
+  int steps = game::MissionManager::instance->checksSeen - before;
+  EXPECT_GE(steps, 2);
+  EXPECT_LE(steps, 4);
+}
+
+TEST(Movement, JetpackLiftsAtAConstantSpeedAndGravityTakesOver) {
+  SceneHarness h;
+  h.Step(10);
+  Player p(h);
+  float ground = p.pos().y;
+  p.move->Jetpack();
+  h.StepSeconds(1);
+  float lift = std::sqrt(-2.f * p.move->m_Gravity * p.move->m_RunSpeed / 5.f);
+  EXPECT_NEAR(p.move->_verticalVelocity, lift, 1e-4);
+  EXPECT_NEAR(p.pos().y - ground, lift, 0.1f);
+  p.move->UnJetpack();
+  h.StepSeconds(0.2);
+  EXPECT_LT(p.move->_verticalVelocity, lift) << "gravity acts again from the lift speed";
+  EXPECT_TRUE(h.StepUntil([&] { return p.move->m_CharacterController->isGrounded(); }, 3));
+  EXPECT_NEAR(p.pos().y, ground, 0.02f);
+}
+
+TEST(Movement, CrouchTakesHalfASecondAndStandsUpAgain) {
+  SceneHarness h;
+  h.Step(10);
+  Player p(h);
+  p.move->Input_Crouch = true;
+  h.StepSeconds(0.25);
+  EXPECT_GT(p.move->m_CharacterController->height, 1.f);
+  EXPECT_LT(p.move->m_CharacterController->height, 1.8f);
+  h.StepSeconds(0.3);
+  EXPECT_FLOAT_EQ(p.move->m_CharacterController->height, 1.f);
+  EXPECT_NEAR(p.move->m_Camera->localPosition.y, 1.1f, 0.15f);  // plus the head bob
+  p.move->Input_Crouch = false;
+  h.StepSeconds(0.6);
+  EXPECT_FLOAT_EQ(p.move->m_CharacterController->height, 1.8f);
+}
+
+TEST(Movement, DepthReadOutIsZeroAboveGroundAndNegativeBelow) {
+  SceneHarness h;
+  h.Step(10);
+  Player p(h);
+  EXPECT_EQ(h.Text("DepthText"), "0.0m");
+  p.move->groundHeight = p.pos().y + 3.2f;  // as if the body stood 3.2 m down a shaft
+  h.Step(5);
+  EXPECT_EQ(h.Text("DepthText"), "-3.2m");
+  p.move->groundHeight = -5;
+  h.Step(5);
+  EXPECT_EQ(h.Text("DepthText"), "0.0m");
+}
+
+TEST(Movement, RunSpeedUpgradeIsKept) {
+  SceneHarness h;
+  h.Step();
+  Player(h).move->UpdateRunSpeed(4.5f);
+  h.Restart();
+  h.Step();
+  EXPECT_FLOAT_EQ(Player(h).move->m_RunSpeed, 4.5f);
+}
+
+TEST(Movement, RespawnPlacesTheBodyAndClearsItsState) {
+  SceneHarness h;
+  h.Step(10);
+  Player p(h);
+  p.move->Jetpack();
+  p.move->Input_Crouch = true;
+  h.StepSeconds(0.5);
+  auto* spot = h.scene().CreateObject("Spawn");
+  spot->transform().SetPosition({2, 0.02f, 2});
+  p.move->OnRespawn(&spot->transform());
+  EXPECT_FALSE(p.move->Input_Jetpack);
+  EXPECT_FALSE(p.move->Input_Crouch);
+  EXPECT_FLOAT_EQ(p.move->_verticalVelocity, -2);
+  EXPECT_FALSE(p.move->IsKinematic()) << "the capsule is back on";
+  h.Step(10);
+  EXPECT_NEAR(p.pos().x, 2, 1e-3);
+  EXPECT_NEAR(p.pos().z, 2, 1e-3);
+  EXPECT_TRUE(p.move->m_CharacterController->isGrounded());
+}
+
+}  // namespace
