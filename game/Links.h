@@ -6,6 +6,10 @@
 // needed it ends quietly there.
 #include <functional>
 #include <string>
+
+namespace engine {
+class Transform;
+}
 namespace game {
 
 class IGuard {
@@ -46,6 +50,16 @@ class ISoundFx {
   virtual void PlayInteract() = 0;
   // One of the `count` footstep sounds the body carries (index chosen by the caller).
   virtual void PlayFootstep(int index) = 0;
+  virtual void PlayCallGuard() = 0;
+  virtual void PlayToilet() = 0;
+};
+
+// The hand that holds the digging tool and can put it under the bed.
+class IToolHolder {
+ public:
+  virtual ~IToolHolder() = default;
+  virtual void HideTool(engine::Transform* posHide) = 0;
+  virtual void UnHideTool() = 0;
 };
 
 // The HUD's crosshair and native-ad views, hidden while a dialog is open.

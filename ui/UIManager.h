@@ -20,6 +20,7 @@ class UIManager : public engine::Component, public IHudAds {
   static inline UIManager* instance = nullptr;
 
   engine::GameObject* cross = nullptr;        // the crosshair
+  engine::ui::Image* fillImage = nullptr;     // the ring of a hold in progress
   AutoHidePanel* oreInfoPanel = nullptr;
   engine::ui::Text* oreNameText = nullptr;
   engine::GameObject* sellUi = nullptr;

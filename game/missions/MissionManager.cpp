@@ -22,7 +22,7 @@ void MissionManager::StartMission() {}
 
 void MissionManager::ActiveStart() {}
 
-void MissionManager::Check(missionType /*type*/) { ++checksSeen; }
+void MissionManager::Check(missionType type) { reported.push_back(type); }
 
 bool MissionManager::IsCurrent(missionType /*type*/) const { return false; }
 

@@ -6,6 +6,8 @@
 #include "engine/core/Component.h"
 #include "game/missions/MissionType.h"
 
+#include <vector>
+
 namespace game {
 
 class MissionManager : public engine::Component {
@@ -23,7 +25,7 @@ class MissionManager : public engine::Component {
   // type matches. Until the chain's missions are loaded no mission is current.
   void Check(missionType type);
   bool IsCurrent(missionType type) const;
-  int checksSeen = 0;  // reports received, for tools
+  std::vector<missionType> reported;  // every report received, for tools and tests
   // Past the last lesson the chain is over.
   bool chainFinished() const { return indexMission >= static_cast<int>(engine::EnumCount<missionType>()); }
 };

@@ -29,6 +29,8 @@ struct RecordingSound : game::ISoundFx {
   void PlayButton() override {}
   void PlayInteract() override {}
   void PlayFootstep(int) override {}
+  void PlayCallGuard() override {}
+  void PlayToilet() override {}
 };
 
 struct Wallet : game::IDollarWallet {

@@ -58,11 +58,12 @@ TEST(Movement, WalkedMetresReportMovementSteps) {
   SceneHarness h;
   h.Step(10);
   Player p(h);
-  int before = game::MissionManager::instance->checksSeen;
+  auto& reported = game::MissionManager::instance->reported;
+  reported.clear();
   p.Key(engine::input::Key::D, true);
   h.StepSeconds(1.5);  // about 3.5 m
   p.Key(engine::input::Key::D, false);
-  int steps = game::MissionManager::instance->checksSeen - before;
+  auto steps = std::count(reported.begin(), reported.end(), game::missionType::drag_move);
   EXPECT_GE(steps, 2);
   EXPECT_LE(steps, 4);
 }

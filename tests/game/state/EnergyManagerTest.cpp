@@ -16,6 +16,8 @@ struct Sound : game::ISoundFx {
   void PlayButton() override { ++buttons; }
   void PlayInteract() override {}
   void PlayFootstep(int) override {}
+  void PlayCallGuard() override {}
+  void PlayToilet() override {}
 };
 
 struct GrantingAds : game::IRewardedAds {

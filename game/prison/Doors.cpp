@@ -1,0 +1,47 @@
+#include "game/prison/Doors.h"
+
+#include "engine/tween/TweenSystem.h"
+
+namespace game {
+
+void SlideDoor::Start() {
+  isOpen = false;
+  if (door) door->localPosition.x = startX;
+}
+
+void SlideDoor::SlideTo(float to) {
+  if (!door) return;
+  auto& tweens = engine::tween::Tweens();
+  tweens.Kill(tween_);
+  engine::Transform* d = door;
+  tween_ = tweens.To([d] { return d->localPosition.x; }, [d](float v) { d->localPosition.x = v; }, to, 1.f)
+               .SetOwner(gameObject()->id());
+}
+
+void SlideDoor::Open() {
+  if (isOpen) return;
+  isOpen = true;
+  SlideTo(x);
+}
+
+void SlideDoor::Close() {
+  if (!isOpen) return;
+  isOpen = false;
+  SlideTo(startX);
+}
+
+void HingeDoor::TurnTo(float z) {
+  if (!door) return;
+  auto& tweens = engine::tween::Tweens();
+  tweens.Kill(tween_);
+  engine::Transform* d = door;
+  tween_ = tweens
+               .Rotate([d] { return d->localRotation; }, [d](glm::quat q) { d->localRotation = q; },
+                       glm::vec3(0.f, 0.f, z), 1.f, engine::tween::RotateMode::Shortest)
+               .SetOwner(gameObject()->id());
+}
+
+void HingeDoor::Open() { TurnTo(90.f); }
+void HingeDoor::Close() { TurnTo(0.f); }
+
+}  // namespace game

@@ -1,0 +1,40 @@
+#pragma once
+// The cell block's doors: sliding cell doors (bars that slide along their local x) and hinged
+// doors (the cell-block and kitchen doors, which swing about their local z). Both move over one
+// second; a door already where it is sent does nothing (a hinged door keeps no state and swings
+// again).
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/tween/TweenManager.h"
+#include "game/Links.h"
+
+namespace game {
+
+class SlideDoor : public engine::Component, public IDoor {
+ public:
+  engine::Transform* door = nullptr;  // the moving part
+  float x = 0;       // local x when open
+  float startX = 0;  // local x when closed
+  bool isOpen = false;
+
+  void Start() override;
+  void Open() override;
+  void Close() override;
+
+ private:
+  void SlideTo(float to);
+  engine::tween::TweenHandle tween_;
+};
+
+class HingeDoor : public engine::Component, public IDoor {
+ public:
+  engine::Transform* door = nullptr;
+  void Open() override;
+  void Close() override;
+
+ private:
+  void TurnTo(float zDegrees);
+  engine::tween::TweenHandle tween_;
+};
+
+}  // namespace game

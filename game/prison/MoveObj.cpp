@@ -1,0 +1,48 @@
+#include "game/prison/MoveObj.h"
+
+#include "engine/tween/TweenSystem.h"
+#include "game/missions/MissionManager.h"
+
+namespace game {
+
+void MoveObj::Init() {
+  isMoving = isOpen = false;
+  startPos = transform()->position();
+}
+
+void MoveObj::Interact() {
+  if (sound) sound->PlayInteract();
+  if (isOpen)
+    Close();
+  else
+    Open();
+}
+
+void MoveObj::MoveTo(glm::vec3 to, bool openAtEnd) {
+  isMoving = true;
+  engine::Transform* t = transform();
+  engine::tween::Tweens()
+      .To([t] { return t->position(); }, [t](glm::vec3 v) { t->SetPosition(v); }, to, moveDuration)
+      .SetOwner(gameObject()->id())
+      .OnComplete([this, openAtEnd] {
+        isMoving = false;
+        isOpen = openAtEnd;
+      });
+}
+
+void MoveObj::Open() {
+  if (isMoving) return;
+  if (auto* m = MissionManager::instance) {
+    m->Check(missionType::box_check_open);
+    m->Check(missionType::move_bed);
+  }
+  MoveTo(movePos, true);
+}
+
+void MoveObj::Close() {
+  if (isMoving) return;
+  if (auto* m = MissionManager::instance) m->Check(missionType::box_check_close);
+  MoveTo(startPos, false);
+}
+
+}  // namespace game

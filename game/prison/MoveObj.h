@@ -1,0 +1,28 @@
+#pragma once
+// The box in front of the hole in the wall: opening slides it aside, closing puts it back, each
+// over `moveDuration`. It counts as open from the end of the opening move to the end of the
+// closing one; presses while it moves are ignored.
+#include "game/Links.h"
+#include "game/prison/Interactable.h"
+
+namespace game {
+
+class MoveObj : public Interactable {
+ public:
+  glm::vec3 movePos{0.f};
+  float moveDuration = 1;
+  glm::vec3 startPos{0.f};
+  bool isMoving = false;
+  bool isOpen = false;
+  ISoundFx* sound = nullptr;
+
+  void Init() override;
+  void Interact() override;
+  void Open();
+  void Close();
+
+ private:
+  void MoveTo(glm::vec3 to, bool openAtEnd);
+};
+
+}  // namespace game
