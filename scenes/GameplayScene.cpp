@@ -8,6 +8,7 @@
 #include "game/player/CameraLook.h"
 #include "game/player/MovementController.h"
 #include "ui/ButtonHold.h"
+#include "ui/HoldButton.h"
 #include "game/flow/FlowManager.h"
 #include "game/missions/MissionManager.h"
 #include "game/state/CurrencyManager.h"
@@ -101,6 +102,7 @@ std::map<std::string, engine::GameObject*> BuildHud(engine::Scene& scene, engine
     if (control == "joystick") o->AddComponent<engine::ui::Joystick>();
     if (control == "hold") o->AddComponent<game::ButtonHold>();
     if (control == "button") o->AddComponent<engine::ui::Button>();
+    if (control == "holdbutton") o->AddComponent<game::HoldButton>();
     if (n.contains("text")) {
       auto* t = o->AddComponent<engine::ui::Text>();
       t->text = Value<std::string>(n, "text", "");
@@ -162,6 +164,7 @@ void BuildGameplay(engine::Scene& scene) {
   auto* cc = playerObj->AddComponent<engine::physics::CharacterController>();
   cc->height = Value<float>(pl, "height", 1.8f);
   cc->radius = Value<float>(pl, "radius", 0.35f);
+  cc->center = {0, cc->height * 0.5f, 0};  // the body's origin is at its feet
   cc->stepOffset = Value<float>(pl, "stepOffset", cc->stepOffset);
   cc->slopeLimit = Value<float>(pl, "slopeLimit", cc->slopeLimit);
   auto* cameraObj = scene.CreateObject("Main Camera", playerObj);
@@ -181,7 +184,7 @@ void BuildGameplay(engine::Scene& scene) {
   move->m_FootStepSounds = Value<int>(pl, "footsteps", move->m_FootStepSounds);
   move->SpeedChangeRate = Value<float>(pl, "speedChangeRate", move->SpeedChangeRate);
   if (auto* o = NodeOf(hud, "JoystickBase")) move->m_Joystick = o->GetComponent<engine::ui::Joystick>();
-  if (auto* o = NodeOf(hud, "JetpackButton")) move->jetPack = o->GetComponent<game::ButtonHold>();
+  if (auto* o = NodeOf(hud, "jetPack")) move->jetPack = o->GetComponent<game::ButtonHold>();
   move->heightText = PartOf<engine::ui::Text>(hud, "DepthText");
   auto* look = playerObj->AddComponent<game::CameraLook>();
   const json& lk = pl.value("look", json::object());
@@ -194,7 +197,14 @@ void BuildGameplay(engine::Scene& scene) {
   auto* uiObj = scene.CreateObject("UIManager");
   auto* ui = uiObj->AddComponent<game::UIManager>();
   using engine::ui::Text;
-  ui->cross = NodeOf(hud, "Cross");
+  ui->cross = NodeOf(hud, "cross");
+  ui->fillImage = PartOf<engine::ui::Image>(hud, "fillImage");
+  ui->crosshairUI = PartOf<engine::ui::RectWidget>(hud, "crosshairUI");
+  ui->digButton = PartOf<game::ButtonHold>(hud, "digButton");
+  ui->breakButton = PartOf<game::ButtonHold>(hud, "breakButton");
+  ui->collectButton = PartOf<engine::ui::Button>(hud, "collectButton");
+  ui->openButton = PartOf<game::HoldButton>(hud, "openButton");
+  if (ui->openButton) ui->openButton->fillImage = ui->fillImage;
   ui->sellUi = NodeOf(hud, "SellUi");
   ui->sellPriceText = PartOf<Text>(hud, "SellPriceText");
   ui->buyUi = NodeOf(hud, "BuyUi");

@@ -7,7 +7,10 @@
 #include "engine/ui/Ui.h"
 #include "game/Links.h"
 #include "game/state/Types.h"
+#include "engine/ui/Button.h"
 #include "ui/AutoHidePanel.h"
+#include "ui/ButtonHold.h"
+#include "ui/HoldButton.h"
 #include "ui/PanelEvent.h"
 
 #include <string>
@@ -19,7 +22,13 @@ class UIManager : public engine::Component, public IHudAds {
  public:
   static inline UIManager* instance = nullptr;
 
+  ButtonHold* digButton = nullptr;
+  ButtonHold* digButton2 = nullptr;
+  ButtonHold* breakButton = nullptr;
   engine::GameObject* cross = nullptr;        // the crosshair
+  engine::ui::RectWidget* crosshairUI = nullptr;  // the point dig and throw rays go through
+  engine::ui::Button* collectButton = nullptr;
+  HoldButton* openButton = nullptr;
   engine::ui::Image* fillImage = nullptr;     // the ring of a hold in progress
   AutoHidePanel* oreInfoPanel = nullptr;
   engine::ui::Text* oreNameText = nullptr;

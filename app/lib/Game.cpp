@@ -5,6 +5,8 @@
 #include "app/lib/Summary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/ScriptPlayer.h"
+#include "engine/ui/Controls.h"
 #include "engine/prefs/PrefStore.h"
 #include "app/lib/EngineSystems.h"
 #include "game/flow/FlowManager.h"
@@ -108,24 +110,35 @@ int Run(const Options& o) {
   if (!seconds && o.autoplay) seconds = kAutoplayDay;
   const long long frameLimit = seconds ? std::llround(*seconds / kFrame) : -1;
 
+  if (o.listControls) {
+    for (auto& name : engine::ui::ListControls(*rt.activeScene())) std::cout << name << "\n";
+    return 0;
+  }
+
   HourReporter hours;
-  size_t next = 0;
+  engine::input::ScriptPlayer player(std::move(script));
   long long frames = 0;
   bool quit = false;
   auto now = [&] { return frames * kFrame; };
-  while (!quit && !gStop && !rt.quitRequested() && (frameLimit < 0 || frames < frameLimit)) {
-    for (; next < script.size() && script[next].at <= now() + 1e-9; ++next) {
-      if (script[next].kind == ScriptAction::Kind::Summary) PrintLine(BuildSummary(rt, now()));
-      if (script[next].kind == ScriptAction::Kind::Quit) quit = true;
+  // Carries out what the script asks of the program itself; true when it asks to stop.
+  auto runScript = [&] {
+    bool stop = false;
+    for (const ScriptAction& a : player.Apply(now(), systems.input, *rt.activeScene())) {
+      if (a.kind == ScriptAction::Kind::Summary) PrintLine(BuildSummary(rt, now()));
+      if (a.kind == ScriptAction::Kind::Quit) stop = true;
+      if (a.kind == ScriptAction::Kind::Screenshot)
+        engine::log::Warn("input script line {}: no window to take a screenshot of; skipped", a.line);
     }
-    if (quit) break;
+    return stop;
+  };
+  while (!quit && !gStop && !rt.quitRequested() && (frameLimit < 0 || frames < frameLimit)) {
+    if ((quit = runScript())) break;
     rt.Frame(static_cast<float>(kFrame));
     ++frames;
     if (o.autoplay) hours.Tick();
   }
   // A script may ask for a summary exactly at the end.
-  for (; next < script.size() && script[next].at <= now() + 1e-9; ++next)
-    if (script[next].kind == ScriptAction::Kind::Summary) PrintLine(BuildSummary(rt, now()));
+  if (!quit) runScript();
 
   rt.SendQuit();
   store->Flush();

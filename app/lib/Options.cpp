@@ -16,7 +16,10 @@ std::string UsageText() {
   --seed N              seed of the random generator
   --pref KEY=VALUE      write a saved key before the scene loads (repeatable)
   --input FILE          scripted input, one JSON object a line: {"at":S, <action>}
-                        actions: "summary":true  "quit":true
+                        actions: "summary":true  "quit":true  "joystick":[X,Y],"for":D
+                        "look":[DX,DY],"for":D  "touch":[X,Y],"for":D  "tap":"NAME"
+                        "hold":"NAME","for":D  "key":"W","for":D  "screenshot":"FILE.png"
+  --list-controls       print the names of the HUD controls and exit
   --summary             print one JSON line with the game's state at exit
   --autoplay            play on its own (now: one in-game day, a line per hour)
   --help                this text
@@ -46,6 +49,8 @@ std::optional<Options> ParseArgs(int argc, const char* const* argv, std::string*
       o.autoplay = true;
     } else if (a == "--summary") {
       o.summary = true;
+    } else if (a == "--list-controls") {
+      o.listControls = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--seconds") {

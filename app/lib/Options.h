@@ -17,6 +17,7 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> prefs;  // --pref KEY=VALUE, in order
   std::string inputFile;
   bool help = false;
+  bool listControls = false;
 };
 
 // Parses argv; on a bad argument returns nullopt and sets *error to one line.

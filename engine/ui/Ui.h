@@ -5,6 +5,14 @@
 // shown: an element draws and takes touches only while its object is active in the hierarchy.
 // Layout is computed on demand from the canvas size, so any window shape works; a headless
 // run lays out for the canvas's reference size, 1280x720.
+//
+// Interaction lives beside this file: EventSystem.h hit-tests pointers against the tree and
+// sends pointer down / up / click / enter / exit / drag to components implementing
+// IPointerHandler (PointerHandler.h); Button.h and Slider.h are the stock controls, Joystick.h
+// the on-screen stick, Controls.h finds controls by object name. The canvas size follows the
+// window (engine::input::Input keeps it in step); headless it stays 1280x720. Callbacks of
+// controls run on the main thread, inside the Input phase of the frame, while the event system
+// delivers; a callback may hide or destroy controls (destruction waits for the frame's end).
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 

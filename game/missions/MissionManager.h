@@ -25,6 +25,10 @@ class MissionManager : public engine::Component {
   // type matches. Until the chain's missions are loaded no mission is current.
   void Check(missionType type);
   bool IsCurrent(missionType type) const;
+  // The tutorial's movement pointers (arrow, guide line, zone); drawn with the tutorial.
+  bool tutMoveShown = true;
+  void HideTutMove() { tutMoveShown = false; }
+  void ShowTutMove() { tutMoveShown = true; }
   std::vector<missionType> reported;  // every report received, for tools and tests
   // Past the last lesson the chain is over.
   bool chainFinished() const { return indexMission >= static_cast<int>(engine::EnumCount<missionType>()); }

@@ -107,7 +107,11 @@ void MovementController::Handle_InputMovement() {
 void MovementController::CrouchTransition(float v) {
   m_CrouchTimeElapse = std::clamp(m_CrouchTimeElapse + v, 0.f, m_CrouchDelay);
   float f = m_CrouchDelay > 0 ? std::clamp(m_CrouchTimeElapse / m_CrouchDelay, 0.f, 1.f) : (v > 0 ? 1.f : 0.f);
-  if (m_CharacterController) m_CharacterController->height = m_StandHeight + f * (m_CrouchHeight - m_StandHeight);
+  if (m_CharacterController) {
+    float h = m_StandHeight + f * (m_CrouchHeight - m_StandHeight);
+    m_CharacterController->height = h;
+    m_CharacterController->center = {0, h * 0.5f, 0};
+  }
   if (m_Camera) m_Camera->localPosition.y = m_CamStandY + f * (m_CamCrouchY - m_CamStandY);
 }
 

@@ -19,21 +19,21 @@ TEST(HudPanels, PriceBubbleAndBuyPanel) {
   auto* ui = game::UIManager::instance;
   ui->ShowSell(0);
   EXPECT_TRUE(h.Active("SellUi"));
-  EXPECT_FALSE(h.Active("Cross")) << "a dialog hides the crosshair";
+  EXPECT_FALSE(h.Active("cross")) << "a dialog hides the crosshair";
   ui->HideSell();
   EXPECT_FALSE(h.Active("SellUi"));
-  EXPECT_TRUE(h.Active("Cross"));
+  EXPECT_TRUE(h.Active("cross"));
 
   // HideBuy on a closed panel leaves the crosshair as it is.
   ui->HideAds();
   ui->HideBuy();
-  EXPECT_FALSE(h.Active("Cross"));
+  EXPECT_FALSE(h.Active("cross"));
   ui->UnHideAds();
   ui->ShowBuy("Shovel", 12, "digs faster");
   EXPECT_EQ(h.Text("BuyPriceText"), "12");
-  EXPECT_FALSE(h.Active("Cross"));
+  EXPECT_FALSE(h.Active("cross"));
   ui->HideBuy();
-  EXPECT_TRUE(h.Active("Cross"));
+  EXPECT_TRUE(h.Active("cross"));
   EXPECT_FALSE(h.Active("BuyUi"));
 }
 

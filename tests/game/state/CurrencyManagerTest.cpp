@@ -33,11 +33,11 @@ TEST(Currency, SpendingTheWholeBalanceSucceedsOneMoreIsRefused) {
   EXPECT_EQ(h.prefs().GetInt("CurrentMoney", -1), 0);
 
   c->AddMoneyNoUi(19);
-  EXPECT_TRUE(h.Active("Cross"));
+  EXPECT_TRUE(h.Active("cross"));
   EXPECT_FALSE(c->TrySpendMoney(20));
   EXPECT_EQ(c->currentMoney, 19);
   EXPECT_TRUE(h.Active("AlertMoney"));
-  EXPECT_FALSE(h.Active("Cross")) << "the alert hides the crosshair";
+  EXPECT_FALSE(h.Active("cross")) << "the alert hides the crosshair";
   EXPECT_FALSE(h.Active("AlertDollar"));
 
   EXPECT_FALSE(c->TrySpendDollar(1));

@@ -53,7 +53,7 @@ TEST(Energy, LastPointAllowsOneStrokeThenTheOfferOpens) {
   EXPECT_FALSE(e->CheckEnergy());
   EXPECT_TRUE(h.Active("RewardRefill"));
   EXPECT_TRUE(h.Active("EnergyDepleted"));
-  EXPECT_FALSE(h.Active("Cross"));
+  EXPECT_FALSE(h.Active("cross"));
 
   // A stroke that went below 0 is clamped by the next check.
   e->currentEnergy = -0.5f;

@@ -1,0 +1,34 @@
+#include "game/underground/TunnelTriggers.h"
+
+#include "engine/physics/CharacterController.h"
+#include "game/missions/MissionManager.h"
+
+namespace game {
+
+void TriggerTunnel::OnTriggerEnter(engine::GameObject&) {
+  if (!move) return;
+  move->SetActiveJetPack(false);
+  move->Input_Crouch = true;
+}
+
+void TriggerTunnel::OnTriggerExit(engine::GameObject& other) {
+  if (!move) return;
+  // The centre of the leaving collider's bounds: for the upright capsule, its centre point.
+  glm::vec3 centre = other.transform().position();
+  if (auto* cc = other.GetComponent<engine::physics::CharacterController>()) centre += cc->center;
+  if (transform()->InverseTransformPoint(centre).x < 0) move->SetActiveJetPack(true);
+  move->Input_Crouch = false;
+}
+
+void TriggerShovel::OnTriggerEnter(engine::GameObject&) {
+  auto* m = MissionManager::instance;
+  if (!m) return;
+  m->HideTutMove();
+  if (isCheck) m->Check(missionType::trigger_cell);
+}
+
+void TriggerShovel::OnTriggerExit(engine::GameObject&) {
+  if (auto* m = MissionManager::instance) m->ShowTutMove();
+}
+
+}  // namespace game
