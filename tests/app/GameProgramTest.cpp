@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -121,6 +122,25 @@ TEST_F(GameProgram, InputScriptPrintsSummariesAndQuits) {
   r = Run("--seconds 10 --input " + script.string());
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("play.jsonl:1:"), std::string::npos) << r.err;
+}
+
+TEST_F(GameProgram, AScriptedStickWalksThePlayerAndTheControlsAreListed) {
+  auto script = dir.path() / "walk.jsonl";
+  std::ofstream(script) << "{\"at\":0.5,\"joystick\":[0,1],\"for\":2}\n";
+  auto r = Run("--seconds 3 --summary --input " + script.string());
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto s = LastLine(r.out);
+  auto p = s["player"];
+  ASSERT_TRUE(p.is_array()) << s;
+  double walked = std::hypot(p[0].get<double>() - 0.0, p[2].get<double>() - 0.5);
+  EXPECT_GT(walked, 5.0) << "about 2 s at the run speed of 3 m/s";
+  EXPECT_LT(walked, 6.1);
+  EXPECT_EQ(s["grounded"], true);
+
+  r = Run("--list-controls");
+  EXPECT_EQ(r.code, 0);
+  for (const char* name : {"digButton", "breakButton", "jetPack", "JoystickBase"})
+    EXPECT_NE(r.out.find(name), std::string::npos) << name;
 }
 
 TEST_F(GameProgram, UnusableDataDirectoryIsAnErrorNotACrash) {
