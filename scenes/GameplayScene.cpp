@@ -5,7 +5,10 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Ui.h"
+#include "engine/render/Camera.h"
+#include "game/Layers.h"
 #include "game/player/CameraLook.h"
+#include "game/prison/InteractObjs.h"
 #include "game/player/MovementController.h"
 #include "ui/ButtonHold.h"
 #include "ui/HoldButton.h"
@@ -16,6 +19,7 @@
 #include "game/trade/TableSell.h"
 #include "game/underground/InventoryManager.h"
 #include "game/underground/RandomObjectSpawner.h"
+#include "scenes/Hud.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/SceneData.h"
 #include "ui/UIManager.h"
@@ -27,16 +31,6 @@ namespace scenes {
 namespace {
 
 using nlohmann::json;
-
-glm::vec2 Vec2(const json& j, const char* key, glm::vec2 fallback) {
-  auto v = Value<std::vector<float>>(j, key, {});
-  return v.size() == 2 ? glm::vec2(v[0], v[1]) : fallback;
-}
-
-glm::vec3 Vec3(const json& j, const char* key, glm::vec3 fallback) {
-  auto v = Value<std::vector<float>>(j, key, {});
-  return v.size() == 3 ? glm::vec3(v[0], v[1], v[2]) : fallback;
-}
 
 game::DataLevel Level(const json& entries) {
   game::DataLevel level;
@@ -57,78 +51,15 @@ game::ItemCollect* MakeOre(engine::Scene& scene, game::ObjectType kind, glm::vec
   auto* o = scene.CreateObject(std::string("Ore_") + std::string(engine::NameOf(kind)),
                                parent ? parent->gameObject() : nullptr);
   o->transform().SetPosition(pos);
+  o->layer = game::layers::kInteractable;
+  auto* box = o->AddComponent<engine::physics::BoxCollider>();
+  box->size = glm::vec3(0.3f);
   auto* c = o->AddComponent<game::ItemCollect>();
   c->oreType = kind;
+  c->col = box;
   return c;
 }
 
-glm::vec4 Vec4(const json& j, const char* key, glm::vec4 fallback) {
-  auto v = Value<std::vector<float>>(j, key, {});
-  return v.size() == 4 ? glm::vec4(v[0], v[1], v[2], v[3]) : fallback;
-}
-
-// HUD nodes in file order; a node names its parent, which must come earlier.
-std::map<std::string, engine::GameObject*> BuildHud(engine::Scene& scene, engine::GameObject* canvas, const json& nodes) {
-  std::map<std::string, engine::GameObject*> byName;
-  if (!nodes.is_array()) return byName;
-  for (const json& n : nodes) {
-    std::string name = Value<std::string>(n, "name", "");
-    if (name.empty()) {
-      engine::log::Warn("scene data: a HUD node without a name is skipped");
-      continue;
-    }
-    std::string parentName = Value<std::string>(n, "parent", "");
-    engine::GameObject* parent = canvas;
-    if (!parentName.empty()) {
-      auto it = byName.find(parentName);
-      if (it == byName.end()) {
-        engine::log::Warn("scene data: HUD node '{}' names unknown parent '{}'; put under the canvas", name, parentName);
-      } else {
-        parent = it->second;
-      }
-    }
-    auto* o = scene.CreateObject(name, parent);
-    auto* rect = o->AddComponent<engine::ui::RectWidget>();
-    rect->SetBox(Vec2(n, "anchor", {0.5f, 0.5f}), Vec2(n, "centre", {0, 0}), Vec2(n, "size", {100, 40}));
-    if (n.contains("image")) {
-      auto* img = o->AddComponent<engine::ui::Image>();
-      img->color = Vec4(n, "image", glm::vec4(1.f));
-      img->texture = Value<std::string>(n, "texture", "");
-      std::string fill = Value<std::string>(n, "fill", "");
-      if (fill == "horizontal") img->fillMethod = engine::ui::FillMethod::Horizontal;
-      if (fill == "radial") img->fillMethod = engine::ui::FillMethod::Radial360;
-    }
-    std::string control = Value<std::string>(n, "control", "");
-    if (control == "joystick") o->AddComponent<engine::ui::Joystick>();
-    if (control == "hold") o->AddComponent<game::ButtonHold>();
-    if (control == "button") o->AddComponent<engine::ui::Button>();
-    if (control == "holdbutton") o->AddComponent<game::HoldButton>();
-    if (n.contains("text")) {
-      auto* t = o->AddComponent<engine::ui::Text>();
-      t->text = Value<std::string>(n, "text", "");
-      t->fontSize = Value<float>(n, "fontSize", 32.f);
-      t->color = Vec4(n, "color", glm::vec4(1.f));
-    }
-    o->SetActive(Value<bool>(n, "active", true));
-    byName[name] = o;
-  }
-  return byName;
-}
-
-template <typename T>
-T* PartOf(const std::map<std::string, engine::GameObject*>& hud, const char* name) {
-  auto it = hud.find(name);
-  if (it == hud.end()) {
-    engine::log::Warn("gameplay scene: HUD node '{}' is missing", name);
-    return nullptr;
-  }
-  return it->second->GetComponent<T>();
-}
-
-engine::GameObject* NodeOf(const std::map<std::string, engine::GameObject*>& hud, const char* name) {
-  auto it = hud.find(name);
-  return it == hud.end() ? nullptr : it->second;
-}
 
 }  // namespace
 
@@ -151,14 +82,16 @@ void BuildGameplay(engine::Scene& scene) {
   auto* canvasObj = scene.CreateObject("Canvas");
   canvasObj->AddComponent<engine::ui::Canvas>();
   canvasObj->AddComponent<engine::ui::EventSystem>();
-  auto hud = BuildHud(scene, canvasObj, data.value("hud", json::array()));
-  if (auto* base = NodeOf(hud, "JoystickBase"))
-    if (auto* knob = NodeOf(hud, "JoystickKnob"))
+  Hud hud;
+  hud.Build(scene, canvasObj, data.value("hud", json::array()));
+  if (auto* base = hud.Node("JoystickBase"))
+    if (auto* knob = hud.Node("JoystickKnob"))
       base->GetComponent<engine::ui::Joystick>()->knob = knob->GetComponent<engine::ui::RectWidget>();
 
   const json& pl = data.value("player", json::object());
   auto* playerObj = scene.CreateObject("Player");
   playerObj->tag = "Player";
+  playerObj->layer = game::layers::kPlayer;
   playerObj->transform().SetPosition(Vec3(pl, "spawn", glm::vec3(0.f)));
   playerObj->transform().SetEulerAngles({0, Value<float>(pl, "yaw", 0.f), 0});
   auto* cc = playerObj->AddComponent<engine::physics::CharacterController>();
@@ -169,6 +102,8 @@ void BuildGameplay(engine::Scene& scene) {
   cc->slopeLimit = Value<float>(pl, "slopeLimit", cc->slopeLimit);
   auto* cameraObj = scene.CreateObject("Main Camera", playerObj);
   cameraObj->tag = "MainCamera";
+  auto* camera = cameraObj->AddComponent<engine::render::Camera>();
+  camera->fieldOfView = Value<float>(pl, "fieldOfView", 65.f);
   cameraObj->transform().localPosition = {0, Value<float>(pl, "camStandY", 1.6f), 0};
   auto* move = playerObj->AddComponent<game::MovementController>();
   move->m_Camera = &cameraObj->transform();
@@ -183,9 +118,9 @@ void BuildGameplay(engine::Scene& scene) {
   move->groundHeight = Value<float>(pl, "groundHeight", move->groundHeight);
   move->m_FootStepSounds = Value<int>(pl, "footsteps", move->m_FootStepSounds);
   move->SpeedChangeRate = Value<float>(pl, "speedChangeRate", move->SpeedChangeRate);
-  if (auto* o = NodeOf(hud, "JoystickBase")) move->m_Joystick = o->GetComponent<engine::ui::Joystick>();
-  if (auto* o = NodeOf(hud, "jetPack")) move->jetPack = o->GetComponent<game::ButtonHold>();
-  move->heightText = PartOf<engine::ui::Text>(hud, "DepthText");
+  if (auto* o = hud.Node("JoystickBase")) move->m_Joystick = o->GetComponent<engine::ui::Joystick>();
+  if (auto* o = hud.Node("jetPack")) move->jetPack = o->GetComponent<game::ButtonHold>();
+  move->heightText = hud.Part<engine::ui::Text>("DepthText");
   auto* look = playerObj->AddComponent<game::CameraLook>();
   const json& lk = pl.value("look", json::object());
   look->m_CameraTransform = &cameraObj->transform();
@@ -193,52 +128,57 @@ void BuildGameplay(engine::Scene& scene) {
   look->m_TopClamp = Value<float>(lk, "topClamp", look->m_TopClamp);
   look->m_BottomClamp = Value<float>(lk, "bottomClamp", look->m_BottomClamp);
   look->smoothTime = Value<float>(lk, "smoothTime", look->smoothTime);
+  auto* interact = playerObj->AddComponent<game::InteractObjs>();
+  interact->mainCam = camera;
+  interact->oreLayer = game::layers::kRayMask;
+  interact->interactableLayer = game::layers::kInteractable;
+  look->interactObjs = [interact](const engine::input::Touch& t) { interact->InteractObjNow(t); };
 
   auto* uiObj = scene.CreateObject("UIManager");
   auto* ui = uiObj->AddComponent<game::UIManager>();
   using engine::ui::Text;
-  ui->cross = NodeOf(hud, "cross");
-  ui->fillImage = PartOf<engine::ui::Image>(hud, "fillImage");
-  ui->crosshairUI = PartOf<engine::ui::RectWidget>(hud, "crosshairUI");
-  ui->digButton = PartOf<game::ButtonHold>(hud, "digButton");
-  ui->breakButton = PartOf<game::ButtonHold>(hud, "breakButton");
-  ui->collectButton = PartOf<engine::ui::Button>(hud, "collectButton");
-  ui->openButton = PartOf<game::HoldButton>(hud, "openButton");
+  ui->cross = hud.Node("cross");
+  ui->fillImage = hud.Part<engine::ui::Image>("fillImage");
+  ui->crosshairUI = hud.Part<engine::ui::RectWidget>("crosshairUI");
+  ui->digButton = hud.Part<game::ButtonHold>("digButton");
+  ui->breakButton = hud.Part<game::ButtonHold>("breakButton");
+  ui->collectButton = hud.Part<engine::ui::Button>("collectButton");
+  ui->openButton = hud.Part<game::HoldButton>("openButton");
   if (ui->openButton) ui->openButton->fillImage = ui->fillImage;
-  ui->sellUi = NodeOf(hud, "SellUi");
-  ui->sellPriceText = PartOf<Text>(hud, "SellPriceText");
-  ui->buyUi = NodeOf(hud, "BuyUi");
-  ui->buyNameText = PartOf<Text>(hud, "BuyNameText");
-  ui->buyPriceText = PartOf<Text>(hud, "BuyPriceText");
-  ui->buyDescriptionText = PartOf<Text>(hud, "BuyDescriptionText");
-  ui->busted = NodeOf(hud, "Busted");
-  ui->bustedText = PartOf<Text>(hud, "BustedText");
-  ui->sellDonePrice = PartOf<Text>(hud, "SellDonePrice");
-  if (auto* pop = NodeOf(hud, "SellDonePop")) ui->sellDonePop = pop->AddComponent<game::AutoHidePanel>();
-  ui->oreNameText = PartOf<Text>(hud, "OreNameText");
-  if (auto* pop = NodeOf(hud, "OreInfoPanel")) ui->oreInfoPanel = pop->AddComponent<game::AutoHidePanel>();
-  ui->notice = NodeOf(hud, "Notice");
-  ui->numSodaText = PartOf<engine::ui::Text>(hud, "SodaText");
-  ui->popupRate = NodeOf(hud, "PopupRate");
-  if (auto* panelObj = NodeOf(hud, "PanelEvent")) {
+  ui->sellUi = hud.Node("SellUi");
+  ui->sellPriceText = hud.Part<Text>("SellPriceText");
+  ui->buyUi = hud.Node("BuyUi");
+  ui->buyNameText = hud.Part<Text>("BuyNameText");
+  ui->buyPriceText = hud.Part<Text>("BuyPriceText");
+  ui->buyDescriptionText = hud.Part<Text>("BuyDescriptionText");
+  ui->busted = hud.Node("Busted");
+  ui->bustedText = hud.Part<Text>("BustedText");
+  ui->sellDonePrice = hud.Part<Text>("SellDonePrice");
+  if (auto* pop = hud.Node("SellDonePop")) ui->sellDonePop = pop->AddComponent<game::AutoHidePanel>();
+  ui->oreNameText = hud.Part<Text>("OreNameText");
+  if (auto* pop = hud.Node("OreInfoPanel")) ui->oreInfoPanel = pop->AddComponent<game::AutoHidePanel>();
+  ui->notice = hud.Node("Notice");
+  ui->numSodaText = hud.Part<engine::ui::Text>("SodaText");
+  ui->popupRate = hud.Node("PopupRate");
+  if (auto* panelObj = hud.Node("PanelEvent")) {
     auto* panel = panelObj->AddComponent<game::PanelEvent>();
-    panel->panelMain = NodeOf(hud, "PanelMain");
-    panel->panelAdd = NodeOf(hud, "PanelAdd");
+    panel->panelMain = hud.Node("PanelMain");
+    panel->panelAdd = hud.Node("PanelAdd");
     ui->panelEvent = panel;
   }
 
   auto* currencyObj = scene.CreateObject("CurrencyManager");
   auto* currency = currencyObj->AddComponent<game::CurrencyManager>();
-  currency->moneyText = PartOf<Text>(hud, "MoneyText");
-  currency->DollarText = PartOf<Text>(hud, "DollarText");
-  currency->alert = NodeOf(hud, "AlertMoney");
-  currency->alertDollar = NodeOf(hud, "AlertDollar");
+  currency->moneyText = hud.Part<Text>("MoneyText");
+  currency->DollarText = hud.Part<Text>("DollarText");
+  currency->alert = hud.Node("AlertMoney");
+  currency->alertDollar = hud.Node("AlertDollar");
   currency->hud = ui;
   auto anim = [&](const char* node, const char* text) -> game::AnimMoney* {
-    auto* o = NodeOf(hud, node);
+    auto* o = hud.Node(node);
     if (!o) return nullptr;
     auto* a = o->AddComponent<game::AnimMoney>();
-    a->mText = PartOf<Text>(hud, text);
+    a->mText = hud.Part<Text>(text);
     return a;
   };
   currency->anim = anim("AnimMoney", "AnimMoneyText");
@@ -250,19 +190,19 @@ void BuildGameplay(engine::Scene& scene) {
   energy->startEnergy = Value<float>(e, "startEnergy", energy->startEnergy);
   energy->energyDepletionPerDig = Value<float>(e, "energyDepletionPerDig", energy->energyDepletionPerDig);
   energy->energyDrainRate = Value<float>(e, "energyDrainRate", energy->energyDrainRate);
-  energy->energyImage = PartOf<engine::ui::Image>(hud, "EnergyBar");
-  energy->energyText = PartOf<Text>(hud, "EnergyText");
-  energy->enegyAddedTxt = PartOf<Text>(hud, "EnergyAddedText");
-  energy->rewardRefill = NodeOf(hud, "RewardRefill");
-  if (auto* o = NodeOf(hud, "EnergyDepleted")) energy->energyDepletedPanel = o->AddComponent<game::AutoHidePanel>();
-  if (auto* o = NodeOf(hud, "EnergyAdded")) energy->energyAdded = o->AddComponent<game::AutoHidePanel>();
+  energy->energyImage = hud.Part<engine::ui::Image>("EnergyBar");
+  energy->energyText = hud.Part<Text>("EnergyText");
+  energy->enegyAddedTxt = hud.Part<Text>("EnergyAddedText");
+  energy->rewardRefill = hud.Node("RewardRefill");
+  if (auto* o = hud.Node("EnergyDepleted")) energy->energyDepletedPanel = o->AddComponent<game::AutoHidePanel>();
+  if (auto* o = hud.Node("EnergyAdded")) energy->energyAdded = o->AddComponent<game::AutoHidePanel>();
   energy->hud = ui;
   energy->wallet = currency;
 
   auto* bagObj = scene.CreateObject("InventoryManager");
   auto* bag = bagObj->AddComponent<game::InventoryManager>();
-  bag->inventoryText = PartOf<Text>(hud, "InventoryText");
-  if (auto* o = NodeOf(hud, "InventoryFull")) bag->inventoryFullAlert = o->AddComponent<game::AutoHidePanel>();
+  bag->inventoryText = hud.Part<Text>("InventoryText");
+  if (auto* o = hud.Node("InventoryFull")) bag->inventoryFullAlert = o->AddComponent<game::AutoHidePanel>();
 
   const json& u = data.value("underground", json::object());
   auto* oresRoot = scene.CreateObject("Ores");
@@ -305,10 +245,10 @@ void BuildGameplay(engine::Scene& scene) {
   flow->timeAfterLunch = Value<float>(f, "timeAfterLunch", flow->timeAfterLunch);
   flow->timeToBackRoom = Value<float>(f, "timeToBackRoom", flow->timeToBackRoom);
   flow->maxSoda = Value<int>(f, "maxSoda", flow->maxSoda);
-  flow->timeText = PartOf<engine::ui::Text>(hud, "TimeText");
-  flow->dayCountText = PartOf<engine::ui::Text>(hud, "DayCountText");
-  flow->timeEventText = PartOf<engine::ui::Text>(hud, "TimeEventText");
-  flow->eventText = PartOf<engine::ui::Text>(hud, "EventText");
+  flow->timeText = hud.Part<engine::ui::Text>("TimeText");
+  flow->dayCountText = hud.Part<engine::ui::Text>("DayCountText");
+  flow->timeEventText = hud.Part<engine::ui::Text>("TimeEventText");
+  flow->eventText = hud.Part<engine::ui::Text>("EventText");
   flow->missionManager = missions;
   flow->wallet = currency;
   flow->tableSell = table;

@@ -154,11 +154,13 @@ void Runtime::DoLoad(const std::string& name) {
 void Runtime::Activate(Scene& s) {
   CallbackScope scope(*this);
   s.activated_ = true;
-  // Roots in creation order, each subtree parents first.
-  for (size_t i = 0; i < s.objects_.size(); ++i) {
-    GameObject* o = s.objects_[i].get();
-    if (!o->parent() && !o->destroyed()) o->RefreshTree();
-  }
+  // Roots in creation order, each subtree parents first. A callback may move objects out of
+  // the scene (DontDestroyOnLoad) or add new ones: walk a snapshot, skip what has left.
+  std::vector<GameObject*> roots;
+  for (auto& o : s.objects_)
+    if (!o->parent()) roots.push_back(o.get());
+  for (GameObject* o : roots)
+    if (o->scene_ == &s && !o->destroyed() && !o->parent()) o->RefreshTree();
 }
 
 void Runtime::UnloadScene(std::unique_ptr<Scene>& s) {

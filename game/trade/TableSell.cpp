@@ -10,7 +10,7 @@
 
 namespace game {
 
-void TableSell::Start() {
+void TableSell::Init() {
   objs.clear();
   GetTable();
   ReSpawn();
@@ -82,7 +82,7 @@ void TableSell::Sell(engine::Transform* posMove) {
         });
   }
   ClearTable();
-  colliderEnabled = true;
+  SetEnable(true);  // the guard closed the table while he offered to buy
 }
 
 void TableSell::ClearTable() {

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "game/Links.h"
 #include "game/state/Types.h"
+#include "game/prison/Interactable.h"
 #include "game/underground/ItemCollect.h"
 
 #include <map>
@@ -14,24 +15,23 @@
 
 namespace game {
 
-class TableSell : public engine::Component {
+class TableSell : public Interactable {
  public:
   std::map<ObjectType, int> objsOnTable;
   std::vector<ItemCollect*> objs;
   glm::vec3 maxPos{0.f};  // corners of the placement box; minPos.y is the laying height
   glm::vec3 minPos{0.f};
-  float timeHold = 1;
-  bool colliderEnabled = true;  // the guard closes the table while he offers to buy
 
   // Links (see game/Links.h).
   ISoundFx* sound = nullptr;
   IAnalytics* analytics = nullptr;
   std::function<void()> onLaid;  // the lesson the mission chain learns from a laid ore
 
-  void Start() override;
+  TableSell() { timeHold = 1; }
+  void Init() override;
   void GetTable();
   void ReSpawn();
-  void Interact();
+  void Interact() override;
   void SaveTable();
   int GetPrice() const;
   void Sell(engine::Transform* posMove);

@@ -1,32 +1,32 @@
 #pragma once
-// A collectable ore lying underground (or on the selling table). The spawner pools these; the
-// player's interaction collects one into the bag. The interaction itself (the ray, the outline,
-// tap or hold) arrives with the interactables; here is what the pool and the table need.
+// A collectable ore lying underground (or on the selling table). The spawner pools these; using
+// one through the interaction ray puts it in the bag if there is room, and it shrinks away.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/Links.h"
+#include "game/prison/Interactable.h"
 #include "game/state/Types.h"
 
 namespace game {
 
-class ItemCollect : public engine::Component {
+class ItemCollect : public Interactable {
  public:
   ObjectType oreType = ObjectType::duck;
   int layer = 0;      // layer key in the spawn record
   int objId = 0;      // id in the spawn record
   bool isPlace = false;
   int idPlace = 0;
-  bool colliderEnabled = true;  // whether the interaction ray can reach it
+  ISoundFx* sound = nullptr;
 
+  ItemCollect() { timeHold = 1; }
+
+  void Init() override;
+  void Interact() override;
   // Taken from a pool: collider on, full size.
-  void OnSpawn() {
-    colliderEnabled = true;
-    transform()->localScale = glm::vec3(1.f);
-  }
+  void OnSpawn();
   // Laid on the table: shown, but out of reach of the interaction ray.
-  void OnSell() {
-    gameObject()->SetActive(true);
-    colliderEnabled = false;
-  }
+  void OnSell();
+  bool colliderEnabled() const { return col && col->enabled(); }
 };
 
 }  // namespace game

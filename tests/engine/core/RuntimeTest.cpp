@@ -132,6 +132,20 @@ TEST_F(RuntimeTest, PersistentObjectsSurviveASceneChange) {
   EXPECT_NE(std::find(got.begin(), got.end(), "keep:update"), got.end());
 }
 
+TEST_F(RuntimeTest, AnObjectMovedToThePersistentSceneWhileActivatingSkipsNoOther) {
+  struct Keeper : Component {
+    void OnCreate() override { runtime().DontDestroyOnLoad(gameObject()); }
+  };
+  Runtime rt;
+  rt.RegisterScene("s", [](Scene& s) {
+    s.CreateObject("keeper")->AddComponent<Keeper>();
+    s.CreateObject("next")->AddComponent<Probe>("next");
+  });
+  rt.LoadScene("s");
+  EXPECT_EQ(Take(), (std::vector<std::string>{"next:create", "next:enable"}));
+  EXPECT_NE(rt.persistentScene().Find("keeper"), nullptr);
+}
+
 TEST_F(RuntimeTest, SceneLoadAskedForDuringAFrameHappensAtItsEnd) {
   struct Loader : Component {
     void Update() override { runtime().LoadScene("b"); }

@@ -36,7 +36,7 @@ TEST(TableSell, LaidOresAreSavedOneByOneAndPriced) {
   EXPECT_EQ(h.prefs().GetInt("tablecan", 0), 3);
   EXPECT_EQ(h.prefs().GetInt("tablering", 0), 1);
   EXPECT_TRUE(game::InventoryManager::Instance->IsEmpty());
-  for (auto* o : table->objs) EXPECT_FALSE(o->colliderEnabled) << "ores on the table cannot be picked up";
+  for (auto* o : table->objs) EXPECT_FALSE(o->colliderEnabled()) << "ores on the table cannot be picked up";
 
   h.StepSeconds(0.3);  // the flight to the table ends on a point of the table top
   for (auto* o : table->objs) {
