@@ -1,0 +1,138 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine::physics {
+
+namespace {
+uint64_t gNextSerial = 1;
+}
+
+Collider::Collider() : serial_(gNextSerial++) {}
+Collider::~Collider() {
+  // Destroyed without OnDisable (an object deleted before activation, a world gone first).
+  if (world_) {
+    RemoveFromWorld();
+    world_->Unregister(this);
+  }
+}
+
+void Collider::OnEnable() {
+  PhysicsWorld* w = PhysicsWorld::current();
+  if (!w) {
+    log::Warn("collider on '{}' has no physics world to join; it takes no part in physics", gameObject()->name);
+    return;
+  }
+  w->Register(this);
+  Build();
+}
+
+void Collider::OnDisable() {
+  if (!world_) return;
+  RemoveFromWorld();
+  world_->Unregister(this);
+  object_.reset();
+  shape_.reset();
+  world_ = nullptr;
+}
+
+btCollisionObject* Collider::collisionObject() const {
+  if (body_) return body_->body_.get();
+  return objectInWorld_ ? object_.get() : nullptr;
+}
+
+void Collider::WorldPose(glm::vec3& position, glm::quat& rotation) const {
+  const Transform& t = *transform();
+  glm::quat q = t.rotation();
+  position = t.position() + q * (center * builtScale_);
+  rotation = upright() ? glm::quat(1.f, 0.f, 0.f, 0.f) : q;
+}
+
+void Collider::RemoveFromWorld() {
+  if (body_) body_->Detach();
+  if (objectInWorld_ && world_) world_->RemoveObject(object_.get());
+  objectInWorld_ = false;
+}
+
+void Collider::Build() {
+  if (!world_) return;
+  RemoveFromWorld();
+  object_.reset();
+  shape_.reset();
+  builtKey_ = Key();
+  builtScale_ = glm::abs(transform()->lossyScale());
+  builtCenter_ = center;
+  builtTrigger_ = isTrigger && !kinematicObject();
+  shape_ = MakeShape(builtScale_);
+  if (!shape_) return;
+
+  Rigidbody* rb = gameObject()->GetComponent<Rigidbody>();
+  if (!builtTrigger_ && !kinematicObject() && rb && rb->isActiveAndEnabled() && !rb->collider_ && rb->world_ == world_) {
+    rb->Attach(this);
+    return;
+  }
+  object_ = std::make_unique<btCollisionObject>();
+  object_->setCollisionShape(shape_.get());
+  object_->setUserPointer(this);
+  int groupOf = group::kStatic, mask = group::kAll ^ (group::kStatic | group::kKinematic | group::kTrigger);
+  if (builtTrigger_) {
+    object_->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    groupOf = group::kTrigger;
+    mask = 0;
+  } else if (kinematicObject()) {
+    object_->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+    object_->setActivationState(DISABLE_DEACTIVATION);
+    groupOf = group::kKinematic;
+  } else {
+    object_->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+  }
+  WorldPose(lastPosition_, lastRotation_);
+  object_->setWorldTransform(ToBt(lastPosition_, lastRotation_));
+  world_->AddObject(object_.get(), groupOf, mask);
+  objectInWorld_ = true;
+}
+
+bool Collider::ShapeOutOfDate() const {
+  if (Key() != builtKey_ || center != builtCenter_ || (isTrigger && !kinematicObject()) != builtTrigger_) return true;
+  glm::vec3 s = glm::abs(transform()->lossyScale());
+  return glm::any(glm::greaterThan(glm::abs(s - builtScale_), glm::vec3(1e-6f)));
+}
+
+void Collider::Sync() {
+  if (!world_) return;
+  if (ShapeOutOfDate()) {
+    Build();
+    return;
+  }
+  SyncPose();
+}
+
+void Collider::SyncPose(bool force) {
+  if (!objectInWorld_) return;
+  glm::vec3 p;
+  glm::quat q;
+  WorldPose(p, q);
+  if (!force && p == lastPosition_ && q == lastRotation_) return;
+  lastPosition_ = p;
+  lastRotation_ = q;
+  object_->setWorldTransform(ToBt(p, q));
+  world_->bullet().updateSingleAabb(object_.get());
+}
+
+Bounds Collider::bounds() const {
+  Bounds b;
+  const btCollisionObject* o = collisionObject();
+  if (!o) return b;
+  btVector3 mn, mx;
+  o->getCollisionShape()->getAabb(o->getWorldTransform(), mn, mx);
+  b.min = ToGlm(mn);
+  b.max = ToGlm(mx);
+  b.valid = true;
+  return b;
+}
+
+}  // namespace engine::physics

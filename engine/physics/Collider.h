@@ -1,0 +1,89 @@
+#pragma once
+// Collider: the base of every shape that takes part in physics. It owns its Bullet shape and,
+// unless a Rigidbody on the same object drives it, its own collision object. It joins
+// PhysicsWorld::current() when it is enabled and leaves when it is disabled or destroyed; a
+// collider enabled while no world exists logs a warning and stays out of physics.
+//
+// Placement follows the object's Transform: `center` is in the object's local space, the
+// shape takes the transform's lossy scale, and the world picks up moves at every step (and
+// on SyncTransforms). Changing `center`, `isTrigger` or a shape's size rebuilds the shape at
+// the next step. Layer and tag are read from the GameObject when a query or callback needs
+// them, so a change takes effect at once.
+#include "engine/core/Component.h"
+#include "engine/physics/PhysicsTypes.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <array>
+#include <memory>
+
+class btCollisionObject;
+class btCollisionShape;
+
+namespace engine::physics {
+
+class PhysicsWorld;
+class Rigidbody;
+
+class Collider : public Component {
+ public:
+  Collider();
+  ~Collider() override;
+
+  bool isTrigger = false;
+  glm::vec3 center{0.f};
+
+  // World-space box around the shape as it was last placed; invalid outside a world.
+  Bounds bounds() const;
+  Rigidbody* attachedRigidbody() const { return body_; }
+  // In a world with a usable shape (a mesh collider without triangles is not).
+  bool inWorld() const { return shape_ != nullptr && world_ != nullptr; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ protected:
+  // The parameters the shape is built from; a change rebuilds the shape.
+  using ShapeKey = std::array<float, 6>;
+  virtual ShapeKey Key() const = 0;
+  // Builds the shape at the given (absolute) scale; null when the parameters are unusable.
+  virtual std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& scale) = 0;
+  // The character controller's capsule stays upright whatever the object's rotation.
+  virtual bool upright() const { return false; }
+  virtual bool kinematicObject() const { return false; }
+
+  // Rebuilds shape and collision object now and puts them into the world.
+  void Build();
+  // The shape's placement in the world as the transform says now.
+  void WorldPose(glm::vec3& position, glm::quat& rotation) const;
+  btCollisionObject* collisionObject() const;
+  btCollisionShape* shape() const { return shape_.get(); }
+  PhysicsWorld* world() const { return world_; }
+  // Moves the own collision object to the transform's pose if it changed.
+  void SyncPose(bool force = false);
+
+ private:
+  friend class PhysicsWorld;
+  friend class Rigidbody;
+  friend class CharacterController;
+
+  void RemoveFromWorld();
+  void Sync();  // called by the world before a step and before queries
+  bool ShapeOutOfDate() const;
+
+  PhysicsWorld* world_ = nullptr;
+  Rigidbody* body_ = nullptr;
+  std::unique_ptr<btCollisionShape> shape_;
+  std::unique_ptr<btCollisionObject> object_;
+  bool objectInWorld_ = false;
+  ShapeKey builtKey_{};
+  glm::vec3 builtScale_{1.f};
+  glm::vec3 builtCenter_{0.f};
+  bool builtTrigger_ = false;
+  glm::vec3 lastPosition_{0.f};
+  glm::quat lastRotation_{1.f, 0.f, 0.f, 0.f};
+  uint64_t serial_;  // creation order; the key of its trigger pairs, kept across disable and enable
+};
+
+}  // namespace engine::physics

@@ -1,0 +1,213 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <algorithm>
+
+namespace engine::physics {
+
+struct PhysicsWorld::Bullet {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+};
+
+PhysicsWorld::PhysicsWorld() : previous_(current_), bt_(std::make_unique<Bullet>()) {
+  bt_->world.setGravity(btVector3(0, -9.81f, 0));
+  // Static colliders refresh their own bounds when they move; the rest is Bullet's.
+  bt_->world.setForceUpdateAllAabbs(false);
+  current_ = this;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components still in the world drop their Bullet pieces now; they may re-join a later world
+  // when enabled again.
+  for (Rigidbody* b : std::vector<Rigidbody*>(bodies_)) {
+    b->Detach();
+    b->world_ = nullptr;
+  }
+  for (Collider* c : std::vector<Collider*>(colliders_)) {
+    c->RemoveFromWorld();
+    c->object_.reset();
+    c->shape_.reset();
+    c->world_ = nullptr;
+  }
+  colliders_.clear();
+  bodies_.clear();
+  if (current_ == this) current_ = previous_;
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::bullet() const { return bt_->world; }
+
+glm::vec3 PhysicsWorld::gravity() const { return ToGlm(bt_->world.getGravity()); }
+void PhysicsWorld::SetGravity(const glm::vec3& g) { bt_->world.setGravity(ToBt(g)); }
+
+void PhysicsWorld::Register(Collider* c) {
+  if (std::find(colliders_.begin(), colliders_.end(), c) != colliders_.end()) return;
+  c->world_ = this;
+  colliders_.push_back(c);
+}
+void PhysicsWorld::Unregister(Collider* c) { std::erase(colliders_, c); }
+void PhysicsWorld::Register(Rigidbody* b) {
+  if (std::find(bodies_.begin(), bodies_.end(), b) == bodies_.end()) bodies_.push_back(b);
+  b->world_ = this;
+}
+void PhysicsWorld::Unregister(Rigidbody* b) { std::erase(bodies_, b); }
+
+void PhysicsWorld::AddObject(btCollisionObject* o, int group, int mask) {
+  if (auto* rb = btRigidBody::upcast(o))
+    bt_->world.addRigidBody(rb, group, mask);
+  else
+    bt_->world.addCollisionObject(o, group, mask);
+}
+void PhysicsWorld::RemoveObject(btCollisionObject* o) {
+  if (auto* rb = btRigidBody::upcast(o))
+    bt_->world.removeRigidBody(rb);
+  else
+    bt_->world.removeCollisionObject(o);
+}
+
+void PhysicsWorld::OnPhase(FramePhase p, Runtime& rt) {
+  if (p == FramePhase::FixedStep) Step(rt.time.fixedDeltaTime);
+}
+
+void PhysicsWorld::SyncTransforms() {
+  // Index loop: a rebuild never registers or unregisters, but stays safe if it did.
+  for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->Sync();
+  for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->PreStep();
+}
+
+void PhysicsWorld::Step(float dt) {
+  if (!(dt > 0)) {
+    log::Warn("physics step of {} s skipped", dt);
+    return;
+  }
+  SyncTransforms();
+  // One step of exactly dt: the Runtime already keeps the fixed rate.
+  bt_->world.stepSimulation(dt, 0);
+  for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->PostStep();
+  ++steps_;
+  UpdateTriggers();
+}
+
+// ---------------------------------------------------------------- triggers
+
+namespace {
+
+// Something that moves by itself: only such colliders make trigger events, so a trigger resting
+// on the floor does not "enter" the floor.
+bool Moves(const Collider* c) {
+  if (c->attachedRigidbody() || dynamic_cast<const CharacterController*>(c)) return true;
+  for (const GameObject* o = c->gameObject(); o; o = o->parent()) {
+    if (auto* rb = o->GetComponent<Rigidbody>(); rb && rb->isActiveAndEnabled()) return true;
+    if (auto* cc = o->GetComponent<CharacterController>(); cc && cc->isActiveAndEnabled()) return true;
+  }
+  return false;
+}
+
+bool Related(GameObject* a, GameObject* b) {
+  return a == b || a->transform().IsChildOf(&b->transform()) || b->transform().IsChildOf(&a->transform());
+}
+
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+  const PhysicsWorld* world;
+  const btCollisionObject* self;
+  std::vector<Collider*>* out;
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    return o != self && world->Accepts(o, kAllLayers, true);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper* w1, int, int) override {
+    if (cp.getDistance() > 0) return 0;
+    const btCollisionObject* other = w0->getCollisionObject() == self ? w1->getCollisionObject() : w0->getCollisionObject();
+    auto* c = static_cast<Collider*>(other->getUserPointer());
+    if (c && (out->empty() || out->back() != c) && std::find(out->begin(), out->end(), c) == out->end())
+      out->push_back(c);
+    return 0;
+  }
+};
+
+}  // namespace
+
+void PhysicsWorld::UpdateTriggers() {
+  Runtime* rt = Runtime::current();
+  std::map<PairKey, Pair> now;
+  std::vector<Collider*> touching;
+  for (Collider* t : colliders_) {
+    if (!t->builtTrigger_ || !t->collisionObject()) continue;
+    GameObject* tg = t->gameObject();
+    if (tg->destroyed()) continue;
+    touching.clear();
+    OverlapCollector cb;
+    cb.world = this;
+    cb.self = t->collisionObject();
+    cb.out = &touching;
+    bt_->world.contactTest(t->collisionObject(), cb);
+    bool tMoves = Moves(t);
+    for (Collider* o : touching) {
+      GameObject* og = o->gameObject();
+      if (Related(tg, og) || (!tMoves && !Moves(o))) continue;
+      PairKey key{std::min(t->serial_, o->serial_), std::max(t->serial_, o->serial_)};
+      if (now.count(key)) continue;
+      GameObject* a = tg->id() < og->id() ? tg : og;
+      GameObject* b = a == tg ? og : tg;
+      now.emplace(key, Pair{a->handle(), b->handle(), a->id(), b->id()});
+    }
+  }
+
+  auto byIds = [](const std::pair<PairKey, Pair>& x, const std::pair<PairKey, Pair>& y) {
+    return std::tie(x.second.idA, x.second.idB, x.first) < std::tie(y.second.idA, y.second.idB, y.first);
+  };
+  std::vector<std::pair<PairKey, Pair>> exits, enters;
+  for (auto& kv : pairs_)
+    if (!now.count(kv.first)) exits.push_back(kv);
+  for (auto& kv : now)
+    if (!pairs_.count(kv.first)) enters.push_back(kv);
+  pairs_ = std::move(now);
+  if (!rt || (exits.empty() && enters.empty())) return;
+  std::sort(exits.begin(), exits.end(), byIds);
+  std::sort(enters.begin(), enters.end(), byIds);
+
+  std::vector<Pair> list;
+  for (auto& e : exits) list.push_back(e.second);
+  Deliver(list, false);
+  list.clear();
+  for (auto& e : enters) list.push_back(e.second);
+  Deliver(list, true);
+}
+
+void PhysicsWorld::Deliver(const std::vector<Pair>& pairs, bool enter) {
+  Runtime* rt = Runtime::current();
+  if (!rt || pairs.empty()) return;
+  Runtime::CallbackScope scope(*rt);
+  for (const Pair& p : pairs) {
+    Tell(*rt, p.a, p.b, enter);
+    Tell(*rt, p.b, p.a, enter);
+  }
+}
+
+void PhysicsWorld::Tell(Runtime& rt, ObjectHandle self, ObjectHandle other, bool enter) {
+  // Both ends are looked up again before every call: the previous callback may have destroyed
+  // either of them or added components.
+  for (size_t i = 0;; ++i) {
+    GameObject* s = rt.Resolve(self);
+    GameObject* o = rt.Resolve(other);
+    if (!s || !o || i >= s->components().size()) return;
+    Component* c = s->components()[i].get();
+    if (!c->isActiveAndEnabled()) continue;
+    if (enter)
+      c->OnTriggerEnter(*o);
+    else
+      c->OnTriggerExit(*o);
+  }
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,122 @@
+#pragma once
+// PhysicsWorld: the frame system that owns the Bullet world. Add it to the Runtime; at every
+// FramePhase::FixedStep it runs one step of Time::fixedDeltaTime:
+//   1. colliders and kinematic bodies take their Transform's pose, changed shapes are rebuilt;
+//   2. Bullet simulates one step; dynamic bodies write their pose back to their Transform;
+//   3. trigger callbacks: OnTriggerExit for pairs that stopped overlapping, then OnTriggerEnter
+//      for new ones, each batch sorted by (lower object id, higher object id, colliders), each
+//      pair told to every live component of the first object, then of the second.
+// A pair counts when one collider is a trigger and at least one side moves (a Rigidbody or a
+// CharacterController on it or an ancestor); colliders of one object, or of an object and its
+// descendants, never pair. Objects are looked up through their handles before every call, so a
+// callback may disable or destroy anything: a destroyed object receives no further calls and is
+// never passed as `other`. A collider that leaves the world (disabled, deactivated) while its
+// object lives gives exit events at the next step, none if it is back by then; one whose object
+// is destroyed gives none.
+//
+// Queries see the poses of the last step; SyncTransforms() makes them see Transform moves made
+// since (a CharacterController's Move and Teleport are seen at once). One world at a time is
+// current: the latest created. It may go before the scenes do: it then releases the components
+// still in it, which stay out of physics until they are enabled again. Main thread only.
+#include "engine/core/Runtime.h"
+#include "engine/physics/PhysicsTypes.h"
+
+#include <glm/glm.hpp>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class btDiscreteDynamicsWorld;
+class btCollisionObject;
+
+namespace engine::physics {
+
+class Collider;
+class Rigidbody;
+
+class PhysicsWorld final : public FrameSystem {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  static PhysicsWorld* current() { return current_; }
+
+  void OnPhase(FramePhase p, Runtime& rt) override;
+
+  // One step of `dt` seconds with its trigger callbacks (the frame does this for you).
+  void Step(float dt);
+  void SyncTransforms();
+
+  glm::vec3 gravity() const;
+  void SetGravity(const glm::vec3& g);
+  // What QueryTriggers::UseGlobal means.
+  bool queriesHitTriggers = true;
+
+  // Nearest hit along the ray; `direction` need not be normalised (zero is refused). A ray
+  // that starts inside a convex collider does not hit that collider.
+  std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                    float maxDistance = kInfinity, LayerMask layerMask = kAllLayers,
+                                    QueryTriggers triggers = QueryTriggers::UseGlobal) const;
+  // Every collider the ray meets, nearest first.
+  std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
+                                     float maxDistance = kInfinity, LayerMask layerMask = kAllLayers,
+                                     QueryTriggers triggers = QueryTriggers::UseGlobal) const;
+  // Colliders touching or inside the sphere, in registration order.
+  std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius, LayerMask layerMask = kAllLayers,
+                                       QueryTriggers triggers = QueryTriggers::UseGlobal) const;
+
+  size_t colliderCount() const { return colliders_.size(); }
+  size_t triggerPairCount() const { return pairs_.size(); }
+  uint64_t stepCount() const { return steps_; }
+
+  // --- used by the components
+  btDiscreteDynamicsWorld& bullet() const;
+  void Register(Collider* c);
+  void Unregister(Collider* c);
+  void Register(Rigidbody* b);
+  void Unregister(Rigidbody* b);
+  void AddObject(btCollisionObject* o, int group, int mask);
+  void RemoveObject(btCollisionObject* o);
+  // Accepts a collider for a query: alive, on a layer in the mask, trigger allowed.
+  bool Accepts(const btCollisionObject* o, LayerMask mask, bool triggers) const;
+  bool hitTriggers(QueryTriggers q) const {
+    return q == QueryTriggers::UseGlobal ? queriesHitTriggers : q == QueryTriggers::Collide;
+  }
+
+ private:
+  struct Bullet;
+  struct Pair {
+    ObjectHandle a, b;  // a has the lower object id
+    uint64_t idA = 0, idB = 0;
+  };
+  using PairKey = std::pair<uint64_t, uint64_t>;  // collider serials, lower first
+
+  std::vector<RaycastHit> RayQueryImpl(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                       LayerMask layerMask, QueryTriggers triggers, bool closestOnly) const;
+  void UpdateTriggers();
+  void Deliver(const std::vector<Pair>& pairs, bool enter);
+  static void Tell(Runtime& rt, ObjectHandle self, ObjectHandle other, bool enter);
+
+  static inline PhysicsWorld* current_ = nullptr;
+  PhysicsWorld* previous_ = nullptr;
+  std::unique_ptr<Bullet> bt_;
+  std::vector<Collider*> colliders_;  // registration order
+  std::vector<Rigidbody*> bodies_;
+  std::map<PairKey, Pair> pairs_;
+  uint64_t steps_ = 0;
+};
+
+// The same queries on the current world; without one they log a warning and find nothing.
+std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance = kInfinity,
+                                  LayerMask layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::UseGlobal);
+std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance = kInfinity,
+                                   LayerMask layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::UseGlobal);
+std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius, LayerMask layerMask = kAllLayers,
+                                     QueryTriggers triggers = QueryTriggers::UseGlobal);
+
+}  // namespace engine::physics
