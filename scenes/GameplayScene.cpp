@@ -19,7 +19,12 @@
 #include "game/trade/TableSell.h"
 #include "game/underground/InventoryManager.h"
 #include "game/underground/RandomObjectSpawner.h"
+#include "audio/AudioSetup.h"
+#include "engine/ui/Slider.h"
 #include "scenes/Hud.h"
+#include "ui/SettingsManager.h"
+#include "ui/SettingsPanel.h"
+#include "ui/Switch.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/SceneData.h"
 #include "ui/UIManager.h"
@@ -57,9 +62,81 @@ game::ItemCollect* MakeOre(engine::Scene& scene, game::ObjectType kind, glm::vec
   auto* c = o->AddComponent<game::ItemCollect>();
   c->oreType = kind;
   c->col = box;
+  c->sound = game::AudioControl::Instance;
   return c;
 }
 
+
+void Bind(game::Switch* sw, const Hud& hud, const std::string& name) {
+  if (!sw) return;
+  sw->onImg = hud.Part<engine::ui::Image>(name + "On");
+  sw->offImg = hud.Part<engine::ui::Image>(name + "Off");
+}
+
+engine::ui::Slider* SliderOf(const Hud& hud, const std::string& name) {
+  auto* s = hud.Part<engine::ui::Slider>(name);
+  if (!s) return nullptr;
+  s->fillImage = hud.Part<engine::ui::Image>(name + "Fill");
+  s->handleRect = hud.Part<engine::ui::RectWidget>(name + "Handle");
+  return s;
+}
+
+// The sound of the scene, every piece that plays it, and the settings panel that governs it.
+void WireSoundAndSettings(engine::Scene& scene, const Hud& hud, engine::GameObject* playerObj, game::FlowManager* flow) {
+  auto audio = game::BuildAudio(scene, playerObj);
+  game::AudioControl* ac = audio.control;
+  flow->sound = ac;
+  for (auto* c : scene.FindObjectsOfType<game::CurrencyManager>()) c->sound = ac;
+  for (auto* e : scene.FindObjectsOfType<game::EnergyManager>()) e->sound = ac;
+  for (auto* t : scene.FindObjectsOfType<game::TableSell>()) t->sound = ac;
+  auto* move = scene.FindObjectOfType<game::MovementController>();
+  if (move) {
+    move->sound = ac;
+    move->m_FootStepSounds = static_cast<int>(ac->footstepClips.size());
+  }
+
+  auto* fx = hud.Part<game::Switch>("fxToggle");
+  auto* mu = hud.Part<game::Switch>("musicToggle");
+  Bind(fx, hud, "fxToggle");
+  Bind(mu, hud, "musicToggle");
+  ac->syncToggles = [fx, mu](bool soundOn, bool musicOn) {
+    if (fx) fx->IsOn(soundOn);
+    if (mu) mu->IsOn(musicOn);
+  };
+  if (fx) {
+    fx->onEvent.AddListener([ac] { ac->TurnSound(true); });
+    fx->offEvent.AddListener([ac] { ac->TurnSound(false); });
+  }
+  if (mu) {
+    mu->onEvent.AddListener([ac] { ac->TurnMusic(true); });
+    mu->offEvent.AddListener([ac] { ac->TurnMusic(false); });
+  }
+
+  // On an object of its own that is always active: the volumes apply from the first frame.
+  auto* settingsObj = scene.CreateObject("Settings");
+  auto* volumes = settingsObj->AddComponent<game::SettingsManager>();
+  volumes->musicSlider = SliderOf(hud, "musicSlider");
+  volumes->sfxSlider = SliderOf(hud, "sfxSlider");
+  volumes->saveButton = hud.Part<engine::ui::Button>("saveButton");
+  volumes->volume = audio.manager;
+
+  auto* panel = settingsObj->AddComponent<game::SettingsPanel>();
+  panel->panel = hud.Node("SettingsPanel");
+  panel->lookSlider = SliderOf(hud, "lookSlider");
+  panel->invertYToggle = hud.Part<game::Switch>("invertYToggle");
+  Bind(panel->invertYToggle, hud, "invertYToggle");
+  panel->hud = game::UIManager::instance ? game::UIManager::instance : scene.FindObjectOfType<game::UIManager>();
+  auto* look = playerObj->GetComponent<game::CameraLook>();
+  panel->applyLook = [look](float sensitivity, bool invertY) {
+    if (!look) return;
+    look->m_Sensitivity = {sensitivity, sensitivity};
+    look->m_InvertY = invertY;
+    look->OnChangeSettings();
+  };
+  panel->setClock = [flow](float m) { flow->gameTimeMultiplier = m; };
+  if (auto* open = hud.Part<engine::ui::Button>("settingsButton")) open->onClick.AddListener([panel] { panel->Open(); });
+  if (auto* close = hud.Part<engine::ui::Button>("closeSettings")) close->onClick.AddListener([panel] { panel->Close(); });
+}
 
 }  // namespace
 
@@ -252,6 +329,8 @@ void BuildGameplay(engine::Scene& scene) {
   flow->missionManager = missions;
   flow->wallet = currency;
   flow->tableSell = table;
+
+  WireSoundAndSettings(scene, hud, playerObj, flow);
 }
 
 }  // namespace scenes

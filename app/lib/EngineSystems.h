@@ -1,8 +1,10 @@
 #pragma once
 // The engine systems a running game needs, made and registered with the runtime in one place so
 // the program, the scene tests and the benchmarks run the same frame: input, physics, tweens.
-// (The renderer and the audio join when a window and a sound device exist.) Owned by the
-// caller; must outlive the scenes of the runtime it was given.
+// Sound plays on a real device only when `headless` is false (and one opens); otherwise the
+// silent backend keeps time and records what was played. Owned by the caller; it unloads the
+// runtime's scenes when it goes, so it must not outlive the runtime.
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -12,14 +14,16 @@ namespace app {
 
 class EngineSystems {
  public:
-  explicit EngineSystems(engine::Runtime& rt) : rt_(rt) {
+  explicit EngineSystems(engine::Runtime& rt, bool headless = true) : audio(headless), rt_(rt) {
     rt_.AddSystem(&input);
     rt_.AddSystem(&physics);
     rt_.AddSystem(&tweens);
+    rt_.AddSystem(&audio);
   }
   ~EngineSystems() {
     // Scenes hold colliders registered with the physics world: unload them first.
     rt_.Shutdown();
+    rt_.RemoveSystem(&audio);
     rt_.RemoveSystem(&tweens);
     rt_.RemoveSystem(&physics);
     rt_.RemoveSystem(&input);
@@ -30,6 +34,7 @@ class EngineSystems {
   engine::input::Input input;
   engine::physics::PhysicsWorld physics;
   engine::tween::TweenSystem tweens;
+  engine::audio::AudioSystem audio;
 
  private:
   engine::Runtime& rt_;

@@ -26,6 +26,12 @@ constexpr std::array<std::pair<std::string_view, KeyKind>, 47> kExact{{
     {"TutBoat", K::Flag}, {"count_permission_noti", K::Int},
 }};
 constexpr std::pair<std::string_view, KeyKind> kAdsConfig{"data_adsconfig_default", K::String};
+// Keys of our own (the "uc." prefix cannot collide with the game's): settings and safe-keeping.
+constexpr std::array<std::pair<std::string_view, KeyKind>, 3> kOwn{{
+    {"uc.settings.lookSensitivity", K::Float},
+    {"uc.settings.invertY", K::Int},
+    {"uc.SpawnedObjects.unreadable", K::String},
+}};
 
 // Plain decimal, no sign, no leading zeros.
 bool IsPlainNumber(std::string_view s) {
@@ -46,6 +52,8 @@ std::optional<KeyKind> KindOfKey(std::string_view key) {
   for (auto& [k, kind] : kExact)
     if (k == key) return kind;
   if (key == kAdsConfig.first) return kAdsConfig.second;
+  for (auto& [k, kind] : kOwn)
+    if (k == key) return kind;
   std::string_view rest;
   if (StartsWith(key, "update", rest) &&
       (engine::ParseEnum<TypeThings>(rest) || engine::ParseEnum<UpdateThingsType>(rest)))
@@ -71,6 +79,7 @@ std::vector<std::string_view> KnownKeyPatterns() {
   std::vector<std::string_view> out;
   for (auto& [k, kind] : kExact) out.push_back(k);
   out.push_back(kAdsConfig.first);
+  for (auto& [k, kind] : kOwn) out.push_back(k);
   for (auto p : {"update<TypeThings|UpdateThingsType>", "table<ObjectType>", "breaked<N>", "Placed<N>", "timeFlower<N>"})
     out.push_back(p);
   return out;
