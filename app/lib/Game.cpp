@@ -1,6 +1,7 @@
 #include "app/lib/Game.h"
 
 #include "app/lib/InputScript.h"
+#include "app/lib/Screen.h"
 #include "app/lib/PrefArgs.h"
 #include "app/lib/Summary.h"
 #include "engine/core/Log.h"
@@ -92,9 +93,7 @@ int Run(const Options& o) {
   }
   if (!o.prefs.empty()) store->Flush();
 
-  bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  if (!o.headless && haveDisplay)
-    engine::log::Warn("this build has no window yet; running headless");
+  bool headless = o.headless || !engine::render::DisplayAvailable();
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
@@ -102,12 +101,14 @@ int Run(const Options& o) {
   std::signal(SIGPIPE, SIG_IGN);
 
   engine::Runtime rt(o.seed.value_or(1));
-  EngineSystems systems(rt);
+  EngineSystems systems(rt, headless);
+  Screen screen(rt, systems.input);
   rt.RegisterScene(scenes::kGameplayScene, scenes::BuildGameplay);
   rt.LoadScene(scenes::kGameplayScene);
 
   std::optional<double> seconds = o.seconds;
   if (!seconds && o.autoplay) seconds = kAutoplayDay;
+  // Headless time is whole frames of 1/60 s, so N seconds is an exact number of frames.
   const long long frameLimit = seconds ? std::llround(*seconds / kFrame) : -1;
 
   if (o.listControls) {
@@ -118,28 +119,43 @@ int Run(const Options& o) {
   HourReporter hours;
   engine::input::ScriptPlayer player(std::move(script));
   long long frames = 0;
+  double simulated = 0;
   bool quit = false;
-  auto now = [&] { return frames * kFrame; };
+  auto now = [&] { return simulated; };
   // Carries out what the script asks of the program itself; true when it asks to stop.
   auto runScript = [&] {
     bool stop = false;
     for (const ScriptAction& a : player.Apply(now(), systems.input, *rt.activeScene())) {
       if (a.kind == ScriptAction::Kind::Summary) PrintLine(BuildSummary(rt, now()));
       if (a.kind == ScriptAction::Kind::Quit) stop = true;
-      if (a.kind == ScriptAction::Kind::Screenshot)
-        engine::log::Warn("input script line {}: no window to take a screenshot of; skipped", a.line);
+      if (a.kind == ScriptAction::Kind::Screenshot) screen.SaveScreenshot(a.name);
     }
     return stop;
   };
-  while (!quit && !gStop && !rt.quitRequested() && (frameLimit < 0 || frames < frameLimit)) {
+  auto timeLeft = [&] {
+    if (!seconds) return true;
+    return screen.isOpen() ? simulated < *seconds - 1e-6 : frames < frameLimit;
+  };
+  while (!quit && !gStop && !rt.quitRequested() && timeLeft()) {
+    if (!headless && !screen.isOpen() && simulated >= o.skip - 1e-9) {
+      std::string why;
+      if (!screen.Open({o.width, o.height, o.fullscreen}, &why)) {
+        engine::log::Error("no window ({}); running headless", why);
+        headless = true;
+      }
+    }
     if ((quit = runScript())) break;
-    rt.Frame(static_cast<float>(kFrame));
+    float dt = screen.isOpen() ? screen.PaceFrame() : static_cast<float>(kFrame);
+    rt.Frame(dt);
     ++frames;
+    simulated = screen.isOpen() ? simulated + dt : frames * kFrame;
+    screen.AfterFrame();
     if (o.autoplay) hours.Tick();
   }
   // A script may ask for a summary exactly at the end.
   if (!quit) runScript();
 
+  if (!o.screenshot.empty()) screen.SaveScreenshot(o.screenshot);
   rt.SendQuit();
   store->Flush();
   auto summary = BuildSummary(rt, now());

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace app {
@@ -20,6 +21,9 @@ std::string UsageText() {
                         "look":[DX,DY],"for":D  "touch":[X,Y],"for":D  "tap":"NAME"
                         "hold":"NAME","for":D  "key":"W","for":D  "screenshot":"FILE.png"
   --list-controls       print the names of the HUD controls and exit
+  --window WxH          window size (default 1280x720); --fullscreen for the whole screen
+  --skip N              run N simulated seconds headless-fast first, then open the window
+  --screenshot FILE     write the last frame as PNG at exit (with a window)
   --summary             print one JSON line with the game's state at exit
   --autoplay            play on its own (now: one in-game day, a line per hour)
   --help                this text
@@ -49,6 +53,34 @@ std::optional<Options> ParseArgs(int argc, const char* const* argv, std::string*
       o.autoplay = true;
     } else if (a == "--summary") {
       o.summary = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--window") {
+      const char* v = need(i, "--window");
+      if (!v) return std::nullopt;
+      int w = 0, h = 0;
+      char x = 0, extra = 0;
+      if (std::sscanf(v, "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 160 || h < 120 ||
+          w > 16384 || h > 16384) {
+        *error = "--window takes WIDTHxHEIGHT (at least 160x120), not '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.width = w;
+      o.height = h;
+    } else if (a == "--skip") {
+      const char* v = need(i, "--skip");
+      if (!v) return std::nullopt;
+      char* end = nullptr;
+      double s = std::strtod(v, &end);
+      if (end == v || *end || !std::isfinite(s) || s < 0) {
+        *error = "--skip takes a non-negative number of seconds, not '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.skip = s;
+    } else if (a == "--screenshot") {
+      const char* v = need(i, "--screenshot");
+      if (!v) return std::nullopt;
+      o.screenshot = v;
     } else if (a == "--list-controls") {
       o.listControls = true;
     } else if (a == "--help" || a == "-h") {

@@ -18,6 +18,10 @@ struct Options {
   std::string inputFile;
   bool help = false;
   bool listControls = false;
+  int width = 1280, height = 720;  // --window WxH
+  bool fullscreen = false;
+  double skip = 0;                 // --skip N: simulated seconds run headless before the window
+  std::string screenshot;          // --screenshot FILE: the last frame, at exit
 };
 
 // Parses argv; on a bad argument returns nullopt and sets *error to one line.
