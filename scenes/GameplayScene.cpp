@@ -21,7 +21,9 @@
 #include "game/underground/RandomObjectSpawner.h"
 #include "audio/AudioSetup.h"
 #include "engine/ui/Slider.h"
+#include "scenes/CellBlock.h"
 #include "scenes/Hud.h"
+#include "scenes/StaticColliders.h"
 #include "ui/SettingsManager.h"
 #include "ui/SettingsPanel.h"
 #include "ui/Switch.h"
@@ -156,6 +158,17 @@ void BuildGameplay(engine::Scene& scene) {
     o->AddComponent<engine::physics::BoxCollider>()->size = Vec3(c, "size", glm::vec3(1.f));
   }
 
+  BuildCellBlock(scene, LoadData("cellblock.json"));
+  {
+    // Colliders for every static piece built so far (the cell block), before anything moves.
+    int colliders = 0;
+    std::vector<engine::GameObject*> roots;
+    for (auto& o : scene.objects())
+      if (!o->parent()) roots.push_back(o.get());
+    for (auto* r : roots) colliders += AddStaticColliders(*r);
+    engine::log::Info("cell block: {} static colliders", colliders);
+  }
+
   auto* canvasObj = scene.CreateObject("Canvas");
   canvasObj->AddComponent<engine::ui::Canvas>();
   canvasObj->AddComponent<engine::ui::EventSystem>();
@@ -177,10 +190,14 @@ void BuildGameplay(engine::Scene& scene) {
   cc->center = {0, cc->height * 0.5f, 0};  // the body's origin is at its feet
   cc->stepOffset = Value<float>(pl, "stepOffset", cc->stepOffset);
   cc->slopeLimit = Value<float>(pl, "slopeLimit", cc->slopeLimit);
-  auto* cameraObj = scene.CreateObject("Main Camera", playerObj);
+  // The cell block's camera (its lens settings come from its data) rides on the player's head.
+  auto* cameraObj = scene.Find("Main Camera");
+  if (!cameraObj) cameraObj = scene.CreateObject("Main Camera");
+  cameraObj->transform().SetParent(&playerObj->transform(), false);
+  cameraObj->transform().localRotation = glm::quat(1, 0, 0, 0);
   cameraObj->tag = "MainCamera";
-  auto* camera = cameraObj->AddComponent<engine::render::Camera>();
-  camera->fieldOfView = Value<float>(pl, "fieldOfView", 65.f);
+  auto* camera = cameraObj->GetComponent<engine::render::Camera>();
+  if (!camera) camera = cameraObj->AddComponent<engine::render::Camera>();
   cameraObj->transform().localPosition = {0, Value<float>(pl, "camStandY", 1.6f), 0};
   auto* move = playerObj->AddComponent<game::MovementController>();
   move->m_Camera = &cameraObj->transform();
