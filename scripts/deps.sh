@@ -8,7 +8,7 @@ packages=(
   libspdlog-dev libfmt-dev libglm-dev nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev fonts-dejavu-core
-  libbullet-dev libzstd-dev
+  libbullet-dev libzstd-dev librecast-dev
   xvfb xauth
   "$@"
 )

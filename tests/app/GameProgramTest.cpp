@@ -132,9 +132,13 @@ TEST_F(GameProgram, AScriptedStickWalksThePlayerAndTheControlsAreListed) {
   auto s = LastLine(r.out);
   auto p = s["player"];
   ASSERT_TRUE(p.is_array()) << s;
-  double walked = std::hypot(p[0].get<double>() - 0.0, p[2].get<double>() - 0.5);
-  EXPECT_GT(walked, 5.0) << "about 2 s at the run speed of 3 m/s";
-  EXPECT_LT(walked, 6.1);
+  // From the spawn point in the cell, forward runs into the box before the back wall: the walk
+  // stops there, still inside the cell and on the floor.
+  double x = p[0].get<double>(), z = p[2].get<double>();
+  EXPECT_GT(z - 1.6, 1.2) << "walked forward";
+  EXPECT_GT(x, 0.0);
+  EXPECT_LT(x, 3.0);
+  EXPECT_LT(z, 4.0) << "stopped by what stands in the cell";
   EXPECT_EQ(s["grounded"], true);
 
   r = Run("--list-controls");

@@ -1,6 +1,7 @@
 #include "game/player/MovementController.h"
 
 #include "game/missions/MissionManager.h"
+#include "game/player/CameraLook.h"
 #include "harness/SceneHarness.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,15 @@ struct Player {
   explicit Player(SceneHarness& harness)
       : h(harness),
         move(harness.scene().FindObjectOfType<MovementController>()),
-        stick(harness.scene().FindObjectOfType<engine::ui::Joystick>()) {}
+        stick(harness.scene().FindObjectOfType<engine::ui::Joystick>()) {
+    // The cell is small and its door shut: walk the long corridor instead, facing along it (+x).
+    glm::vec3 corridor{-1.5f, 0.02f, -1.2f};
+    move->transform()->SetRotation(glm::angleAxis(glm::radians(90.f), glm::vec3(0, 1, 0)));
+    if (auto* look = move->gameObject()->GetComponent<game::CameraLook>())
+      look->targetHorizontalRot = look->currentHorizontalRot = 90.f;
+    move->m_CharacterController->Teleport(corridor);
+    harness.Step(10);
+  }
   glm::vec3 pos() const { return move->transform()->position(); }
   // Holds or releases a desktop key: the keys feed the joystick's axes.
   void Key(engine::input::Key k, bool down) { h.systems().input.InjectKey(k, down); }
@@ -60,9 +69,9 @@ TEST(Movement, WalkedMetresReportMovementSteps) {
   Player p(h);
   auto& reported = game::MissionManager::instance->reported;
   reported.clear();
-  p.Key(engine::input::Key::D, true);
+  p.Key(engine::input::Key::W, true);
   h.StepSeconds(1.5);  // about 3.5 m
-  p.Key(engine::input::Key::D, false);
+  p.Key(engine::input::Key::W, false);
   auto steps = std::count(reported.begin(), reported.end(), game::missionType::drag_move);
   EXPECT_GE(steps, 2);
   EXPECT_LE(steps, 4);
@@ -74,10 +83,10 @@ TEST(Movement, JetpackLiftsAtAConstantSpeedAndGravityTakesOver) {
   Player p(h);
   float ground = p.pos().y;
   p.move->Jetpack();
-  h.StepSeconds(1);
+  h.StepSeconds(0.3);  // well under the corridor's ceiling
   float lift = std::sqrt(-2.f * p.move->m_Gravity * p.move->m_RunSpeed / 5.f);
   EXPECT_NEAR(p.move->_verticalVelocity, lift, 1e-4);
-  EXPECT_NEAR(p.pos().y - ground, lift, 0.1f);
+  EXPECT_NEAR(p.pos().y - ground, lift * 0.3f, 0.1f);
   p.move->UnJetpack();
   h.StepSeconds(0.2);
   EXPECT_LT(p.move->_verticalVelocity, lift) << "gravity acts again from the lift speed";

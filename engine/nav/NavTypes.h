@@ -1,0 +1,47 @@
+#pragma once
+// Plain values of the navigation layer: how a mesh is baked, and what queries answer.
+#include <glm/vec3.hpp>
+
+#include <vector>
+
+namespace engine::nav {
+
+// Sizes in metres, angles in degrees. The agent values shape the mesh: it keeps `agentRadius`
+// away from walls, needs `agentHeight` of headroom, steps up at most `agentMaxClimb` and walks
+// slopes up to `agentMaxSlope`. The cell values trade bake time and memory for detail.
+struct NavBakeSettings {
+  float cellSize = 0.2f;
+  float cellHeight = 0.1f;
+  float agentRadius = 0.4f;
+  float agentHeight = 1.8f;
+  float agentMaxClimb = 0.4f;
+  float agentMaxSlope = 45.f;
+  float regionMinSize = 8;  // cells per side: smaller islands are dropped
+  float regionMergeSize = 20;
+  float edgeMaxLen = 12.f;
+  float edgeMaxError = 1.3f;
+  int vertsPerPoly = 6;
+  float detailSampleDist = 6.f;
+  float detailSampleMaxError = 1.f;
+};
+
+enum class NavPathStatus {
+  Complete,  // reaches the (snapped) destination
+  Partial,   // ends at the reachable point closest to it
+  Invalid,   // no path: an end is off the mesh, or nothing is baked
+};
+
+struct NavPath {
+  NavPathStatus status = NavPathStatus::Invalid;
+  std::vector<glm::vec3> corners;  // start, turning points, end
+  float Length() const;
+};
+
+struct NavRaycastHit {
+  bool hit = false;         // an edge of the mesh stopped the ray before its end
+  glm::vec3 position{0.f};  // where it stopped (the end when nothing was hit)
+  glm::vec3 normal{0.f};    // of the edge hit
+  float distance = 0;
+};
+
+}  // namespace engine::nav
