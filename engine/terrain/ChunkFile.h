@@ -1,0 +1,52 @@
+#pragma once
+// The file of one edited chunk: a fixed little-endian header, then the zstd-compressed raw
+// samples (N^3 density bytes, then N^3 material bytes).
+//
+//   offset size  field
+//   0      4     magic "UCTC"
+//   4      2     version (1)
+//   6      2     chunk edge in voxels
+//   8      12    chunk coordinates x, y, z (int32)
+//   20     4     sample count (N^3)
+//   24     4     raw payload bytes (2 N^3)
+//   28     4     compressed payload bytes
+//   32     4     CRC-32 of the raw payload
+//   36     4     CRC-32 of bytes 0..35
+//   40     ...   payload
+#include "engine/terrain/TerrainGrid.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::terrain {
+
+inline constexpr std::uint16_t kChunkFileVersion = 1;
+inline constexpr std::size_t kChunkHeaderBytes = 40;
+
+std::string ChunkFileName(ChunkCoord c);  // "chunk_X_Y_Z.uct"
+std::optional<ChunkCoord> ParseChunkFileName(std::string_view name);
+
+// Compression and decompression with contexts and buffers kept between calls.
+class ChunkCodec {
+ public:
+  ChunkCodec();
+  ~ChunkCodec();
+  ChunkCodec(const ChunkCodec&) = delete;
+  ChunkCodec& operator=(const ChunkCodec&) = delete;
+
+  // Builds the whole file for chunk `c` of edge `n` from `raw` (2 n^3 bytes) into `out`.
+  bool Encode(ChunkCoord c, int n, const std::uint8_t* raw, std::vector<std::uint8_t>& out);
+  // Checks `file` and unpacks it into `raw` (2 n^3 bytes). Returns an empty string on success,
+  // otherwise what is wrong with it; `raw` is then unspecified.
+  std::string Decode(const std::vector<std::uint8_t>& file, ChunkCoord expected, int n, std::uint8_t* raw);
+
+ private:
+  void* cctx_;
+  void* dctx_;
+};
+
+}  // namespace engine::terrain
