@@ -52,6 +52,7 @@ class ISoundFx {
   virtual void PlayFootstep(int index) = 0;
   virtual void PlayCallGuard() = 0;
   virtual void PlayToilet() = 0;
+  virtual void PlayDig() = 0;
 };
 
 // The hand that holds the digging tool and can put it under the bed.

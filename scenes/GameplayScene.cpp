@@ -22,6 +22,7 @@
 #include "audio/AudioSetup.h"
 #include "engine/ui/Slider.h"
 #include "scenes/CellBlock.h"
+#include "scenes/DiggingBuilder.h"
 #include "scenes/Hud.h"
 #include "scenes/StaticColliders.h"
 #include "ui/SettingsManager.h"
@@ -348,6 +349,7 @@ void BuildGameplay(engine::Scene& scene) {
   flow->tableSell = table;
 
   WireSoundAndSettings(scene, hud, playerObj, flow);
+  BuildDigging(scene, data, hud, playerObj, playerObj->transform().Find("Main Camera")->gameObject());
 }
 
 }  // namespace scenes

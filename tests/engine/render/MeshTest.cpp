@@ -30,7 +30,9 @@ TEST_P(MeshBuilders, CountsNormalsAndWinding) {
   for (size_t i = 0; i < m.positions.size(); ++i) {
     EXPECT_NEAR(glm::length(m.normals[i]), 1.f, 1e-4f) << "vertex " << i;
     // Every vertex sits on the outside of a convex solid centred on its bounds.
-    if (std::string(c.name) != "plane") EXPECT_GE(glm::dot(m.normals[i], m.positions[i] - centre), -1e-4f) << "vertex " << i;
+    if (std::string(c.name) != "plane") {
+      EXPECT_GE(glm::dot(m.normals[i], m.positions[i] - centre), -1e-4f) << "vertex " << i;
+    }
   }
   for (size_t t = 0; t < m.indices.size(); t += 3) {
     glm::vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], cc = m.positions[m.indices[t + 2]];

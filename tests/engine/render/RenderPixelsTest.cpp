@@ -16,9 +16,8 @@ TEST_F(RenderTest, NightSkyIsDarkerThanDaySky) {
   View("window");
   // The middle of the window's upper pane, between two bars, is sky.
   auto* cam = Camera::main;
-  glm::vec3 pane = cam->WorldToScreenPoint({2.07f, 2.4f, -3.1f});
   cam->pixelSize = {kW, kH};
-  pane = cam->WorldToScreenPoint({2.07f, 2.4f, -3.1f});
+  glm::vec3 pane = cam->WorldToScreenPoint({2.07f, 2.4f, -3.1f});
   int x = static_cast<int>(pane.x), y = static_cast<int>(pane.y);
   engine::RenderSettings::skybox->SetFloat("_time", 0.5f);
   Frame();

@@ -31,6 +31,7 @@ struct RecordingSound : game::ISoundFx {
   void PlayFootstep(int) override {}
   void PlayCallGuard() override {}
   void PlayToilet() override {}
+  void PlayDig() override {}
 };
 
 struct Wallet : game::IDollarWallet {

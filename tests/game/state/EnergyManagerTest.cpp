@@ -18,6 +18,7 @@ struct Sound : game::ISoundFx {
   void PlayFootstep(int) override {}
   void PlayCallGuard() override {}
   void PlayToilet() override {}
+  void PlayDig() override {}
 };
 
 struct GrantingAds : game::IRewardedAds {

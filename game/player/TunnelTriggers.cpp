@@ -1,4 +1,4 @@
-#include "game/underground/TunnelTriggers.h"
+#include "game/player/TunnelTriggers.h"
 
 #include "engine/physics/CharacterController.h"
 #include "game/missions/MissionManager.h"

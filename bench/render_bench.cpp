@@ -1,0 +1,56 @@
+// One frame of the cell block drawn offscreen at 1280x720 from inside the player's cell, and
+// from the corridor (the longest view): time per frame, draw calls and triangles. Needs a
+// display (run under xvfb-run); without one the benchmark reports an error instead.
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Render.h"
+#include "scenes/CellBlock.h"
+#include "scenes/SceneData.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void RenderCellBlock(benchmark::State& state, const char* view) {
+  spdlog::set_level(spdlog::level::warn);
+  if (!engine::render::DisplayAvailable()) {
+    state.SkipWithError("no display (run under xvfb-run -a)");
+    return;
+  }
+  engine::render::Renderer renderer(1280, 720);
+  if (!renderer.ok()) {
+    state.SkipWithError(renderer.error().c_str());
+    return;
+  }
+  nlohmann::json data = scenes::LoadData("cellblock.json");
+  {
+    engine::Runtime rt(1);
+    rt.RegisterScene("CellBlock", [&](engine::Scene& s) { scenes::BuildCellBlock(s, data); });
+    rt.LoadScene("CellBlock");
+    auto v = data["views"][view];
+    auto p = v["position"].get<std::vector<float>>(), e = v["euler"].get<std::vector<float>>();
+    auto* cam = engine::render::Camera::main;
+    cam->transform()->SetPosition({p[0], p[1], p[2]});
+    cam->transform()->SetEulerAngles({e[0], e[1], e[2]});
+    renderer.Render(rt);
+    renderer.ReadPixels();  // warm: every mesh and texture uploaded
+    for (auto _ : state) {
+      renderer.Render(rt);
+      // Waits for the GPU, so the time is the whole frame and not just its submission.
+      auto px = renderer.ReadPixels();
+      benchmark::DoNotOptimize(px.data());
+    }
+    state.counters["draw_calls"] = renderer.stats().drawCalls;
+    state.counters["triangles"] = renderer.stats().triangles;
+    rt.Shutdown();
+  }
+  engine::RenderSettings::skybox = nullptr;
+}
+
+void BM_RenderCellBlockFrame(benchmark::State& state) { RenderCellBlock(state, "cell"); }
+void BM_RenderCellBlockCorridorFrame(benchmark::State& state) { RenderCellBlock(state, "corridor"); }
+
+BENCHMARK(BM_RenderCellBlockFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderCellBlockCorridorFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace

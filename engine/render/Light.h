@@ -1,0 +1,23 @@
+#pragma once
+// A light on its object: directional (shines along the object's forward, +Z) or point (at the
+// object's position, fading to nothing at `range`). The renderer uses every enabled
+// directional light and the point lights nearest the camera, up to Light::kMaxPointLights.
+#include "engine/core/Component.h"
+
+#include <glm/glm.hpp>
+
+namespace engine::render {
+
+enum class LightType { Directional, Point };
+
+class Light : public Component {
+ public:
+  static constexpr int kMaxPointLights = 8;
+  static constexpr int kMaxDirectionalLights = 2;
+  LightType type = LightType::Point;
+  glm::vec3 color{1.f};
+  float intensity = 1.f;
+  float range = 8.f;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,286 @@
+#include "game/player/PlayerDigger.h"
+
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/tween/TweenSystem.h"
+#include "game/missions/MissionManager.h"
+#include "game/player/MovementController.h"
+#include "game/prison/CellProps.h"
+#include "game/prison/ToiletDirt.h"
+#include "game/state/EnergyManager.h"
+#include "game/underground/Breakable.h"
+#include "game/underground/RandomObjectSpawner.h"
+#include "ui/UIManager.h"
+
+namespace game {
+namespace {
+void Tell(missionType t) {
+  if (MissionManager::instance) MissionManager::instance->Check(t);
+}
+void ShowObj(engine::Component* c, bool on) {
+  if (c) c->gameObject()->SetActive(on);
+}
+}  // namespace
+
+void PlayerDigger::OnCreate() {
+  instance = this;
+  if (!terrainKit) {
+    engine::log::Warn("PlayerDigger needs the terrain kit's controller in the scene; digging is off");
+    SetEnabled(false);
+    return;
+  }
+  if (auto* ui = uiManager ? uiManager : UIManager::instance) {
+    if (ui->digButton) {
+      ui->digButton->onClick.AddListener([this] { OnDigButtonClick(); });
+      ui->digButton->onHold.AddListener([this] { OnDigButtonClick(); });
+    }
+    if (ui->breakButton) {
+      ui->breakButton->onHold.AddListener([this] { OnBreakButtonClick(); });
+      ui->breakButton->onClick.AddListener([this] { OnBreakButtonClick(); });
+    }
+  }
+  isClaimedShovel = engine::Prefs().HasKey("Shovel");
+  isClaimedPen = engine::Prefs().HasKey("Pen");
+}
+
+void PlayerDigger::OnDestroy() {
+  SaveAll("ee");
+  if (instance == this) instance = nullptr;
+}
+
+void PlayerDigger::Start() {
+  if (isClaimedShovel) {
+    if (claimedShovel) claimedShovel();
+    CollectShovelStart();
+    curTool = ToolType::shovel;
+  } else if (isClaimedPen) {
+    CollectPenStart();
+    curTool = ToolType::pen;
+  } else {
+    if (hideBed) hideBed->HideFirst();
+    curTool = ToolType::hand;
+  }
+  isHidingTool = false;
+}
+
+std::optional<engine::physics::RaycastHit> PlayerDigger::CrosshairHit(engine::physics::QueryTriggers triggers) const {
+  if (!mainCam) return std::nullopt;
+  glm::vec2 p = crosshairUI ? crosshairUI->ScreenRect().center() : mainCam->pixelSize * 0.5f;
+  engine::render::Ray ray = mainCam->ScreenPointToRay(p);
+  return engine::physics::Raycast(ray.origin, ray.direction, rayLength, digLayer, triggers);
+}
+
+void PlayerDigger::Carve(glm::vec3 at, const ToolBehaviour& tool, bool async) {
+  if (!terrainKit) return;
+  if (async)
+    terrainKit->ModifyBuffered(at, brush, action, tool.indexDig, tool.opacity, tool.size, 8, false, false);
+  else
+    terrainKit->Modify(at, brush, action, tool.indexDig, tool.opacity, tool.size, 8, false, false);
+}
+
+void PlayerDigger::OnDigButtonClick() {
+  if ((player && player->IsKinematic()) || !isClaimedPen || isHidingTool) return;
+  SwitchTool(isClaimedShovel ? ToolType::shovel : ToolType::pen);
+  auto hit = CrosshairHit(engine::physics::QueryTriggers::Ignore);
+  if (!hit || !hit->object || hit->object->tag != "Beach") return;
+  if (energyManager && !energyManager->CheckEnergy()) {
+    if (auto* ui = uiManager ? uiManager : UIManager::instance)
+      if (ui->digButton) ui->digButton->UnHold();
+    return;
+  }
+  glm::vec3 at = hit->point;
+  bool withShovel = isClaimedShovel;
+  ToolBehaviour* tool = withShovel ? static_cast<ToolBehaviour*>(shovel) : breakBehaviour;
+  if (!tool) return;
+  auto strike = [this, at, withShovel, tool] {
+    if (energyManager) energyManager->OnDigButtonClick();
+    if (!withShovel) Tell(missionType::click_dig);
+    if (sound) sound->PlayDig();
+    Carve(at, *tool, editAsynchronously);
+    if (toiletDirt) toiletDirt->SetHeightDirt();
+    ++strikes;
+  };
+  if (withShovel)
+    shovel->OnDigButtonClicked(strike);
+  else
+    breakBehaviour->OnBreakButtonClicked(strike);
+}
+
+void PlayerDigger::OnBreakButtonClick() {
+  if (!isClaimedPen || isHidingTool) return;
+  SwitchTool(ToolType::pen);
+  if (player && player->IsKinematic()) return;
+  auto hit = CrosshairHit(engine::physics::QueryTriggers::UseGlobal);
+  if (!hit || !hit->object || hit->object->tag != "break") return;
+  // The wall's collider sits on its intact part; the Breakable is on the wall above it.
+  Breakable* wall = nullptr;
+  for (engine::GameObject* o = hit->object; o && !wall; o = o->parent()) wall = o->GetComponent<Breakable>();
+  if (!wall) return;
+  if (!breakingObj || breakingObj != wall) breakingObj = wall;
+  if (!breakBehaviour) return;
+  breakBehaviour->OnBreakButtonClicked([this] {
+    if (sound) sound->PlayDig();
+    if (breakingObj) breakingObj->Breaking();
+    ++strikes;
+  });
+}
+
+void PlayerDigger::SwitchTool(ToolType type) {
+  if (type == curTool) return;
+  switch (type) {
+    case ToolType::shovel:
+      ShowObj(breakBehaviour, false);
+      ShowObj(shovel, true);
+      break;
+    case ToolType::pen:
+      ShowObj(shovel, false);
+      ShowObj(breakBehaviour, true);
+      break;
+    case ToolType::hand:
+      ShowObj(shovel, false);
+      ShowObj(breakBehaviour, false);
+      break;
+    default:
+      break;
+  }
+  curTool = type;
+}
+
+void PlayerDigger::SetToolLayer(engine::GameObject* o, int layer) {
+  if (o) o->layer = layer;
+}
+
+void PlayerDigger::TweenHome(engine::Transform* t) {
+  float duration = glm::length(t->position()) / 40.f;
+  auto& tweens = engine::tween::Tweens();
+  tweens.To([t] { return t->localPosition; }, [t](glm::vec3 v) { t->localPosition = v; }, glm::vec3(0.f), duration)
+      .SetOwner(t->gameObject()->id());
+  tweens
+      .Rotate([t] { return t->localRotation; }, [t](glm::quat q) { t->localRotation = q; }, glm::vec3(0.f), duration)
+      .SetOwner(t->gameObject()->id());
+}
+
+void PlayerDigger::HideTool(engine::Transform* parHide) {
+  ToolBehaviour* tool = isClaimedShovel ? static_cast<ToolBehaviour*>(shovel) : breakBehaviour;
+  if (!tool || !tool->curParObj || !parHide) {
+    isHidingTool = true;
+    return;
+  }
+  engine::Transform* holder = &tool->curParObj->transform();
+  holder->SetParent(parHide, true);
+  SetToolLayer(tool->curParObj, 0);
+  SetToolLayer(tool->curToolObj, 0);
+  TweenHome(holder);
+  isHidingTool = true;
+}
+
+void PlayerDigger::UnHideTool() {
+  isHidingTool = false;
+  ToolBehaviour* tool = nullptr;
+  if (isClaimedShovel) {
+    tool = shovel;
+  } else {
+    if (!isClaimedPen) {
+      Tell(missionType::interact_pencil);
+      CollectPen();
+    }
+    tool = breakBehaviour;
+  }
+  if (!tool || !tool->curParObj || !tool->parTools) return;
+  engine::Transform* holder = &tool->curParObj->transform();
+  holder->SetParent(tool->parTools, true);
+  SetToolLayer(tool->curParObj, toolLayer);
+  SetToolLayer(tool->curToolObj, toolLayer);
+  TweenHome(holder);
+}
+
+void PlayerDigger::CollectPenStart() {
+  ShowObj(breakBehaviour, true);
+  ShowObj(shovel, false);
+}
+
+void PlayerDigger::CollectPen() {
+  isClaimedPen = true;
+  engine::Prefs().SetInt("Pen", 1);
+  engine::Prefs().Flush();
+  CollectPenStart();
+}
+
+void PlayerDigger::CollectShovel() {
+  ShowObj(breakBehaviour, false);
+  ShowObj(shovel, true);
+  if (shovelCollect && parShovel) {
+    shovelCollect->SetParent(parShovel, true);
+    SetToolLayer(shovelCollect->gameObject(), toolLayer);
+    TweenHome(shovelCollect);
+  }
+  isClaimedShovel = true;
+  engine::Prefs().SetInt("Shovel", 1);
+  engine::Prefs().Flush();
+  if (claimedShovel) claimedShovel();
+}
+
+void PlayerDigger::CollectShovelStart() {
+  ShowObj(breakBehaviour, false);
+  ShowObj(shovel, true);
+  if (!shovelCollect || !parShovel) return;
+  engine::Transform* former = shovelCollect->parent();
+  shovelCollect->SetParent(parShovel, false);
+  SetToolLayer(shovelCollect->gameObject(), toolLayer);
+  shovelCollect->localPosition = glm::vec3(0.f);
+  shovelCollect->localRotation = glm::quat(1, 0, 0, 0);
+  if (former && former != parShovel) former->gameObject()->SetActive(false);
+}
+
+void PlayerDigger::UpdateTool(bool isShovel) {
+  ToolBehaviour* tool = isShovel ? static_cast<ToolBehaviour*>(shovel) : breakBehaviour;
+  if (tool) tool->UpdateTool(-1);
+  isHidingTool = false;
+  if (hideBed) hideBed->OnBuy();
+}
+
+void PlayerDigger::CollectThings(engine::Transform* trans, std::function<void()> onDone) {
+  if (!trans || !parCollect) return;
+  glm::vec3 to = parCollect->position();
+  float duration = glm::distance(trans->position(), to) / 40.f;
+  engine::tween::Tweens()
+      .To([trans] { return trans->position(); }, [trans](glm::vec3 v) { trans->SetPosition(v); }, to, duration)
+      .SetOwner(trans->gameObject()->id())
+      .OnComplete([trans, onDone] {
+        trans->gameObject()->SetActive(false);
+        if (onDone) onDone();
+      });
+}
+
+void PlayerDigger::OnDie(engine::Transform* pos) {
+  if (player) player->OnRespawn(pos);
+  if (terrainKit && posReset && shovel)
+    terrainKit->ModifyBuffered(posReset->position(), brush, 4, shovel->indexDig, shovel->opacity, 2, 8, false, false);
+}
+
+void PlayerDigger::FirstDig(std::function<void()> act) {
+  auto hit = engine::physics::Raycast(transform()->position(), transform()->forward(), rayLength, digLayer);
+  if (!hit || !hit->object || hit->object->tag != "Beach" || !shovel) return;
+  glm::vec3 at = hit->point;
+  shovel->OnDigButtonClicked([this, at, act] {
+    if (sound) sound->PlayDig();
+    if (shovel) Carve(at, *shovel, false);
+    if (act) act();
+  });
+}
+
+void PlayerDigger::OnDeleteButtonClick() {
+  if (terrainKit) terrainKit->DeletePersisted();
+}
+
+void PlayerDigger::SaveAll(const char* failureLine) {
+  try {
+    if (auto* s = spawner ? spawner : RandomObjectSpawner::Instance) s->SaveObjects();
+    if (terrainKit) terrainKit->PersistAll();
+  } catch (...) {
+    engine::log::Info("{}", failureLine);
+  }
+}
+
+}  // namespace game

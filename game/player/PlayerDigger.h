@@ -1,0 +1,105 @@
+#pragma once
+// The player's digging and everything about the tool in hand. Each press (or held frame) of the
+// dig or break button casts the crosshair ray; on ground tagged "Beach" (dig) or a wall tagged
+// "break" (break) it hands the tool a strike, and at the strike's impact the terrain is carved
+// (energy spent, dirt in the toilet) or the wall takes a hit. It also hides the tool under the
+// bed and takes it back (the first time, that finds the pen), picks up the shovel, and saves the
+// underground objects and the carved ground whenever the game pauses, quits or this goes away.
+// One per gameplay scene: PlayerDigger::instance.
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/render/Camera.h"
+#include "engine/terrainkit/TerrainKit.h"
+#include "engine/ui/Ui.h"
+#include "game/Links.h"
+#include "game/player/ToolBehaviour.h"
+#include "game/state/Types.h"
+
+#include <functional>
+
+namespace game {
+
+class Breakable;
+class CameraLook;
+class EnergyManager;
+class HideBed;
+class InteractObjs;
+class MovementController;
+class RandomObjectSpawner;
+class ToiletDirt;
+class UIManager;
+
+class PlayerDigger : public engine::Component, public IToolHolder {
+ public:
+  static inline PlayerDigger* instance = nullptr;
+
+  bool editAsynchronously = true;
+  int brush = 0;
+  int action = 0;
+  float rayLength = 50;
+  ToolType curTool = ToolType::hand;
+  engine::physics::LayerMask digLayer = engine::physics::kAllLayers;
+  int toolLayer = 7;
+  EnergyManager* energyManager = nullptr;              // scene
+  engine::terrainkit::TerrainKit* terrainKit = nullptr;  // scene
+  InteractObjs* collector = nullptr;                   // scene
+  UIManager* uiManager = nullptr;                      // scene
+  MovementController* player = nullptr;                // scene
+  RandomObjectSpawner* spawner = nullptr;              // scene
+  ShovelBehavior* shovel = nullptr;                    // scene
+  BreakBehaviour* breakBehaviour = nullptr;            // scene
+  Breakable* breakingObj = nullptr;
+  bool isClaimedShovel = false;
+  bool isClaimedPen = false;
+  engine::Transform* parShovel = nullptr;     // scene: where the picked-up shovel sits in view
+  engine::Transform* shovelCollect = nullptr;  // scene: the shovel lying in the world
+  bool isHidingTool = false;
+  ToiletDirt* toiletDirt = nullptr;           // scene
+  engine::Transform* parCollect = nullptr;    // scene: where collected things fly
+  engine::Transform* posReset = nullptr;      // scene: the tunnel entrance refilled after a bust
+  engine::GameObject* toolsObj = nullptr;     // scene: parent of the tool models in view
+  CameraLook* camLook = nullptr;              // scene
+  HideBed* hideBed = nullptr;                 // scene
+  engine::render::Camera* mainCam = nullptr;  // scene
+  engine::ui::RectWidget* crosshairUI = nullptr;  // scene
+
+  // Links.
+  ISoundFx* sound = nullptr;
+  std::function<void()> claimedShovel;  // the game flow swaps the traders once the shovel is owned
+
+  int strikes = 0;  // strikes that landed this run, for tools and the summary
+
+  void OnCreate() override;
+  void Start() override;
+  void OnDestroy() override;
+  void OnDisable() override { SaveAll("eee"); }
+  void OnApplicationPause(bool paused) override {
+    if (paused) SaveAll("e");
+  }
+  void OnApplicationQuit() override { SaveAll("eeee"); }
+
+  void OnDigButtonClick();
+  void OnBreakButtonClick();
+  void SwitchTool(ToolType type);
+  void HideTool(engine::Transform* parHide) override;
+  void UnHideTool() override;
+  void CollectPen();
+  void CollectPenStart();
+  void CollectShovel();
+  void CollectShovelStart();
+  void UpdateTool(bool isShovel);
+  void CollectThings(engine::Transform* trans, std::function<void()> onDone);
+  void OnDie(engine::Transform* pos);
+  void FirstDig(std::function<void()> act);
+  void OnDeleteButtonClick();
+
+ private:
+  std::optional<engine::physics::RaycastHit> CrosshairHit(engine::physics::QueryTriggers triggers) const;
+  void Carve(glm::vec3 at, const ToolBehaviour& tool, bool async);
+  void SetToolLayer(engine::GameObject* o, int layer);
+  void TweenHome(engine::Transform* t);
+  void SaveAll(const char* failureLine);
+};
+
+}  // namespace game

@@ -1,0 +1,253 @@
+#include "scenes/DiggingBuilder.h"
+
+#include "audio/AudioControl.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/terrainkit/TerrainKit.h"
+#include "game/Layers.h"
+#include "game/player/CameraLook.h"
+#include "game/player/MovementController.h"
+#include "game/player/PlayerDigger.h"
+#include "game/prison/CellProps.h"
+#include "game/prison/InteractObjs.h"
+#include "game/prison/MoveObj.h"
+#include "game/prison/ToiletDirt.h"
+#include "game/prison/Triggers.h"
+#include "game/state/EnergyManager.h"
+#include "game/underground/Breakable.h"
+#include "game/underground/RandomObjectSpawner.h"
+#include "scenes/Hud.h"
+#include "scenes/SceneAssets.h"
+#include "scenes/SceneData.h"
+#include "ui/UIManager.h"
+
+namespace scenes {
+namespace {
+
+using nlohmann::json;
+
+engine::Material* NewMaterial(engine::Scene& scene, const std::string& texture, glm::vec4 color, float uvScale) {
+  auto* assets = scene.FindObjectOfType<SceneAssets>();
+  if (!assets) assets = scene.CreateObject("SceneAssets")->AddComponent<SceneAssets>();
+  auto* m = assets->Add(std::make_unique<engine::Material>("lit"));
+  m->SetTexture(texture);
+  m->SetColor("_Color", color);
+  m->SetFloat("_UVScale", uvScale);
+  return m;
+}
+
+engine::GameObject* MeshObject(engine::Scene& scene, const std::string& name, engine::GameObject* parent,
+                               engine::render::Mesh mesh, engine::Material* material) {
+  auto* o = scene.CreateObject(name, parent);
+  auto* mr = o->AddComponent<engine::render::MeshRenderer>();
+  mr->mesh = std::make_shared<engine::render::Mesh>(std::move(mesh));
+  mr->material = material;
+  return o;
+}
+
+engine::physics::Collider* ColliderOf(engine::GameObject* o) {
+  return o ? o->GetComponent<engine::physics::Collider>() : nullptr;
+}
+
+// The terrain under the cell block: hidden under the floor slabs, seen (and dug) through the
+// shaft opening in the cell's floor.
+engine::terrainkit::TerrainKit* BuildTerrain(engine::Scene& scene, const json& t) {
+  auto* obj = scene.CreateObject("Terrain");
+  auto* kit = obj->AddComponent<engine::terrainkit::TerrainKit>();
+  auto& s = kit->settings;
+  s.origin = Vec3(t, "origin", s.origin);
+  s.size = Vec3(t, "size", s.size);
+  s.groundSurfaceY = Value<float>(t, "groundSurfaceY", s.groundSurfaceY);
+  s.hardFloorY = Value<float>(t, "hardFloorY", s.hardFloorY);
+  glm::vec3 smin = Vec3(t, "shaftMin", {s.shaftMin.x, 0, s.shaftMin.y});
+  glm::vec3 smax = Vec3(t, "shaftMax", {s.shaftMax.x, 0, s.shaftMax.y});
+  s.shaftMin = {smin.x, smin.z};
+  s.shaftMax = {smax.x, smax.z};
+  kit->tag = "Beach";
+  kit->layer = game::layers::kDefault;
+  kit->material = NewMaterial(scene, "dirt", glm::vec4(1.f), Value<float>(t, "uvScale", 1.f));
+  // The ground is the store's neighbour: a run with a store on disk keeps its tunnels.
+  std::filesystem::path store = engine::Prefs().path();
+  if (!store.empty()) kit->persistDir = store.parent_path() / "terrain";
+  return kit;
+}
+
+// The tools in view: a holder under the camera for each, with its strike animation and a model.
+void BuildTools(engine::Scene& scene, const json& t, engine::GameObject* camera, game::PlayerDigger& digger) {
+  auto* tools = scene.CreateObject("Tools", camera);
+  tools->transform().localPosition = Vec3(t, "inView", glm::vec3(0.28f, -0.3f, 0.55f));
+  digger.toolsObj = tools;
+  auto* metal = NewMaterial(scene, "metal", glm::vec4(0.75f, 0.75f, 0.78f, 1), 0);
+  auto* wood = NewMaterial(scene, "", glm::vec4(0.55f, 0.38f, 0.2f, 1), 0);
+  auto* blue = NewMaterial(scene, "", glm::vec4(0.2f, 0.3f, 0.85f, 1), 0);
+
+  auto* penObj = scene.CreateObject("Pen", tools);
+  auto* pen = penObj->AddComponent<game::BreakBehaviour>();
+  pen->parTools = &penObj->transform();
+  auto* penHolder = scene.CreateObject("PenHolder", penObj);
+  auto* penModel = MeshObject(scene, "PenModel", penHolder, engine::render::Mesh::Cylinder(0.012f, 0.16f, 10), blue);
+  penModel->transform().SetLocalEulerAngles({70, 0, 0});
+  game::AttachStrike(*penHolder, *pen);
+
+  auto* shovelObj = scene.CreateObject("Shovel", tools);
+  auto* shovel = shovelObj->AddComponent<game::ShovelBehavior>();
+  shovel->parTools = &shovelObj->transform();
+  auto* shovelHolder = scene.CreateObject("ShovelHolder", shovelObj);
+  game::AttachStrike(*shovelHolder, *shovel);
+
+  // Levels from data: size, speed, strength; the first level's holder is the one above.
+  auto levels = [&](game::ToolBehaviour& tool, const char* key, engine::GameObject* holder, engine::GameObject* model) {
+    for (const json& l : t.value(key, json::array()))
+      tool.tools.push_back({model, holder, Value<float>(l, "size", 0.7f), Value<float>(l, "speed", 1.f),
+                            Value<float>(l, "opacity", 1.f)});
+    if (tool.tools.empty()) tool.tools.push_back({model, holder, 0.7f, 1.f, 1.f});
+    tool.curParObj = holder;
+    tool.curToolObj = model;
+    tool.indexDig = Value<int>(t, "indexDig", 2);
+  };
+  levels(*pen, "pen", penHolder, penModel);
+  levels(*shovel, "shovel", shovelHolder, nullptr);
+  digger.breakBehaviour = pen;
+  digger.shovel = shovel;
+  digger.parShovel = &shovelHolder->transform();
+
+  // The shovel lying in the world until it is picked up.
+  auto* lying = scene.CreateObject("ShovelPickup");
+  lying->transform().SetPosition(Vec3(t, "shovelAt", glm::vec3(-2.f, 0.05f, -2.6f)));
+  auto* model = scene.CreateObject("ShovelModel", lying);
+  MeshObject(scene, "Handle", model, engine::render::Mesh::Cylinder(0.02f, 0.7f, 10), wood)
+      ->transform()
+      .localPosition = {0, 0.35f, 0};
+  MeshObject(scene, "Blade", model, engine::render::Mesh::Box({0.16f, 0.2f, 0.02f}), metal)->transform().localPosition = {
+      0, -0.08f, 0};
+  model->transform().SetLocalEulerAngles({90, 0, 0});
+  digger.shovelCollect = &model->transform();
+  penObj->SetActive(false);
+  shovelObj->SetActive(false);
+}
+
+// The wall section: the intact wall and its pieces, which burst apart when it breaks.
+game::Breakable* BuildWall(engine::Scene& scene, const json& w, engine::GameObject* section) {
+  if (!section) {
+    engine::log::Warn("gameplay scene: no wall section to break");
+    return nullptr;
+  }
+  auto* wallObj = scene.CreateObject("Wall1");
+  wallObj->transform().SetPosition(section->transform().position());
+  section->transform().SetParent(&wallObj->transform(), true);
+  section->tag = "break";
+  auto* wall = wallObj->AddComponent<game::Breakable>();
+  wall->num = Value<int>(w, "num", 1);
+  wall->forceToBreak = Value<float>(w, "force", wall->forceToBreak);
+  wall->radiusToBreak = Value<float>(w, "radius", wall->radiusToBreak);
+  wall->startObj = section;
+  wall->col = ColliderOf(section);
+  if (auto* mr = section->GetComponent<engine::render::MeshRenderer>()) wall->breaking = mr->material;
+  auto* pieces = scene.CreateObject("Pieces", wallObj);
+  glm::vec3 size = Vec3(w, "size", glm::vec3(1.2f, 1.4f, 0.2f));
+  glm::ivec2 grid{3, 3};
+  glm::vec3 piece{size.x / grid.x, size.y / grid.y, size.z};
+  engine::Material* mat = wall->breaking;
+  for (int i = 0; i < grid.x; ++i)
+    for (int j = 0; j < grid.y; ++j) {
+      auto* p = MeshObject(scene, "Piece", pieces, engine::render::Mesh::Box(piece * 0.96f), mat);
+      p->transform().localPosition = {-size.x / 2 + piece.x * (i + 0.5f), -size.y / 2 + piece.y * (j + 0.5f), 0};
+      p->AddComponent<engine::physics::BoxCollider>()->size = piece * 0.96f;
+      wall->rbs.push_back(p->AddComponent<engine::physics::Rigidbody>());
+    }
+  pieces->SetActive(false);
+  wall->breakObj = pieces;
+  return wall;
+}
+
+}  // namespace
+
+void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine::GameObject* playerObj,
+                  engine::GameObject* cameraObj) {
+  const json& d = data.value("digging", json::object());
+  auto* kit = BuildTerrain(scene, d.value("terrain", json::object()));
+  if (auto* plug = scene.Find("PlayerCell/ShaftPlug")) plug->SetActive(false);  // the terrain shows there now
+
+  auto* digger = playerObj->AddComponent<game::PlayerDigger>();
+  digger->terrainKit = kit;
+  digger->digLayer = game::layers::kRayMask;
+  digger->toolLayer = game::layers::kTool;
+  digger->brush = Value<int>(d, "brush", 0);
+  digger->action = Value<int>(d, "action", 0);
+  digger->rayLength = Value<float>(d, "rayLength", digger->rayLength);
+  digger->editAsynchronously = Value<bool>(d, "editAsynchronously", true);
+  digger->energyManager = scene.FindObjectOfType<game::EnergyManager>();
+  digger->player = playerObj->GetComponent<game::MovementController>();
+  digger->camLook = playerObj->GetComponent<game::CameraLook>();
+  digger->collector = playerObj->GetComponent<game::InteractObjs>();
+  digger->spawner = scene.FindObjectOfType<game::RandomObjectSpawner>();
+  digger->uiManager = scene.FindObjectOfType<game::UIManager>();
+  digger->mainCam = cameraObj->GetComponent<engine::render::Camera>();
+  digger->crosshairUI = hud.Part<engine::ui::RectWidget>("crosshairUI");
+  digger->sound = game::AudioControl::Instance;
+  auto* collect = scene.CreateObject("ParCollect", cameraObj);
+  collect->transform().localPosition = {0, -0.2f, 0.6f};
+  digger->parCollect = &collect->transform();
+  auto* reset = scene.CreateObject("PosReset");
+  reset->transform().SetPosition(Vec3(d, "posReset", glm::vec3(0.75f, -0.3f, 0.95f)));
+  digger->posReset = &reset->transform();
+  BuildTools(scene, d.value("tools", json::object()), cameraObj, *digger);
+
+  // The cell's props. Usable things sit on the interactable layer, with the collider of their mesh.
+  auto usable = [&](const char* name) -> engine::GameObject* {
+    auto* o = scene.Find(name);
+    if (!o) engine::log::Warn("gameplay scene: '{}' is missing", name);
+    if (o) o->layer = game::layers::kInteractable;
+    return o;
+  };
+  if (auto* bedObj = usable("PlayerCell/Bed")) {
+    auto* bed = bedObj->AddComponent<game::HideBed>();
+    bed->col = ColliderOf(bedObj);
+    bed->isHold = true;
+    bed->digger = digger;
+    bed->sound = game::AudioControl::Instance;
+    auto* spot = scene.CreateObject("ToolSpot", bedObj);
+    spot->transform().localPosition = Vec3(d, "toolUnderBed", glm::vec3(0, 0.15f, 0));
+    bed->posHide = &spot->transform();
+    digger->hideBed = bed;
+  }
+  if (auto* toiletObj = usable("PlayerCell/Toilet")) {
+    auto* toilet = toiletObj->AddComponent<game::ToiletDirt>();
+    toilet->col = ColliderOf(toiletObj);
+    toilet->isHold = true;
+    toilet->sound = game::AudioControl::Instance;
+    auto* mound = MeshObject(scene, "Dirt", toiletObj, engine::render::Mesh::Cylinder(0.16f, 0.06f, 12),
+                             NewMaterial(scene, "dirt", glm::vec4(1.f), 2));
+    mound->transform().localPosition = {0, 0.42f, 0.1f};
+    mound->SetActive(false);
+    toilet->dirt = &mound->transform();
+    if (toilet->col) toilet->col->SetEnabled(false);  // clean: nothing to flush
+    digger->toiletDirt = toilet;
+  }
+  if (auto* boxObj = usable("PlayerCell/Box")) {
+    boxObj->tag = "move";
+    auto* box = boxObj->AddComponent<game::MoveObj>();
+    box->col = ColliderOf(boxObj);
+    box->isHold = true;
+    box->sound = game::AudioControl::Instance;
+    box->movePos = boxObj->transform().position() + Vec3(d, "boxMove", glm::vec3(-0.9f, 0, -0.3f));
+  }
+  if (auto* wall = BuildWall(scene, d.value("wall", json::object()), scene.Find("PlayerCell/WallSection")))
+    if (auto* spawner = scene.FindObjectOfType<game::RandomObjectSpawner>()) spawner->breaked = wall;
+
+  // The volume that tells whether the player is inside the cell.
+  const json& cell = d.value("cellVolume", json::object());
+  auto* inside = scene.CreateObject("TriggerInside");
+  inside->layer = game::layers::kIgnoreRaycast;
+  inside->transform().SetPosition(Vec3(cell, "center", glm::vec3(1.5f, 1.5f, 2.f)));
+  auto* box = inside->AddComponent<engine::physics::BoxCollider>();
+  box->size = Vec3(cell, "size", glm::vec3(2.8f, 3.f, 3.8f));
+  box->isTrigger = true;
+  inside->AddComponent<game::TriggerInside>();
+}
+
+}  // namespace scenes
