@@ -1,6 +1,9 @@
 #include "scenes/DiggingBuilder.h"
 
+#include <functional>
+
 #include "audio/AudioControl.h"
+#include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -51,6 +54,32 @@ engine::GameObject* MeshObject(engine::Scene& scene, const std::string& name, en
 
 engine::physics::Collider* ColliderOf(engine::GameObject* o) {
   return o ? o->GetComponent<engine::physics::Collider>() : nullptr;
+}
+
+// A prop the interaction ray can target: one box collider around all of its parts, on the
+// object that carries the Interactable (so it can be switched off as one), instead of a
+// collider per part.
+void MakeUsable(engine::GameObject& o) {
+  glm::vec3 lo(1e9f), hi(-1e9f);
+  glm::mat4 toLocal = glm::inverse(o.transform().WorldMatrix());
+  std::function<void(engine::GameObject&)> visit = [&](engine::GameObject& g) {
+    if (auto* mr = g.GetComponent<engine::render::MeshRenderer>(); mr && mr->mesh) {
+      glm::mat4 m = toLocal * g.transform().WorldMatrix();
+      for (const glm::vec3& p : mr->mesh->positions) {
+        glm::vec3 q = glm::vec3(m * glm::vec4(p, 1.f));
+        lo = glm::min(lo, q);
+        hi = glm::max(hi, q);
+      }
+    }
+    if (auto* c = g.GetComponent<engine::physics::Collider>()) g.scene()->runtime().Destroy(c);
+    for (engine::Transform* t : g.transform().children()) visit(*t->gameObject());
+  };
+  visit(o);
+  o.layer = game::layers::kInteractable;
+  if (lo.x > hi.x) return;
+  auto* box = o.AddComponent<engine::physics::BoxCollider>();
+  box->center = (lo + hi) * 0.5f;
+  box->size = hi - lo;
 }
 
 // The terrain under the cell block: hidden under the floor slabs, seen (and dug) through the
@@ -201,7 +230,7 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
   auto usable = [&](const char* name) -> engine::GameObject* {
     auto* o = scene.Find(name);
     if (!o) engine::log::Warn("gameplay scene: '{}' is missing", name);
-    if (o) o->layer = game::layers::kInteractable;
+    if (o) MakeUsable(*o);
     return o;
   };
   if (auto* bedObj = usable("PlayerCell/Bed")) {

@@ -83,7 +83,9 @@ void InteractObjs::Update() {
     HideUseButtons();
     return;
   }
-  Interactable* target = obj.GetComponent<Interactable>();
+  // A prop's collider may sit on one of its parts: the usable thing is the nearest up the tree.
+  Interactable* target = nullptr;
+  for (engine::GameObject* o = &obj; o && !target; o = o->parent()) target = o->GetComponent<Interactable>();
   if (target && target == interactObjNow) return;
   DropTarget();
   if (!target) {
