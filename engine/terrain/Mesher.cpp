@@ -78,26 +78,28 @@ void Mesher::MeshChunk(const TerrainField& field, ChunkCoord c, ChunkMesh& out) 
           mask |= S[b + corner[k]] << k;
         }
         // Mean of the edge crossings. Edges come in fours per axis; branch-free, because
-        // which edges cross is as good as random.
+        // which edges cross is as good as random. An edge that does not cross contributes 0:
+        // its division is not taken at all, since for two same-sign samples one unit apart
+        // (-3 and -2) any "safe" denominator trick can still come out as zero.
         float px = 0, py = 0, pz = 0, crossings = 0;
         for (int q = 0; q < 4; ++q) {
           const float o1 = float(q & 1), o2 = float(q >> 1);
           {  // along x: corners q*2, q*2+1 at (y, z) = (o1, o2)
             const int c0 = q * 2, c1 = c0 + 1;
             const float hit = float(((mask >> c0) ^ (mask >> c1)) & 1);
-            const float t = cd[c0] / (cd[c0] - cd[c1] + (1.0f - hit));
+            const float t = hit != 0.0f ? cd[c0] / (cd[c0] - cd[c1]) : 0.0f;
             px += hit * t, py += hit * o1, pz += hit * o2, crossings += hit;
           }
           {  // along y: corners (x, z) = (o1, o2)
             const int c0 = (q & 1) | ((q >> 1) << 2), c1 = c0 + 2;
             const float hit = float(((mask >> c0) ^ (mask >> c1)) & 1);
-            const float t = cd[c0] / (cd[c0] - cd[c1] + (1.0f - hit));
+            const float t = hit != 0.0f ? cd[c0] / (cd[c0] - cd[c1]) : 0.0f;
             px += hit * o1, py += hit * t, pz += hit * o2, crossings += hit;
           }
           {  // along z: corners (x, y) = (o1, o2)
             const int c0 = q, c1 = c0 + 4;
             const float hit = float(((mask >> c0) ^ (mask >> c1)) & 1);
-            const float t = cd[c0] / (cd[c0] - cd[c1] + (1.0f - hit));
+            const float t = hit != 0.0f ? cd[c0] / (cd[c0] - cd[c1]) : 0.0f;
             px += hit * o1, py += hit * o2, pz += hit * t, crossings += hit;
           }
         }

@@ -206,3 +206,25 @@ TEST(Mesher, PaintedHolesLeaveTheSurfaceOpen) {
 }
 
 }  // namespace
+
+// Two pen strikes at the lip of the shaft once left non-crossing edges whose samples differ by
+// exactly one unit, and the mesher divided by zero there: every vertex must be a number.
+TEST(MesherRegression, StrikesAtTheShaftLipGiveFiniteVertices) {
+  engine::terrain::TerrainSettings s;
+  s.origin = {-11.25f, -40.5f, -11.05f};
+  s.size = {24, 40.25f, 24};
+  s.groundSurfaceY = -0.25f;
+  s.hardFloorY = -0.55f;
+  s.shaftMin = {0.3f, 0.5f};
+  s.shaftMax = {1.2f, 1.4f};
+  engine::terrain::TerrainField f(s);
+  engine::terrain::TerrainMeshes meshes(f);
+  meshes.Update(f);
+  meshes.TakeChangedChunks();
+  for (glm::vec3 p : {glm::vec3(0.747884572f, -0.250000119f, 1.01245117f), glm::vec3(0.668720543f, -0.467281222f, 0.86907655f)})
+    f.Modify(p, 0, 0, 2, 1, 0.35f, 8, false, false);
+  meshes.Update(f);
+  for (auto c : meshes.TakeChangedChunks())
+    for (const glm::vec3& v : meshes.Mesh(c).positions)
+      ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << c.x << "," << c.y << "," << c.z;
+}
