@@ -4,7 +4,12 @@
 #include "game/state/CurrencyManager.h"
 #include "game/player/CameraLook.h"
 #include "game/player/MovementController.h"
+#include "engine/terrainkit/TerrainKit.h"
+#include "game/player/PlayerDigger.h"
+#include "game/prison/ToiletDirt.h"
+#include "game/prison/Triggers.h"
 #include "game/state/EnergyManager.h"
+#include "game/underground/Breakable.h"
 
 namespace app {
 
@@ -34,6 +39,19 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
         s["pitch"] = look->currentVerticalRot;
       }
     }
+  if (auto* scene = rt.activeScene()) {
+    if (auto* d = game::PlayerDigger::instance) {
+      s["tool"] = std::string(engine::NameOf(d->curTool));
+      s["strikes"] = d->strikes;
+    }
+    int broken = 0;
+    for (auto* w : scene->FindObjectsOfType<game::Breakable>()) broken += w->broke ? 1 : 0;
+    s["wallsBroken"] = broken;
+    if (auto* t = scene->FindObjectOfType<game::ToiletDirt>()) s["toiletDirt"] = t->count;
+    if (auto* kit = scene->FindObjectOfType<engine::terrainkit::TerrainKit>())
+      s["terrainChunksEdited"] = kit->field().EditedChunkCount();
+    if (auto* inside = scene->FindObjectOfType<game::TriggerInside>()) s["playerInCell"] = inside->isInside;
+  }
   if (auto* e = game::EnergyManager::Instance) {
     s["energy"] = e->currentEnergy;
     s["energyMax"] = e->maxEnergy;
