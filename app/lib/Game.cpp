@@ -108,8 +108,14 @@ int Run(const Options& o) {
 
   std::optional<double> seconds = o.seconds;
   if (!seconds && o.autoplay) seconds = kAutoplayDay;
+  // --seconds counts from where --skip leaves off: "--skip 790 --seconds 2" shows two seconds of night.
+  if (seconds && !headless) *seconds += o.skip;
   // Headless time is whole frames of 1/60 s, so N seconds is an exact number of frames.
   const long long frameLimit = seconds ? std::llround(*seconds / kFrame) : -1;
+
+  // The on-screen stick is for touch screens; on the desktop the keys feed the same axes.
+  if (!headless && !o.touchUi)
+    if (auto* stick = rt.activeScene()->Find("JoystickBase")) stick->SetActive(false);
 
   if (o.listControls) {
     for (auto& name : engine::ui::ListControls(*rt.activeScene())) std::cout << name << "\n";

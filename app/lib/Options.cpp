@@ -23,6 +23,8 @@ std::string UsageText() {
   --list-controls       print the names of the HUD controls and exit
   --window WxH          window size (default 1280x720); --fullscreen for the whole screen
   --skip N              run N simulated seconds headless-fast first, then open the window
+                        (--seconds then counts from there)
+  --touch-ui            show the on-screen stick on the desktop too
   --screenshot FILE     write the last frame as PNG at exit (with a window)
   --summary             print one JSON line with the game's state at exit
   --autoplay            play on its own (now: one in-game day, a line per hour)
@@ -53,6 +55,8 @@ std::optional<Options> ParseArgs(int argc, const char* const* argv, std::string*
       o.autoplay = true;
     } else if (a == "--summary") {
       o.summary = true;
+    } else if (a == "--touch-ui") {
+      o.touchUi = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--window") {

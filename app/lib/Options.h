@@ -20,6 +20,7 @@ struct Options {
   bool listControls = false;
   int width = 1280, height = 720;  // --window WxH
   bool fullscreen = false;
+  bool touchUi = false;            // --touch-ui: show the touch controls on the desktop too
   double skip = 0;                 // --skip N: simulated seconds run headless before the window
   std::string screenshot;          // --screenshot FILE: the last frame, at exit
 };
