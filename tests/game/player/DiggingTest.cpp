@@ -80,6 +80,8 @@ TEST(Digging, PenFromUnderTheBedThenStrikesCarveTheShaft) {
   EXPECT_GT(p.digger->strikes, 0);
   EXPECT_LT(game::EnergyManager::Instance->currentEnergy, energy);
   EXPECT_GT(h.scene().FindObjectOfType<game::ToiletDirt>()->count, 0);
+  h.Step(5);
+  EXPECT_TRUE(h.Active("digButton")) << "the carved ground is still ground to dig";
 }
 
 }  // namespace

@@ -63,6 +63,31 @@ TEST(Movement, WalksAtTheRunSpeedAndStopsWhenReleased) {
   EXPECT_LT(p.horizontalDistanceFrom(rest), 1e-4);
 }
 
+TEST(Movement, StopsAtAWallAndSlidesAlongItWhenWalkingAtAnAngle) {
+  SceneHarness h;
+  h.Step(10);
+  Player p(h);  // facing +x along the corridor; the outer wall runs along x on the right (-z)
+  glm::vec3 start = p.pos();
+  p.Key(engine::input::Key::D, true);
+  h.StepSeconds(2);
+  glm::vec3 atWall = p.pos();
+  EXPECT_LT(atWall.z, start.z - 1.0f) << "walked up to the wall";
+  EXPECT_GT(atWall.z, -3.0f) << "and not through it";
+  EXPECT_NEAR(atWall.x, start.x, 0.1f);
+  h.StepSeconds(0.5);
+  EXPECT_NEAR(p.pos().z, atWall.z, 0.01f) << "pressing on stands still";
+
+  p.Key(engine::input::Key::W, true);  // now diagonally into the wall
+  h.StepSeconds(1);
+  p.Key(engine::input::Key::W, false);
+  p.Key(engine::input::Key::D, false);
+  // The speed follows the capsule's own speed, which along a wall is the slide's share only,
+  // so the slide settles slower than the run speed; what matters is that it moves.
+  EXPECT_GT(p.pos().x - atWall.x, 0.6f) << "slides along the wall instead of sticking";
+  EXPECT_NEAR(p.pos().z, atWall.z, 0.02f);
+  EXPECT_TRUE(p.move->m_CharacterController->isGrounded());
+}
+
 TEST(Movement, WalkedMetresReportMovementSteps) {
   SceneHarness h;
   h.Step(10);
