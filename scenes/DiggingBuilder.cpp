@@ -21,7 +21,11 @@
 #include "game/prison/ToiletDirt.h"
 #include "game/prison/Triggers.h"
 #include "game/state/EnergyManager.h"
+#include "game/flow/FlowManager.h"
+#include "game/player/TunnelTriggers.h"
+#include "game/prison/Doors.h"
 #include "game/underground/Breakable.h"
+#include "game/underground/Pickups.h"
 #include "game/underground/RandomObjectSpawner.h"
 #include "scenes/Hud.h"
 #include "scenes/SceneAssets.h"
@@ -155,6 +159,14 @@ void BuildTools(engine::Scene& scene, const json& t, engine::GameObject* camera,
       0, -0.08f, 0};
   model->transform().SetLocalEulerAngles({90, 0, 0});
   digger.shovelCollect = &model->transform();
+  lying->layer = game::layers::kInteractable;
+  auto* grab = lying->AddComponent<engine::physics::BoxCollider>();
+  grab->size = {0.3f, 0.2f, 0.8f};
+  grab->center = {0, 0.1f, 0};
+  auto* pickup = lying->AddComponent<game::ShovelPickup>();
+  pickup->col = grab;
+  pickup->sound = game::AudioControl::Instance;
+  pickup->collectShovel = [&digger] { digger.CollectShovel(); };
   penObj->SetActive(false);
   shovelObj->SetActive(false);
 }
@@ -199,7 +211,6 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
                   engine::GameObject* cameraObj) {
   const json& d = data.value("digging", json::object());
   auto* kit = BuildTerrain(scene, d.value("terrain", json::object()));
-  if (auto* plug = scene.Find("PlayerCell/ShaftPlug")) plug->SetActive(false);  // the terrain shows there now
 
   auto* digger = playerObj->AddComponent<game::PlayerDigger>();
   digger->terrainKit = kit;
@@ -267,6 +278,42 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
   }
   if (auto* wall = BuildWall(scene, d.value("wall", json::object()), scene.Find("PlayerCell/WallSection")))
     if (auto* spawner = scene.FindObjectOfType<game::RandomObjectSpawner>()) spawner->breaked = wall;
+
+  // The crawl space behind the wall: the player crouches in it; the jetpack button comes back
+  // when he leaves it downwards, into the shaft (the trigger's local -x points down).
+  const json& tun = d.value("tunnel", json::object());
+  auto* tunnel = scene.CreateObject("TriggerTunnel");
+  tunnel->layer = game::layers::kIgnoreRaycast;
+  tunnel->transform().SetPosition(Vec3(tun, "center", glm::vec3(1.5f, 0.6f, 4.95f)));
+  tunnel->transform().SetEulerAngles({0, 0, 90});
+  auto* tbox = tunnel->AddComponent<engine::physics::BoxCollider>();
+  glm::vec3 tsize = Vec3(tun, "size", glm::vec3(1.2f, 1.2f, 1.9f));
+  tbox->size = {tsize.y, tsize.x, tsize.z};  // in the turned frame
+  tbox->isTrigger = true;
+  tunnel->AddComponent<game::TriggerTunnel>()->move = playerObj->GetComponent<game::MovementController>();
+
+  // Doors: the cells' sliding barred doors, the hinged cell-block and kitchen doors.
+  auto* flow = game::FlowManager::instance ? game::FlowManager::instance : scene.FindObjectOfType<game::FlowManager>();
+  const json& doors = d.value("doors", json::object());
+  for (const json& sd : doors.value("sliding", json::array())) {
+    auto* o = scene.Find(Value<std::string>(sd, "name", ""));
+    if (!o) continue;
+    auto* door = o->AddComponent<game::SlideDoor>();
+    door->door = &o->transform();
+    door->startX = Value<float>(sd, "startX", o->transform().localPosition.x);
+    door->x = Value<float>(sd, "x", door->startX);
+    if (flow && Value<bool>(sd, "player", false)) flow->playerDoor = door;
+    if (flow && !Value<bool>(sd, "player", false)) flow->doors.push_back(door);
+  }
+  auto hinge = [&](const char* key) -> game::HingeDoor* {
+    auto* o = scene.Find(Value<std::string>(doors, key, ""));
+    if (!o) return nullptr;
+    auto* door = o->AddComponent<game::HingeDoor>();
+    door->door = &o->transform();
+    return door;
+  };
+  if (auto* jail = hinge("jail"); jail && flow) flow->jailDoor = jail;
+  if (auto* kitchen = hinge("kitchen"); kitchen && flow) flow->kitchenDoor = kitchen;
 
   // The volume that tells whether the player is inside the cell.
   const json& cell = d.value("cellVolume", json::object());

@@ -62,6 +62,7 @@ game::ItemCollect* MakeOre(engine::Scene& scene, game::ObjectType kind, glm::vec
   o->layer = game::layers::kInteractable;
   auto* box = o->AddComponent<engine::physics::BoxCollider>();
   box->size = glm::vec3(0.3f);
+  box->isTrigger = true;  // reached by the interaction ray, never in the way of the body
   auto* c = o->AddComponent<game::ItemCollect>();
   c->oreType = kind;
   c->col = box;

@@ -12,6 +12,8 @@
 #include "game/flow/Links.h"
 #include "game/state/Types.h"
 
+#include <vector>
+
 namespace game {
 
 class MissionManager;
@@ -22,6 +24,8 @@ class FlowManager : public engine::Component {
  public:
   static inline FlowManager* instance = nullptr;
 
+  std::vector<IDoor*> doors;       // scene: the cells' doors, opened one by one at lunch
+  IDoor* playerDoor = nullptr;     // scene: the door of the player's cell
   IDoor* jailDoor = nullptr;       // scene
   IDoor* kitchenDoor = nullptr;    // scene
   TableSell* tableSell = nullptr;  // scene

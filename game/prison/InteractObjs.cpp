@@ -28,8 +28,10 @@ void InteractObjs::Start() {
 std::optional<engine::physics::RaycastHit> InteractObjs::Cast(glm::vec2 screenPoint) const {
   if (!mainCam) return std::nullopt;
   engine::render::Ray ray = mainCam->ScreenPointToRay(screenPoint);
+  // Pickups are trigger volumes (they must not block the body); the volumes that only sense
+  // the player sit on a layer the mask leaves out.
   return engine::physics::Raycast(ray.origin, ray.direction, interactionDistance, oreLayer,
-                                  engine::physics::QueryTriggers::Ignore);
+                                  engine::physics::QueryTriggers::Collide);
 }
 
 void InteractObjs::SetCrosshair(bool green) {

@@ -34,7 +34,7 @@ TEST_F(CellBlock, NamedPlacesExistWithTheirParts) {
   engine::Scene& s = Build(scenes::LoadData("cellblock.json"));
   for (const char* name :
        {"PlayerCell/Bed", "PlayerCell/Toilet", "PlayerCell/Toilet/Dirt", "PlayerCell/Box", "PlayerCell/Table", "PlayerCell/WallSection",
-        "PlayerCell/Door", "PlayerCell/ShaftArea", "PlayerCell/ShaftPlug", "CellRow/Cell1/Door", "CellRow/Cell4/Bed", "Corridor/Lamp1",
+        "PlayerCell/Door", "Tunnel/Ceiling", "CellRow/Cell1/Door", "CellRow/Cell4/Bed", "Corridor/Lamp1",
         "GuardPost/Desk", "GuardPost/Spot", "Doors/CellBlockDoor", "Doors/KitchenDoor", "Canteen/Table1", "Canteen/Table4",
         "Canteen/FoodCounter/Food", "Canteen/FoodCounter/FoodLunch", "Canteen/Treadmill", "Canteen/VendingMachine",
         "Canteen/CupsTable/Cup3", "Canteen/FlowerPlace/Pot", "Main Camera"})

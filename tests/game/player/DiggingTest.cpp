@@ -2,12 +2,14 @@
 
 #include "engine/terrainkit/TerrainKit.h"
 #include "game/player/CameraLook.h"
+#include "game/player/MovementController.h"
 #include "game/prison/CellProps.h"
 #include "game/prison/InteractObjs.h"
+#include "game/prison/MoveObj.h"
 #include "game/prison/ToiletDirt.h"
 #include "game/state/EnergyManager.h"
+#include "game/underground/Breakable.h"
 #include "harness/SceneHarness.h"
-#include "ui/UIManager.h"
 
 #include <gtest/gtest.h>
 
@@ -15,73 +17,128 @@ namespace {
 
 using testing_support::SceneHarness;
 
-// The player in his cell, turned to look at points through the look component (as a drag would
-// leave it), pressing the HUD's controls with a finger.
+// The player in his cell, turned to look at points through the look component (as a drag
+// would leave it), pressing the HUD's controls and keys as a person does.
 struct Player {
   SceneHarness& h;
   game::PlayerDigger* digger;
   game::CameraLook* look;
   explicit Player(SceneHarness& s)
-      : h(s),
-        digger(game::PlayerDigger::instance),
-        look(s.scene().FindObjectOfType<game::CameraLook>()) {}
+      : h(s), digger(game::PlayerDigger::instance), look(s.scene().FindObjectOfType<game::CameraLook>()) {}
 
   void LookAt(glm::vec3 target) {
     glm::vec3 eye = look->m_CameraTransform->position();
     glm::vec3 d = target - eye;
-    float yaw = glm::degrees(std::atan2(d.x, d.z));
-    float pitch = glm::degrees(std::atan2(-d.y, glm::length(glm::vec2(d.x, d.z))));
-    look->targetHorizontalRot = look->currentHorizontalRot = yaw;
-    look->targetVerticalRot = look->currentVerticalRot = pitch;
+    look->targetHorizontalRot = look->currentHorizontalRot = glm::degrees(std::atan2(d.x, d.z));
+    look->targetVerticalRot = look->currentVerticalRot =
+        glm::degrees(std::atan2(-d.y, glm::length(glm::vec2(d.x, d.z))));
     h.Step(3);
   }
-  glm::vec2 CentreOf(const std::string& node) {
-    return h.scene().Find(node)->GetComponent<engine::ui::RectWidget>()->ScreenRect().center();
-  }
   void Hold(const std::string& node, float seconds) {
-    glm::vec2 c = CentreOf(node);
+    glm::vec2 c = h.scene().Find(node)->GetComponent<engine::ui::RectWidget>()->ScreenRect().center();
     h.systems().input.InjectFingerDown(5, c);
     h.StepSeconds(seconds);
     h.systems().input.InjectFingerUp(5, c);
     h.Step(2);
   }
+  void Walk(engine::input::Key k, float seconds) {
+    h.systems().input.InjectKey(k, true);
+    h.StepSeconds(seconds);
+    h.systems().input.InjectKey(k, false);
+    h.Step(2);
+  }
+  glm::vec3 pos() const { return digger->transform()->position(); }
 };
 
-TEST(Digging, PenFromUnderTheBedThenStrikesCarveTheShaft) {
+float GroundY(engine::terrainkit::TerrainKit& kit, glm::vec3 at) {
+  auto hit = kit.field().Raycast(at + glm::vec3(0, 1.5f, 0), {0, -1, 0}, 6);
+  return hit ? hit->point.y : 99.f;
+}
+
+TEST(Digging, PenBoxWallTunnelAndTheShaftAllStayAfterARestart) {
   SceneHarness h;
   h.Step(5);
   Player p(h);
   ASSERT_NE(p.digger, nullptr);
-  EXPECT_EQ(p.digger->curTool, game::ToolType::hand);
-  EXPECT_TRUE(p.digger->isHidingTool || p.digger->hideBed->isHiding) << "a new player's pen lies under the bed";
+  EXPECT_EQ(p.digger->curTool, game::ToolType::hand) << "a new player's pen lies under the bed";
 
+  // The pen, from under the bed (a hold on the bed).
   p.LookAt(h.scene().Find("PlayerCell/Bed")->transform().position() + glm::vec3(0, 0.3f, 0));
-  auto* ray = h.scene().FindObjectOfType<game::InteractObjs>();
-  ASSERT_NE(ray->interactObjNow, nullptr) << "the bed is targeted";
-  ASSERT_TRUE(h.Active("openButton")) << "a hold object offers the hold button";
+  ASSERT_TRUE(h.Active("openButton")) << "the bed is a hold object";
   p.Hold("openButton", 1.2f);
   EXPECT_TRUE(p.digger->isClaimedPen);
   EXPECT_TRUE(h.prefs().HasKey("Pen"));
 
-  // The shaft opening in the cell's floor.
-  glm::vec3 shaft{0.75f, -0.25f, 0.95f};
-  p.LookAt(shaft);
-  ASSERT_TRUE(h.Active("digButton")) << "diggable ground under the crosshair";
+  // The box in front of the hole, slid aside.
+  auto* box = h.scene().FindObjectOfType<game::MoveObj>();
+  p.LookAt(box->transform()->position() + glm::vec3(0, 0.5f, 0));
+  p.Hold("openButton", 1.2f);
+  h.StepSeconds(1.2);
+  EXPECT_TRUE(box->isOpen);
+
+  // The wall section: five strikes of the pen.
+  auto* wall = h.scene().FindObjectOfType<game::Breakable>();
+  p.LookAt({1.5f, 0.7f, 4.1f});
+  ASSERT_TRUE(h.Active("breakButton")) << "a wall to break under the crosshair";
+  p.Hold("breakButton", 4.f);
+  EXPECT_TRUE(wall->broke);
+  EXPECT_EQ(h.prefs().GetInt("breaked1", 0), 1);
+  h.StepSeconds(3);
+  EXPECT_FALSE(wall->gameObject()->activeSelf()) << "the pieces are gone";
+
+  // Into the crawl space behind it: the body crouches there.
+  p.LookAt({1.5f, 1.0f, 6.f});
+  p.Walk(engine::input::Key::W, 2.5f);
+  EXPECT_GT(p.pos().z, 4.3f) << "through the hole";
+  EXPECT_TRUE(p.digger->player->Input_Crouch);
+
+  // And down: the shovel-less pen digs the ground of the crawl space.
   auto* kit = h.scene().FindObjectOfType<engine::terrainkit::TerrainKit>();
-  auto groundY = [&] {
-    auto hit = kit->field().Raycast({0.75f, 1, 0.95f}, {0, -1, 0}, 5);
-    return hit ? hit->point.y : 99.f;
-  };
-  float before = groundY();
+  glm::vec3 spot{1.25f, -0.25f, 4.85f};  // clear of the shovel lying further in
+  float before = GroundY(*kit, spot);
   float energy = game::EnergyManager::Instance->currentEnergy;
-  p.Hold("digButton", 2.f);
-  float after = groundY();
-  EXPECT_LT(after, before - 0.1f) << "the ground went down";
-  EXPECT_GT(p.digger->strikes, 0);
+  p.LookAt(spot);
+  ASSERT_TRUE(h.Active("digButton")) << "diggable ground under the crosshair";
+  p.Hold("digButton", 3.f);
+  h.Step(2);
+  float after = GroundY(*kit, spot);
+  EXPECT_LT(after, before - 0.2f) << "the ground went down";
   EXPECT_LT(game::EnergyManager::Instance->currentEnergy, energy);
   EXPECT_GT(h.scene().FindObjectOfType<game::ToiletDirt>()->count, 0);
-  h.Step(5);
   EXPECT_TRUE(h.Active("digButton")) << "the carved ground is still ground to dig";
+
+  h.Restart();
+  h.Step(5);
+  EXPECT_FALSE(h.scene().FindObjectOfType<game::Breakable>()->gameObject()->activeSelf());
+  EXPECT_NEAR(GroundY(*h.scene().FindObjectOfType<engine::terrainkit::TerrainKit>(), spot), after, 1e-4)
+      << "the carved ground came back from its files";
+  EXPECT_EQ(game::PlayerDigger::instance->curTool, game::ToolType::pen);
+}
+
+TEST(Digging, ToolHiddenUnderTheBedAndTakenBack) {
+  SceneHarness h([](engine::PrefStore& p) { p.SetInt("Pen", 1); });
+  h.Step(5);
+  Player p(h);
+  EXPECT_EQ(p.digger->curTool, game::ToolType::pen);
+  auto* bed = h.scene().FindObjectOfType<game::HideBed>();
+  p.LookAt(bed->transform()->position() + glm::vec3(0, 0.3f, 0));
+  p.Hold("openButton", 1.2f);
+  EXPECT_TRUE(p.digger->isHidingTool);
+  EXPECT_TRUE(bed->isHiding);
+  h.StepSeconds(1);
+  auto* holder = p.digger->breakBehaviour->curParObj;
+  EXPECT_TRUE(holder->transform().IsChildOf(bed->posHide)) << "the pen lies under the bed";
+  // A hidden tool digs nothing.
+  int strikes = p.digger->strikes;
+  p.digger->OnDigButtonClick();
+  h.StepSeconds(1);
+  EXPECT_EQ(p.digger->strikes, strikes);
+
+  p.LookAt(bed->transform()->position() + glm::vec3(0, 0.3f, 0));
+  p.Hold("openButton", 1.2f);
+  EXPECT_FALSE(p.digger->isHidingTool);
+  h.StepSeconds(1);
+  EXPECT_TRUE(holder->transform().IsChildOf(p.digger->breakBehaviour->parTools)) << "back in the hand";
 }
 
 }  // namespace
