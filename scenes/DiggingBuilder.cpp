@@ -163,6 +163,7 @@ void BuildTools(engine::Scene& scene, const json& t, engine::GameObject* camera,
   auto* grab = lying->AddComponent<engine::physics::BoxCollider>();
   grab->size = {0.3f, 0.2f, 0.8f};
   grab->center = {0, 0.1f, 0};
+  grab->isTrigger = true;  // like every pickup, never in the way of the body
   auto* pickup = lying->AddComponent<game::ShovelPickup>();
   pickup->col = grab;
   pickup->sound = game::AudioControl::Instance;

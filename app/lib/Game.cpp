@@ -1,5 +1,6 @@
 #include "app/lib/Game.h"
 
+#include "app/lib/Autoplay.h"
 #include "app/lib/InputScript.h"
 #include "app/lib/Screen.h"
 #include "app/lib/PrefArgs.h"
@@ -123,6 +124,7 @@ int Run(const Options& o) {
   }
 
   HourReporter hours;
+  Autoplay bot([](const std::string& line) { std::cout << line << std::endl; });
   engine::input::ScriptPlayer player(std::move(script));
   long long frames = 0;
   double simulated = 0;
@@ -151,6 +153,7 @@ int Run(const Options& o) {
       }
     }
     if ((quit = runScript())) break;
+    if (o.autoplay) bot.Tick(now(), rt, systems.input);
     float dt = screen.isOpen() ? screen.PaceFrame() : static_cast<float>(kFrame);
     rt.Frame(dt);
     ++frames;

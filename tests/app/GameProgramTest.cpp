@@ -156,14 +156,22 @@ TEST_F(GameProgram, UnusableDataDirectoryIsAnErrorNotACrash) {
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
-TEST_F(GameProgram, AutoplayReportsEveryHourOfOneDay) {
+TEST_F(GameProgram, AutoplayDigsTheWayDownAndReportsEveryHourOfOneDay) {
   auto r = Run("--autoplay --summary");
   ASSERT_EQ(r.code, 0) << r.err;
+  for (const char* step : {"took the pen from under the bed", "slid the box aside", "broke the wall",
+                           "crawled into the hole", "picked up the shovel", "dug down to", "flew back up with the jetpack"})
+    EXPECT_NE(r.out.find(step), std::string::npos) << step << "\n" << r.out;
+  EXPECT_EQ(r.out.find("autoplay stopped"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("07:00  DAY 1"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("23:00  DAY 1"), std::string::npos);
   EXPECT_NE(r.out.find("00:00  DAY 2"), std::string::npos);
   EXPECT_NE(r.out.find("06:00  DAY 2"), std::string::npos);
-  EXPECT_EQ(LastLine(r.out)["day"], 2);
+  auto s = LastLine(r.out);
+  EXPECT_EQ(s["day"], 2);
+  EXPECT_EQ(s["wallsBroken"], 1);
+  EXPECT_EQ(s["tool"], "shovel");
+  EXPECT_GT(s["terrainChunksEdited"].get<int>(), 0);
 }
 
 }  // namespace

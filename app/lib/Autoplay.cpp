@@ -1,0 +1,217 @@
+#include "app/lib/Autoplay.h"
+
+#include "engine/ui/Controls.h"
+#include "engine/ui/Ui.h"
+#include "game/flow/FlowManager.h"
+#include "game/player/CameraLook.h"
+#include "game/player/MovementController.h"
+#include "game/player/PlayerDigger.h"
+#include "game/prison/MoveObj.h"
+#include "game/state/EnergyManager.h"
+#include "game/underground/Breakable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+namespace {
+
+constexpr int kLookFinger = 3000;   // fingers of the bot, apart from a script's and a person's
+constexpr int kPressFinger = 3001;
+constexpr double kStepLimit = 40;   // simulated seconds a step may take
+
+std::string Clock() {
+  auto* f = game::FlowManager::instance;
+  if (!f || !f->timeText) return "";
+  return f->timeText->text + "  DAY " + std::to_string(f->dayCount);
+}
+
+float Wrap(float a) {
+  while (a > 180) a -= 360;
+  while (a < -180) a += 360;
+  return a;
+}
+
+}  // namespace
+
+void Autoplay::Key(engine::input::Key k, bool down, engine::input::Input& input) {
+  bool held = std::find(keys_.begin(), keys_.end(), k) != keys_.end();
+  if (held == down) return;
+  input.InjectKey(k, down);
+  if (down)
+    keys_.push_back(k);
+  else
+    std::erase(keys_, k);
+}
+
+void Autoplay::ReleaseAll(engine::input::Input& input) {
+  if (lookFinger_ >= 0) input.InjectFingerUp(lookFinger_, lookAt_);
+  lookFinger_ = -1;
+  if (pressFinger_ >= 0) input.InjectFingerUp(pressFinger_, lookAt_);
+  pressFinger_ = -1;
+  pressed_.clear();
+  for (auto k : std::vector(keys_)) Key(k, false, input);
+}
+
+void Autoplay::Next(const std::string& what, engine::Runtime&) {
+  say_(Clock() + "  " + what);
+  ++step_;
+  stepStart_ = -1;
+}
+
+void Autoplay::Fail(const std::string& why, engine::Runtime&) {
+  say_(Clock() + "  autoplay stopped: " + why);
+  failed_ = true;
+  step_ = kSteps;
+}
+
+// Drags a finger on the free screen until the view points at `target`; true once it does.
+bool Autoplay::Aim(glm::vec3 target, engine::Runtime& rt, engine::input::Input& input, float tolerance) {
+  auto* look = rt.activeScene()->FindObjectOfType<game::CameraLook>();
+  if (!look || !look->m_CameraTransform) return false;
+  glm::vec3 d = target - look->m_CameraTransform->position();
+  float yaw = glm::degrees(std::atan2(d.x, d.z));
+  float pitch = glm::degrees(std::atan2(-d.y, glm::length(glm::vec2(d.x, d.z))));
+  float dy = Wrap(yaw - look->targetHorizontalRot), dp = pitch - look->targetVerticalRot;
+  bool aligned = std::abs(dy) < tolerance && std::abs(dp) < tolerance &&
+                 std::abs(Wrap(look->currentHorizontalRot - look->targetHorizontalRot)) < tolerance &&
+                 std::abs(look->currentVerticalRot - look->targetVerticalRot) < tolerance;
+  if (aligned) {
+    if (lookFinger_ >= 0) input.InjectFingerUp(lookFinger_, lookAt_);
+    lookFinger_ = -1;
+    return true;
+  }
+  // Degrees per pixel this frame: the look turns by pixels x sensitivity x frame time.
+  float dt = rt.time.deltaTime > 0 ? rt.time.deltaTime : 1.f / 60.f;
+  glm::vec2 perPixel = look->m_Sensitivity * dt;
+  glm::vec2 move{dy / perPixel.x * look->invertX, dp / perPixel.y * look->invertY};
+  float len = glm::length(move);
+  if (len > 40.f) move *= 40.f / len;  // a finger moves a few tens of pixels a frame
+  if (lookFinger_ < 0) {
+    auto free = input.FreeScreenPoint(rt, glm::vec2(0.f));
+    if (!free) return false;
+    lookFinger_ = kLookFinger;
+    lookAt_ = *free;
+    input.InjectFingerDown(lookFinger_, lookAt_);
+    return false;
+  }
+  glm::vec2 screen = input.screenSize();
+  glm::vec2 next = lookAt_ + move;
+  if (next.x < 20 || next.y < 20 || next.x > screen.x - 20 || next.y > screen.y - 20) {
+    input.InjectFingerUp(lookFinger_, lookAt_);  // out of room: lift and start again
+    lookFinger_ = -1;
+    return false;
+  }
+  lookAt_ = next;
+  input.InjectFingerMove(lookFinger_, lookAt_);
+  return false;
+}
+
+void Autoplay::Press(const char* control, bool down, engine::Runtime& rt, engine::input::Input& input) {
+  if (!down) {
+    if (pressFinger_ >= 0) input.InjectFingerUp(pressFinger_, lookAt_);
+    pressFinger_ = -1;
+    pressed_.clear();
+    return;
+  }
+  if (pressed_ == control) return;
+  auto* o = engine::ui::FindControl(*rt.activeScene(), control);
+  if (!o || !o->activeInHierarchy()) return;
+  glm::vec2 c = o->GetComponent<engine::ui::RectWidget>()->ScreenRect().center();
+  pressFinger_ = kPressFinger;
+  pressed_ = control;
+  input.InjectFingerDown(pressFinger_, c);
+}
+
+void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input) {
+  if (done()) return;
+  engine::Scene& scene = *rt.activeScene();
+  auto* digger = game::PlayerDigger::instance;
+  if (!digger) return Fail("no player in the scene", rt);
+  if (stepStart_ < 0) stepStart_ = now;
+  if (now - stepStart_ > kStepLimit) {
+    static const char* kWhat[kSteps] = {"take the pen from under the bed", "slide the box aside",
+                                        "break the wall",                   "crawl into the hole",
+                                        "pick up the shovel",               "dig down",
+                                        "climb out with the jetpack"};
+    ReleaseAll(input);
+    return Fail(std::string("could not ") + kWhat[step_] + " in " + std::to_string(int(kStepLimit)) + " s", rt);
+  }
+  auto* box = scene.FindObjectOfType<game::MoveObj>();
+  auto* wall = scene.FindObjectOfType<game::Breakable>();
+  glm::vec3 body = digger->transform()->position();
+
+  switch (step_) {
+    case 0: {  // the pen, from under the bed
+      if (digger->isClaimedPen) {
+        Press("openButton", false, rt, input);
+        return Next("took the pen from under the bed", rt);
+      }
+      auto* bed = scene.Find("PlayerCell/Bed");
+      if (bed && Aim(bed->transform().position() + glm::vec3(0, 0.3f, 0), rt, input)) Press("openButton", true, rt, input);
+      return;
+    }
+    case 1: {  // the box in front of the hole
+      if (!box || box->isOpen) {
+        Press("openButton", false, rt, input);
+        return Next("slid the box aside", rt);
+      }
+      if (box->isMoving) return;
+      if (Aim(box->transform()->position() + glm::vec3(0, 0.5f, 0), rt, input)) Press("openButton", true, rt, input);
+      return;
+    }
+    case 2: {  // the wall behind it
+      if (!wall || wall->broke) {
+        Press("breakButton", false, rt, input);
+        return Next("broke the wall", rt);
+      }
+      if (Aim(wall->transform()->position(), rt, input)) Press("breakButton", true, rt, input);
+      return;
+    }
+    case 3: {  // into the crawl space
+      if (body.z > 4.7f) {
+        Key(engine::input::Key::W, false, input);
+        return Next("crawled into the hole", rt);
+      }
+      if (Aim({1.5f, 0.9f, 6.f}, rt, input, 3.f))
+        Key(engine::input::Key::W, true, input);
+      else
+        Key(engine::input::Key::W, false, input);
+      return;
+    }
+    case 4: {  // the shovel lying there
+      if (digger->isClaimedShovel) {
+        Press("openButton", false, rt, input);
+        return Next("picked up the shovel", rt);
+      }
+      auto* pickup = scene.Find("ShovelPickup");
+      if (pickup && Aim(pickup->transform().position() + glm::vec3(0, 0.1f, 0), rt, input))
+        Press("openButton", true, rt, input);
+      return;
+    }
+    case 5: {  // down, as long as there is energy
+      auto* energy = game::EnergyManager::Instance;
+      float depth = digger->player ? digger->player->depth : 0;
+      if ((energy && energy->currentEnergy <= 0) || depth < -2.5f) {
+        Press("digButton", false, rt, input);
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "dug down to %.1fm with %d strikes", static_cast<double>(depth), digger->strikes);
+        return Next(buf, rt);
+      }
+      // Dig at the feet, a little ahead, so the body follows the hole down.
+      glm::vec3 spot = body + glm::vec3(0, -0.2f, 0.35f);
+      if (Aim(spot, rt, input, 4.f)) Press("digButton", true, rt, input);
+      return;
+    }
+    case 6: {  // and back up with the jetpack
+      if (digger->player && digger->player->depth >= 0) {
+        Press("jetPack", false, rt, input);
+        return Next("flew back up with the jetpack", rt);
+      }
+      Press("jetPack", true, rt, input);
+      return;
+    }
+  }
+}
+
+}  // namespace app
