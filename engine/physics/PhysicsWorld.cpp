@@ -141,6 +141,12 @@ void PhysicsWorld::UpdateTriggers() {
   Runtime* rt = Runtime::current();
   std::map<PairKey, Pair> now;
   std::vector<Collider*> touching;
+  // A pair counts only when one side moves, and moving things are few (the player, flying
+  // pieces): a still trigger is tested against those alone, not against the whole level, whose
+  // triangle meshes would cost a narrow-phase test each per trigger per step.
+  std::vector<Collider*> movers;
+  for (Collider* c : colliders_)
+    if (c->collisionObject() && !c->gameObject()->destroyed() && Moves(c)) movers.push_back(c);
   for (Collider* t : colliders_) {
     if (!t->builtTrigger_ || !t->collisionObject()) continue;
     GameObject* tg = t->gameObject();
@@ -150,8 +156,23 @@ void PhysicsWorld::UpdateTriggers() {
     cb.world = this;
     cb.self = t->collisionObject();
     cb.out = &touching;
-    bt_->world.contactTest(t->collisionObject(), cb);
-    bool tMoves = Moves(t);
+    bool tMoves = std::find(movers.begin(), movers.end(), t) != movers.end();
+    if (tMoves) {
+      bt_->world.contactTest(t->collisionObject(), cb);
+    } else {
+      btVector3 tMin, tMax;
+      t->collisionObject()->getCollisionShape()->getAabb(t->collisionObject()->getWorldTransform(), tMin, tMax);
+      for (Collider* m : movers) {
+        if (m == t) continue;
+        btVector3 mMin, mMax;
+        m->collisionObject()->getCollisionShape()->getAabb(m->collisionObject()->getWorldTransform(), mMin, mMax);
+        if (tMin.x() > mMax.x() || tMax.x() < mMin.x() || tMin.y() > mMax.y() || tMax.y() < mMin.y() ||
+            tMin.z() > mMax.z() || tMax.z() < mMin.z())
+          continue;
+        if (!Accepts(m->collisionObject(), kAllLayers, true)) continue;
+        bt_->world.contactPairTest(t->collisionObject(), m->collisionObject(), cb);
+      }
+    }
     for (Collider* o : touching) {
       GameObject* og = o->gameObject();
       if (Related(tg, og) || (!tMoves && !Moves(o))) continue;
