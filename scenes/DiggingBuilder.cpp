@@ -1,5 +1,6 @@
 #include "scenes/DiggingBuilder.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "audio/AudioControl.h"
@@ -96,6 +97,7 @@ engine::terrainkit::TerrainKit* BuildTerrain(engine::Scene& scene, const json& t
   s.size = Vec3(t, "size", s.size);
   s.groundSurfaceY = Value<float>(t, "groundSurfaceY", s.groundSurfaceY);
   s.hardFloorY = Value<float>(t, "hardFloorY", s.hardFloorY);
+  s.chunkVoxels = std::clamp(Value<int>(t, "chunkVoxels", s.chunkVoxels), 4, 32);
   glm::vec3 smin = Vec3(t, "shaftMin", {s.shaftMin.x, 0, s.shaftMin.y});
   glm::vec3 smax = Vec3(t, "shaftMax", {s.shaftMax.x, 0, s.shaftMax.y});
   s.shaftMin = {smin.x, smin.z};

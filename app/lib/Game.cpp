@@ -168,6 +168,10 @@ int Run(const Options& o) {
   rt.SendQuit();
   store->Flush();
   auto summary = BuildSummary(rt, now());
+  if (auto* st = screen.stats()) {
+    summary["drawCalls"] = st->drawCalls;
+    summary["triangles"] = st->triangles;
+  }
   rt.Shutdown();
   store->Flush();
   if (o.summary) PrintLine(summary);

@@ -37,6 +37,8 @@ class Screen {
   // After a frame: the outline follows the interaction ray's target.
   void AfterFrame();
   bool SaveScreenshot(const std::filesystem::path& path);
+  // What the last frame cost to draw; null without a window.
+  const engine::render::RenderStats* stats() const { return renderer_ ? &renderer_->stats() : nullptr; }
 
  private:
   engine::Runtime& rt_;
