@@ -55,7 +55,9 @@ void TerrainKit::Show(terrain::ChunkCoord c, const terrain::ChunkMesh& m) {
   mesh.positions = m.positions;
   mesh.normals = m.normals;
   mesh.indices = m.indices;
-  mesh.uvs.clear();
+  // Textures are mapped in world space (the material's _UVScale); the renderer still wants a
+  // uv per vertex.
+  mesh.uvs.assign(m.positions.size(), glm::vec2(0.f));
   mesh.colors.resize(m.materials.size());
   for (size_t v = 0; v < m.materials.size(); ++v) {
     glm::vec4 col(0.f);
