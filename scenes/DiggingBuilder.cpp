@@ -26,9 +26,11 @@
 #include "game/player/TunnelTriggers.h"
 #include "game/prison/Doors.h"
 #include "game/underground/Breakable.h"
+#include "game/underground/InventoryManager.h"
 #include "game/underground/Pickups.h"
 #include "game/underground/RandomObjectSpawner.h"
 #include "scenes/Hud.h"
+#include "scenes/Usable.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/SceneData.h"
 #include "ui/UIManager.h"
@@ -61,31 +63,6 @@ engine::physics::Collider* ColliderOf(engine::GameObject* o) {
   return o ? o->GetComponent<engine::physics::Collider>() : nullptr;
 }
 
-// A prop the interaction ray can target: one box collider around all of its parts, on the
-// object that carries the Interactable (so it can be switched off as one), instead of a
-// collider per part.
-void MakeUsable(engine::GameObject& o) {
-  glm::vec3 lo(1e9f), hi(-1e9f);
-  glm::mat4 toLocal = glm::inverse(o.transform().WorldMatrix());
-  std::function<void(engine::GameObject&)> visit = [&](engine::GameObject& g) {
-    if (auto* mr = g.GetComponent<engine::render::MeshRenderer>(); mr && mr->mesh) {
-      glm::mat4 m = toLocal * g.transform().WorldMatrix();
-      for (const glm::vec3& p : mr->mesh->positions) {
-        glm::vec3 q = glm::vec3(m * glm::vec4(p, 1.f));
-        lo = glm::min(lo, q);
-        hi = glm::max(hi, q);
-      }
-    }
-    if (auto* c = g.GetComponent<engine::physics::Collider>()) g.scene()->runtime().Destroy(c);
-    for (engine::Transform* t : g.transform().children()) visit(*t->gameObject());
-  };
-  visit(o);
-  o.layer = game::layers::kInteractable;
-  if (lo.x > hi.x) return;
-  auto* box = o.AddComponent<engine::physics::BoxCollider>();
-  box->center = (lo + hi) * 0.5f;
-  box->size = hi - lo;
-}
 
 // The terrain under the cell block: hidden under the floor slabs, seen (and dug) through the
 // shaft opening in the cell's floor.
@@ -235,6 +212,7 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
   auto* collect = scene.CreateObject("ParCollect", cameraObj);
   collect->transform().localPosition = {0, -0.2f, 0.6f};
   digger->parCollect = &collect->transform();
+  if (auto* bag = scene.FindObjectOfType<game::InventoryManager>()) bag->posCollect = &collect->transform();
   auto* reset = scene.CreateObject("PosReset");
   reset->transform().SetPosition(Vec3(d, "posReset", glm::vec3(0.75f, -0.3f, 0.95f)));
   digger->posReset = &reset->transform();
@@ -282,16 +260,16 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
   if (auto* wall = BuildWall(scene, d.value("wall", json::object()), scene.Find("PlayerCell/WallSection")))
     if (auto* spawner = scene.FindObjectOfType<game::RandomObjectSpawner>()) spawner->breaked = wall;
 
-  // The crawl space behind the wall: the player crouches in it; the jetpack button comes back
-  // when he leaves it downwards, into the shaft (the trigger's local -x points down).
+  // The hole in the wall: the player crouches through it; the jetpack button comes back when he
+  // leaves it on the far side, into the crawl space (the trigger's local -x points that way).
   const json& tun = d.value("tunnel", json::object());
   auto* tunnel = scene.CreateObject("TriggerTunnel");
   tunnel->layer = game::layers::kIgnoreRaycast;
   tunnel->transform().SetPosition(Vec3(tun, "center", glm::vec3(1.5f, 0.6f, 4.95f)));
-  tunnel->transform().SetEulerAngles({0, 0, 90});
+  tunnel->transform().SetEulerAngles({0, 90, 0});
   auto* tbox = tunnel->AddComponent<engine::physics::BoxCollider>();
   glm::vec3 tsize = Vec3(tun, "size", glm::vec3(1.2f, 1.2f, 1.9f));
-  tbox->size = {tsize.y, tsize.x, tsize.z};  // in the turned frame
+  tbox->size = {tsize.z, tsize.y, tsize.x};  // in the turned frame
   tbox->isTrigger = true;
   tunnel->AddComponent<game::TriggerTunnel>()->move = playerObj->GetComponent<game::MovementController>();
 

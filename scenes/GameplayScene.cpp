@@ -23,7 +23,10 @@
 #include "engine/ui/Slider.h"
 #include "scenes/CellBlock.h"
 #include "scenes/DiggingBuilder.h"
+#include "engine/render/MeshRenderer.h"
 #include "scenes/Hud.h"
+#include "scenes/Usable.h"
+#include "scenes/OreMeshes.h"
 #include "scenes/StaticColliders.h"
 #include "ui/SettingsManager.h"
 #include "ui/SettingsPanel.h"
@@ -54,7 +57,18 @@ game::DataLevel Level(const json& entries) {
   return level;
 }
 
-// Until the ores have their own meshes, a pooled ore is a bare object named for its kind.
+// One material per ore kind, made the first time a kind is seen.
+engine::Material* OreMaterial(engine::Scene& scene, game::ObjectType kind) {
+  auto* assets = scene.FindObjectOfType<SceneAssets>();
+  if (!assets) return nullptr;
+  std::string name = "ore_" + std::string(engine::NameOf(kind));
+  if (auto* m = assets->Find(name)) return m;
+  auto* m = assets->Add(std::make_unique<engine::Material>("lit"), name);
+  m->SetColor("_Color", OreColor(kind));
+  return m;
+}
+
+// A pooled ore: its mesh, a trigger box the interaction ray reaches, and its collect part.
 game::ItemCollect* MakeOre(engine::Scene& scene, game::ObjectType kind, glm::vec3 pos, engine::Transform* parent) {
   auto* o = scene.CreateObject(std::string("Ore_") + std::string(engine::NameOf(kind)),
                                parent ? parent->gameObject() : nullptr);
@@ -67,6 +81,9 @@ game::ItemCollect* MakeOre(engine::Scene& scene, game::ObjectType kind, glm::vec
   c->oreType = kind;
   c->col = box;
   c->sound = game::AudioControl::Instance;
+  auto* mr = o->AddComponent<engine::render::MeshRenderer>();
+  mr->mesh = OreMesh(kind);
+  mr->material = OreMaterial(scene, kind);
   return c;
 }
 
@@ -320,8 +337,13 @@ void BuildGameplay(engine::Scene& scene) {
   };
 
   const json& t = data.value("table", json::object());
-  auto* tableObj = scene.CreateObject("TableSell");
+  auto* tableObj = scene.Find("PlayerCell/Table");
+  if (tableObj)
+    MakeUsable(*tableObj);
+  else
+    tableObj = scene.CreateObject("TableSell");
   auto* table = tableObj->AddComponent<game::TableSell>();
+  table->col = tableObj->GetComponent<engine::physics::Collider>();
   table->minPos = Vec3(t, "minPos", table->minPos);
   table->maxPos = Vec3(t, "maxPos", table->maxPos);
   auto* collectPoint = scene.CreateObject("PosCollect");

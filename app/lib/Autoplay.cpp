@@ -2,11 +2,17 @@
 
 #include "engine/ui/Controls.h"
 #include "engine/ui/Ui.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/Layers.h"
 #include "game/flow/FlowManager.h"
 #include "game/player/CameraLook.h"
 #include "game/player/MovementController.h"
 #include "game/player/PlayerDigger.h"
+#include "game/prison/InteractObjs.h"
 #include "game/prison/MoveObj.h"
+#include "game/trade/TableSell.h"
+#include "game/underground/InventoryManager.h"
+#include "game/underground/ItemCollect.h"
 #include "game/state/EnergyManager.h"
 #include "game/underground/Breakable.h"
 
@@ -47,7 +53,7 @@ void Autoplay::Key(engine::input::Key k, bool down, engine::input::Input& input)
 void Autoplay::ReleaseAll(engine::input::Input& input) {
   if (lookFinger_ >= 0) input.InjectFingerUp(lookFinger_, lookAt_);
   lookFinger_ = -1;
-  if (pressFinger_ >= 0) input.InjectFingerUp(pressFinger_, lookAt_);
+  if (pressFinger_ >= 0) input.InjectFingerUp(pressFinger_, pressAt_);
   pressFinger_ = -1;
   pressed_.clear();
   for (auto k : std::vector(keys_)) Key(k, false, input);
@@ -109,7 +115,7 @@ bool Autoplay::Aim(glm::vec3 target, engine::Runtime& rt, engine::input::Input& 
 
 void Autoplay::Press(const char* control, bool down, engine::Runtime& rt, engine::input::Input& input) {
   if (!down) {
-    if (pressFinger_ >= 0) input.InjectFingerUp(pressFinger_, lookAt_);
+    if (pressFinger_ >= 0) input.InjectFingerUp(pressFinger_, pressAt_);
     pressFinger_ = -1;
     pressed_.clear();
     return;
@@ -120,7 +126,18 @@ void Autoplay::Press(const char* control, bool down, engine::Runtime& rt, engine
   glm::vec2 c = o->GetComponent<engine::ui::RectWidget>()->ScreenRect().center();
   pressFinger_ = kPressFinger;
   pressed_ = control;
+  pressAt_ = c;
   input.InjectFingerDown(pressFinger_, c);
+}
+
+void Autoplay::Tap(const char* control, engine::Runtime& rt, engine::input::Input& input) {
+  if (tapping_) {
+    Press(control, false, rt, input);
+    tapping_ = false;
+    return;
+  }
+  Press(control, true, rt, input);
+  tapping_ = pressFinger_ >= 0;
 }
 
 void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input) {
@@ -133,7 +150,8 @@ void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input
     static const char* kWhat[kSteps] = {"take the pen from under the bed", "slide the box aside",
                                         "break the wall",                   "crawl into the hole",
                                         "pick up the shovel",               "dig down",
-                                        "climb out with the jetpack"};
+                                        "climb out with the jetpack", "walk back into the cell",
+                                        "collect ores",                    "lay the ores on the table"};
     ReleaseAll(input);
     return Fail(std::string("could not ") + kWhat[step_] + " in " + std::to_string(int(kStepLimit)) + " s", rt);
   }
@@ -203,12 +221,71 @@ void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input
       if (Aim(spot, rt, input, 4.f)) Press("digButton", true, rt, input);
       return;
     }
-    case 6: {  // and back up with the jetpack
-      if (digger->player && digger->player->depth >= 0) {
+    case 6: {  // back up with the jetpack, and over to the solid floor before letting go
+      float depth = digger->player ? digger->player->depth : 0;
+      if (depth >= -0.05f && body.z < 4.6f) {
         Press("jetPack", false, rt, input);
+        Key(engine::input::Key::W, false, input);
         return Next("flew back up with the jetpack", rt);
       }
       Press("jetPack", true, rt, input);
+      bool facing = Aim({1.5f, 1.0f, 3.f}, rt, input, 4.f);
+      Key(engine::input::Key::W, facing && depth >= -0.05f, input);
+      return;
+    }
+    case 7: {  // back through the hole into the cell
+      if (body.z < 3.0f && !(digger->player && digger->player->Input_Crouch)) {
+        Key(engine::input::Key::W, false, input);
+        return Next("walked back into the cell", rt);
+      }
+      if (Aim({1.5f, 0.8f, 1.6f}, rt, input, 3.f))
+        Key(engine::input::Key::W, true, input);
+      else
+        Key(engine::input::Key::W, false, input);
+      return;
+    }
+    case 8: {  // the ores within reach, until the bag is full
+      auto* bag = game::InventoryManager::Instance;
+      auto* ray = scene.FindObjectOfType<game::InteractObjs>();
+      glm::vec3 eye = digger->mainCam ? digger->mainCam->transform()->position() : body;
+      game::ItemCollect* nearest = nullptr;
+      float best = 2.8f;
+      for (auto* ore : scene.FindObjectsOfType<game::ItemCollect>()) {
+        if (!ore->gameObject()->activeInHierarchy() || !ore->colliderEnabled() || ore->transform()->localScale.x < 0.99f)
+          continue;
+        glm::vec3 at = ore->transform()->position() + glm::vec3(0, 0.04f, 0);
+        float d = glm::distance(at, eye);
+        if (d >= best || d < 1e-3f) continue;
+        // Only what can be seen: the first thing on the way to it must be the ore itself.
+        auto hit = engine::physics::Raycast(eye, (at - eye) / d, d + 0.3f, game::layers::kRayMask,
+                                            engine::physics::QueryTriggers::Collide);
+        if (hit && hit->object == ore->gameObject()) best = d, nearest = ore;
+      }
+      if (!bag || bag->currentCount >= bag->totalCapacity || !nearest) {
+        if (tapping_) return Tap("collectButton", rt, input);
+        return Next("filled the bag: " + std::to_string(bag ? bag->currentCount : 0) + " ores", rt);
+      }
+      if (tapping_) return Tap("collectButton", rt, input);
+      // Whichever ore the crosshair settles on is taken: a person does not care which.
+      bool aimed = Aim(nearest->transform()->position() + glm::vec3(0, 0.04f, 0), rt, input, 2.f);
+      if (ray && dynamic_cast<game::ItemCollect*>(ray->interactObjNow) && (aimed || lookFinger_ < 0))
+        Tap("collectButton", rt, input);
+      return;
+    }
+    case 9: {  // on the table, one ore per tap
+      auto* bag = game::InventoryManager::Instance;
+      auto* table = scene.FindObjectOfType<game::TableSell>();
+      if (!bag || !table || bag->IsEmpty()) {
+        if (tapping_) return Tap("collectButton", rt, input);
+        return Next("laid " + std::to_string(table ? table->objs.size() : 0) + " ores on the table, worth " +
+                        std::to_string(table ? table->GetPrice() : 0),
+                    rt);
+      }
+      if (tapping_) return Tap("collectButton", rt, input);
+      auto* ray = scene.FindObjectOfType<game::InteractObjs>();
+      bool aimedTable = Aim(table->transform()->position() + glm::vec3(0, 0.78f, 0), rt, input, 2.f);
+      if (aimedTable && ray && ray->interactObjNow == table)
+        Tap("collectButton", rt, input);
       return;
     }
   }

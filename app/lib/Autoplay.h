@@ -3,8 +3,10 @@
 // HUD shows, what the summary would say) and acts only through the input model a person uses:
 // a finger dragging the free screen to look, fingers on the HUD's buttons, the desktop keys.
 // It plays the way down — the pen from under the bed, the box aside, the wall broken, into the
-// crawl space, the shovel picked up, digging — and prints each step as it is done with the
-// in-game day and time; a step it cannot finish in time is reported with the reason.
+// crawl space, the shovel picked up, digging, out with the jetpack — then fills the bag with
+// the ores it can reach, goes back into the cell and lays them on the table. Each step is
+// printed as it is done with the in-game day and time; a step it cannot finish in time is
+// reported with the reason.
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 
@@ -24,13 +26,15 @@ class Autoplay {
   bool failed() const { return failed_; }
 
  private:
-  static constexpr int kSteps = 7;
+  static constexpr int kSteps = 10;
   bool Aim(glm::vec3 target, engine::Runtime& rt, engine::input::Input& input, float tolerance = 1.5f);
   void Press(const char* control, bool down, engine::Runtime& rt, engine::input::Input& input);
   void Key(engine::input::Key k, bool down, engine::input::Input& input);
   void Next(const std::string& what, engine::Runtime& rt);
   void Fail(const std::string& why, engine::Runtime& rt);
   void ReleaseAll(engine::input::Input& input);
+  // A finger down on a control this frame, up the next: a tap.
+  void Tap(const char* control, engine::Runtime& rt, engine::input::Input& input);
 
   std::function<void(const std::string&)> say_;
   int step_ = 0;
@@ -39,8 +43,10 @@ class Autoplay {
   int lookFinger_ = -1;
   glm::vec2 lookAt_{0.f};
   int pressFinger_ = -1;
+  glm::vec2 pressAt_{0.f};
   std::string pressed_;
   std::vector<engine::input::Key> keys_;
+  bool tapping_ = false;
 };
 
 }  // namespace app

@@ -9,7 +9,10 @@
 #include "game/prison/ToiletDirt.h"
 #include "game/prison/Triggers.h"
 #include "game/state/EnergyManager.h"
+#include "game/trade/TableSell.h"
 #include "game/underground/Breakable.h"
+#include "game/underground/InventoryManager.h"
+#include "game/underground/RandomObjectSpawner.h"
 
 namespace app {
 
@@ -51,6 +54,15 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
     if (auto* kit = scene->FindObjectOfType<engine::terrainkit::TerrainKit>())
       s["terrainChunksEdited"] = kit->field().EditedChunkCount();
     if (auto* inside = scene->FindObjectOfType<game::TriggerInside>()) s["playerInCell"] = inside->isInside;
+    if (auto* bag = game::InventoryManager::Instance) {
+      nlohmann::json kinds = nlohmann::json::object();
+      for (auto& [kind, n] : bag->oreInventory)
+        if (n != 0) kinds[std::string(engine::NameOf(kind))] = n;
+      s["bag"] = {{"count", bag->currentCount}, {"capacity", bag->totalCapacity}, {"kinds", kinds}};
+    }
+    if (auto* table = scene->FindObjectOfType<game::TableSell>())
+      s["table"] = {{"count", table->objs.size()}, {"price", table->GetPrice()}};
+    if (auto* spawner = game::RandomObjectSpawner::Instance) s["spawnedLive"] = spawner->liveCount();
   }
   if (auto* e = game::EnergyManager::Instance) {
     s["energy"] = e->currentEnergy;

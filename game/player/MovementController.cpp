@@ -166,6 +166,9 @@ void MovementController::UnJetpack() {
 }
 
 void MovementController::SetActiveJetPack(bool isEnable) {
+  // A hidden button never reports its release: hiding it ends the jetpack, or the body would
+  // go on rising with nobody holding anything.
+  if (!isEnable) UnJetpack();
   if (jetPack) jetPack->gameObject()->SetActive(isEnable);
 }
 

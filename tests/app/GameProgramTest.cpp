@@ -160,7 +160,8 @@ TEST_F(GameProgram, AutoplayDigsTheWayDownAndReportsEveryHourOfOneDay) {
   auto r = Run("--autoplay --summary");
   ASSERT_EQ(r.code, 0) << r.err;
   for (const char* step : {"took the pen from under the bed", "slid the box aside", "broke the wall",
-                           "crawled into the hole", "picked up the shovel", "dug down to", "flew back up with the jetpack"})
+                           "crawled into the hole", "picked up the shovel", "dug down to", "flew back up with the jetpack",
+                           "walked back into the cell", "filled the bag", "ores on the table, worth"})
     EXPECT_NE(r.out.find(step), std::string::npos) << step << "\n" << r.out;
   EXPECT_EQ(r.out.find("autoplay stopped"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("07:00  DAY 1"), std::string::npos) << r.out;
@@ -172,6 +173,9 @@ TEST_F(GameProgram, AutoplayDigsTheWayDownAndReportsEveryHourOfOneDay) {
   EXPECT_EQ(s["wallsBroken"], 1);
   EXPECT_EQ(s["tool"], "shovel");
   EXPECT_GT(s["terrainChunksEdited"].get<int>(), 0);
+  EXPECT_GT(s["table"]["count"].get<int>(), 0) << "ores found underground lie on the table";
+  EXPECT_GT(s["table"]["price"].get<int>(), 0);
+  EXPECT_EQ(s["bag"]["count"], 0);
 }
 
 }  // namespace

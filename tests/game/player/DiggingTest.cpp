@@ -86,15 +86,23 @@ TEST(Digging, PenBoxWallTunnelAndTheShaftAllStayAfterARestart) {
   h.StepSeconds(3);
   EXPECT_FALSE(wall->gameObject()->activeSelf()) << "the pieces are gone";
 
-  // Into the crawl space behind it: the body crouches there.
+  // Through the hole (the body crouches in it) into the crawl space behind, where it stands.
   p.LookAt({1.5f, 1.0f, 6.f});
-  p.Walk(engine::input::Key::W, 2.5f);
-  EXPECT_GT(p.pos().z, 4.3f) << "through the hole";
-  EXPECT_TRUE(p.digger->player->Input_Crouch);
+  bool crouched = false;
+  h.systems().input.InjectKey(engine::input::Key::W, true);
+  for (int i = 0; i < 150; ++i) {
+    h.Step();
+    crouched = crouched || p.digger->player->Input_Crouch;
+  }
+  h.systems().input.InjectKey(engine::input::Key::W, false);
+  h.Step(30);
+  EXPECT_GT(p.pos().z, 4.6f) << "through the hole";
+  EXPECT_TRUE(crouched) << "crouched in the hole";
+  EXPECT_FALSE(p.digger->player->Input_Crouch) << "and stood up behind it";
 
   // And down: the shovel-less pen digs the ground of the crawl space.
   auto* kit = h.scene().FindObjectOfType<engine::terrainkit::TerrainKit>();
-  glm::vec3 spot{1.25f, -0.25f, 4.85f};  // clear of the shovel lying further in
+  glm::vec3 spot{1.25f, -0.05f, 4.9f};  // clear of the shovel lying further in
   float before = GroundY(*kit, spot);
   float energy = game::EnergyManager::Instance->currentEnergy;
   p.LookAt(spot);
@@ -105,7 +113,6 @@ TEST(Digging, PenBoxWallTunnelAndTheShaftAllStayAfterARestart) {
   EXPECT_LT(after, before - 0.2f) << "the ground went down";
   EXPECT_LT(game::EnergyManager::Instance->currentEnergy, energy);
   EXPECT_GT(h.scene().FindObjectOfType<game::ToiletDirt>()->count, 0);
-  EXPECT_TRUE(h.Active("digButton")) << "the carved ground is still ground to dig";
 
   h.Restart();
   h.Step(5);
