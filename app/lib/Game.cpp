@@ -9,6 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/ScriptPlayer.h"
 #include "engine/ui/Controls.h"
+#include "engine/ui/Ui.h"
 #include "engine/prefs/PrefStore.h"
 #include "app/lib/EngineSystems.h"
 #include "game/flow/FlowManager.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 
 namespace app {
@@ -115,8 +117,18 @@ int Run(const Options& o) {
   const long long frameLimit = seconds ? std::llround(*seconds / kFrame) : -1;
 
   // The on-screen stick is for touch screens; on the desktop the keys feed the same axes.
+  // It stays in the UI tree unseen (the keys still feed its axes) and takes no touches.
   if (!headless && !o.touchUi)
-    if (auto* stick = rt.activeScene()->Find("JoystickBase")) stick->SetActive(false);
+    if (auto* stick = rt.activeScene()->Find("JoystickBase")) {
+      std::function<void(engine::GameObject&)> hide = [&](engine::GameObject& g) {
+        if (auto* img = g.GetComponent<engine::ui::Image>()) {
+          img->color.a = 0;
+          img->raycastTarget = false;
+        }
+        for (auto* t : g.transform().children()) hide(*t->gameObject());
+      };
+      hide(*stick);
+    }
 
   if (o.listControls) {
     for (auto& name : engine::ui::ListControls(*rt.activeScene())) std::cout << name << "\n";
