@@ -28,6 +28,7 @@
 #include "scenes/Usable.h"
 #include "scenes/OreMeshes.h"
 #include "scenes/StaticColliders.h"
+#include "ui/HelpOverlay.h"
 #include "ui/SettingsManager.h"
 #include "ui/SettingsPanel.h"
 #include "ui/Switch.h"
@@ -372,6 +373,9 @@ void BuildGameplay(engine::Scene& scene) {
   flow->tableSell = table;
 
   WireSoundAndSettings(scene, hud, playerObj, flow);
+  auto* help = scene.CreateObject("Help")->AddComponent<game::HelpOverlay>();
+  help->panel = hud.Node("HelpPanel");
+  help->text = hud.Part<engine::ui::Text>("HelpText");
   BuildDigging(scene, data, hud, playerObj, playerObj->transform().Find("Main Camera")->gameObject());
 }
 
