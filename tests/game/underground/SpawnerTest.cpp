@@ -1,8 +1,10 @@
+#include "game/underground/InventoryManager.h"
 #include "game/underground/RandomObjectSpawner.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/tween/TweenSystem.h"
 #include "harness/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@ class SpawnerScene {
  public:
   explicit SpawnerScene(engine::PrefStore& store, Wall& wall) {
     engine::SetPrefs(&store);
+    rt.AddSystem(&tweens);
     rt.RegisterScene("s", [&](engine::Scene& s) {
       playerObj = s.CreateObject("Player");
       auto* cam = s.CreateObject("Camera", playerObj);
@@ -47,7 +50,11 @@ class SpawnerScene {
     });
     rt.LoadScene("s");
   }
-  ~SpawnerScene() { engine::SetPrefs(nullptr); }
+  ~SpawnerScene() {
+    rt.Shutdown();
+    rt.RemoveSystem(&tweens);
+    engine::SetPrefs(nullptr);
+  }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) rt.Frame(1 / 60.f);
   }
@@ -57,6 +64,7 @@ class SpawnerScene {
     return out;
   }
   engine::Runtime rt;
+  engine::tween::TweenSystem tweens;
   engine::GameObject* playerObj = nullptr;
   RandomObjectSpawner* spawner = nullptr;
   int made = 0;
@@ -170,6 +178,40 @@ TEST_F(SpawnerTest, MalformedRecordIsKeptAsideAndTheWorldStartsEmpty) {
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](auto& l) { return l.find("SpawnedObjects") != std::string::npos; }));
   s.Frames(30);
   EXPECT_EQ(s.spawner->spawnedObjects[-1].size(), 10u);
+}
+
+TEST_F(SpawnerTest, OnlyObjectsWithinReachOfTheCameraAreShown) {
+  wall.broken = true;
+  SpawnerScene s(*store, wall);
+  s.Frames(40);  // the top layer, 9 objects
+  s.playerObj->transform().SetPosition({-2.f, -0.5f, -2.f});
+  s.spawner->checkDis = 2.f;
+  s.Frames(1);
+  s.spawner->lastArea = {99, 99};  // as if the player had crossed into another column
+  s.Frames(3);
+  int shown = 0;
+  for (auto* o : s.spawner->spawnedObjects[0]) {
+    float d = glm::distance(o->transform()->position(), s.playerObj->transform().position());
+    EXPECT_EQ(o->gameObject()->activeSelf(), d <= 2.f) << d;
+    shown += o->gameObject()->activeSelf();
+  }
+  EXPECT_GT(shown, 0);
+  EXPECT_LT(shown, 9);
+}
+
+TEST_F(SpawnerTest, CollectingAnOrePutsItInTheBagAndTakesItOutOfTheRecord) {
+  SpawnerScene s(*store, wall);
+  auto* bag = s.rt.activeScene()->CreateObject("Bag")->AddComponent<InventoryManager>();
+  s.Frames(30);
+  auto* ore = s.spawner->spawnedObjects[-1].front();
+  int id = ore->objId;
+  ObjectType kind = ore->oreType;
+  ore->Interact();
+  EXPECT_EQ(bag->GetOreCount(kind), 1);
+  s.Frames(30);  // it shrinks away, then goes back to its pool
+  EXPECT_FALSE(ore->gameObject()->activeSelf());
+  EXPECT_EQ(s.spawner->savedObjectsByLayer[-1].count(id), 0u);
+  EXPECT_EQ(s.spawner->spawnedObjects[-1].size(), 9u);
 }
 
 TEST(SpawnRecord, RoundTripAndBadEntries) {
