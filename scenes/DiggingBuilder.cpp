@@ -125,7 +125,13 @@ void BuildTools(engine::Scene& scene, const json& t, engine::GameObject* camera,
   levels(*shovel, "shovel", shovelHolder, nullptr);
   digger.breakBehaviour = pen;
   digger.shovel = shovel;
-  digger.parShovel = &shovelHolder->transform();
+  // The picked-up shovel sits in a grip that holds it the way a hand would: small in view,
+  // blade forward and down. The holder above it is what the strike swings.
+  auto* grip = scene.CreateObject("ShovelGrip", shovelHolder);
+  grip->transform().localPosition = {0, -0.05f, 0.1f};
+  grip->transform().SetLocalEulerAngles({65, 0, 0});
+  grip->transform().localScale = glm::vec3(0.45f);
+  digger.parShovel = &grip->transform();
 
   // The shovel lying in the world until it is picked up.
   auto* lying = scene.CreateObject("ShovelPickup");
