@@ -193,11 +193,17 @@ TEST(TerrainPersist, KillingASaveMidwayNeverDamagesWhatWasSaved) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     close(ready[0]);
+    bool told = false;
     for (int i = 0; i < 100000; ++i) {
       a.Modify(Edit(EditAction::dig, {0.1f * float(i % 7), -10.0f - 0.05f * float(i % 5), 0.0f}, 0.6f + 0.01f * float(i % 3)));
       a.Modify(Edit(EditAction::add, {-2.0f, -16.0f, -2.0f}, 0.1f + 0.01f * float(i % 9)));
-      a.PersistAll(tmp.path());
-      if (i == 0 && write(ready[1], "s", 1) != 1) _exit(1);
+      // Say so after the first save that wrote something: early edits can land where the
+      // ground is already as they would leave it, and then there is nothing to save.
+      const bool wrote = a.PersistAll(tmp.path()).written > 0;
+      if (wrote && !told) {
+        told = true;
+        if (write(ready[1], "s", 1) != 1) _exit(1);
+      }
     }
     _exit(0);
   }
