@@ -11,7 +11,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
-#include "game/flow/Links.h"
+#include "game/Links.h"
 
 #include <functional>
 #include <vector>

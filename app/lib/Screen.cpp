@@ -47,10 +47,17 @@ float Screen::PaceFrame() {
 
 void Screen::AfterFrame() {
   if (!renderer_) return;
+  // The ray's object is found once per scene, not by a walk of every object every frame.
+  engine::Scene* scene = rt_.activeScene();
+  game::InteractObjs* ray = nullptr;
+  if (auto* o = rt_.Resolve(rayObject_); o && o->scene() == scene) ray = o->GetComponent<game::InteractObjs>();
+  if (!ray && scene && scene != rayScene_) {
+    rayScene_ = scene;
+    ray = scene->FindObjectOfType<game::InteractObjs>();
+    rayObject_ = ray ? ray->gameObject()->handle() : engine::ObjectHandle{};
+  }
   engine::GameObject* target = nullptr;
-  if (auto* scene = rt_.activeScene())
-    if (auto* ray = scene->FindObjectOfType<game::InteractObjs>())
-      if (ray->interactObjNow && ray->interactObjNow->outline) target = ray->interactObjNow->gameObject();
+  if (ray && ray->interactObjNow && ray->interactObjNow->outline) target = ray->interactObjNow->gameObject();
   renderer_->SetOutlineTarget(target);
 }
 

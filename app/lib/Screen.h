@@ -46,6 +46,8 @@ class Screen {
   std::unique_ptr<engine::render::Window> window_;
   std::unique_ptr<engine::render::Renderer> renderer_;
   std::chrono::steady_clock::time_point last_{};
+  engine::Scene* rayScene_ = nullptr;   // the scene the interaction ray was looked up in
+  engine::ObjectHandle rayObject_;
 };
 
 }  // namespace app

@@ -9,7 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Ui.h"
-#include "game/flow/Links.h"
+#include "game/Links.h"
 #include "game/state/Types.h"
 
 #include <vector>

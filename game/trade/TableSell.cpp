@@ -3,6 +3,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/tween/TweenSystem.h"
+#include "game/missions/MissionManager.h"
 #include "game/state/CurrencyManager.h"
 #include "game/state/Param.h"
 #include "game/underground/InventoryManager.h"
@@ -48,7 +49,7 @@ void TableSell::Interact() {
   ItemCollect* o = bag ? bag->TakeOuToTable(p) : nullptr;
   if (!o) return;
   if (sound) sound->PlayInteract();
-  if (onLaid) onLaid();
+  if (auto* m = MissionManager::instance) m->Check(missionType::interact_table);
   objsOnTable[o->oreType] += 1;
   objs.push_back(o);
   SaveTable();

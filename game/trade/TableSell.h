@@ -25,7 +25,6 @@ class TableSell : public Interactable {
   // Links (see game/Links.h).
   ISoundFx* sound = nullptr;
   IAnalytics* analytics = nullptr;
-  std::function<void()> onLaid;  // the lesson the mission chain learns from a laid ore
 
   TableSell() { timeHold = 1; }
   void Init() override;

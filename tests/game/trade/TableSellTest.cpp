@@ -1,5 +1,6 @@
 #include "game/trade/TableSell.h"
 
+#include "game/missions/MissionManager.h"
 #include "game/state/CurrencyManager.h"
 #include "game/underground/InventoryManager.h"
 #include "harness/SceneHarness.h"
@@ -33,6 +34,8 @@ TEST(TableSell, LaidOresAreSavedOneByOneAndPriced) {
   table->Interact();  // empty bag: nothing happens
   EXPECT_EQ(table->objs.size(), 4u);
   EXPECT_EQ(table->GetPrice(), 3 * 5 + 8);
+  auto& told = game::MissionManager::instance->reported;
+  EXPECT_EQ(std::count(told.begin(), told.end(), game::missionType::interact_table), 4) << "one lesson per ore laid";
   EXPECT_EQ(h.prefs().GetInt("tablecan", 0), 3);
   EXPECT_EQ(h.prefs().GetInt("tablering", 0), 1);
   EXPECT_TRUE(game::InventoryManager::Instance->IsEmpty());
