@@ -12,10 +12,29 @@ class Transform;
 }
 namespace game {
 
+// The guard as the game flow drives him: summoned by the clock, the lunch routines and the
+// knock, released after a bust, and handed the sale.
 class IGuard {
  public:
   virtual ~IGuard() = default;
   virtual void CallGoBackCheck() = 0;
+  virtual void CallGoLunch() = 0;
+  virtual void CallAfterLunch() = 0;
+  virtual void MoveBack(bool isCallBack, bool isClose) = 0;
+  virtual void OnContinue() = 0;
+  virtual void OnSell() = 0;
+  virtual int State() const = 0;  // a GuardState value
+  virtual engine::Transform* CollectPoint() const = 0;  // where sold ores fly: his hands
+  virtual void ClaimGiving(engine::Transform* to) = 0;  // hand the takings over
+};
+
+// A prisoner as the lunch routines see him: present in the scene or not, seated or sent back.
+class ILunchGoer {
+ public:
+  virtual ~ILunchGoer() = default;
+  virtual bool IsPresent() const = 0;
+  virtual void GoToLunch() = 0;
+  virtual void GoBackRoom() = 0;
 };
 
 class IFlower {
@@ -31,15 +50,6 @@ class IDoor {
   virtual ~IDoor() = default;
   virtual void Open() = 0;
   virtual void Close() = 0;
-};
-
-// The routines that fill lunch time: seating everybody, sending them back, closing up.
-class ILunch {
- public:
-  virtual ~ILunch() = default;
-  virtual void LunchRoutine() = 0;
-  virtual void AfterLunchRoutine() = 0;
-  virtual void EndLunchRoutine() = 0;
 };
 
 class ISoundFx {
@@ -91,6 +101,18 @@ class IAnalytics {
   virtual void LogTimePlay() = 0;
   virtual void LogEarnCurrency(const std::string& position) = 0;
   virtual void LogSpendCurrency(const std::string& position) = 0;
+  virtual void LogReasonDie(const std::string& reason) = 0;
+  virtual void LogLoseGame() = 0;   // raises the counter "Die"
+  virtual void LogStartGame() = 0;  // raises the counter "Restart"
+  virtual void LogUpgrade(const std::string& track, int level) = 0;
+  virtual void LogButton(const std::string& name) = 0;
+};
+
+// An item the player can buy from the interaction ray (the buy panel's button).
+class IBuyable {
+ public:
+  virtual ~IBuyable() = default;
+  virtual void Buy() = 0;
 };
 
 // Spends the second currency; refuses (and tells the player) when the balance is short.

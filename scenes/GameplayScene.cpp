@@ -25,6 +25,7 @@
 #include "scenes/DiggingBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "scenes/Hud.h"
+#include "scenes/LifeWiring.h"
 #include "scenes/Usable.h"
 #include "scenes/OreMeshes.h"
 #include "scenes/StaticColliders.h"
@@ -377,6 +378,7 @@ void BuildGameplay(engine::Scene& scene) {
   help->panel = hud.Node("HelpPanel");
   help->text = hud.Part<engine::ui::Text>("HelpText");
   BuildDigging(scene, data, hud, playerObj, playerObj->transform().Find("Main Camera")->gameObject());
+  WireLife(scene, hud, playerObj);
 }
 
 }  // namespace scenes

@@ -1,12 +1,14 @@
 #pragma once
 // The engine systems a running game needs, made and registered with the runtime in one place so
-// the program, the scene tests and the benchmarks run the same frame: input, physics, tweens.
+// the program, the scene tests and the benchmarks run the same frame: input, physics, tweens,
+// navigation.
 // Sound plays on a real device only when `headless` is false (and one opens); otherwise the
 // silent backend keeps time and records what was played. Owned by the caller; it unloads the
 // runtime's scenes when it goes, so it must not outlive the runtime.
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/tween/TweenSystem.h"
 
@@ -18,12 +20,14 @@ class EngineSystems {
     rt_.AddSystem(&input);
     rt_.AddSystem(&physics);
     rt_.AddSystem(&tweens);
+    rt_.AddSystem(&nav);
     rt_.AddSystem(&audio);
   }
   ~EngineSystems() {
     // Scenes hold colliders registered with the physics world: unload them first.
     rt_.Shutdown();
     rt_.RemoveSystem(&audio);
+    rt_.RemoveSystem(&nav);
     rt_.RemoveSystem(&tweens);
     rt_.RemoveSystem(&physics);
     rt_.RemoveSystem(&input);
@@ -34,6 +38,7 @@ class EngineSystems {
   engine::input::Input input;
   engine::physics::PhysicsWorld physics;
   engine::tween::TweenSystem tweens;
+  engine::nav::NavWorld nav;  // the scene builder bakes it
   engine::audio::AudioSystem audio;
 
  private:

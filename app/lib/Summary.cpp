@@ -1,6 +1,8 @@
 #include "app/lib/Summary.h"
 
+#include "engine/prefs/PrefStore.h"
 #include "game/flow/FlowManager.h"
+#include "game/npc/Guard.h"
 #include "game/state/CurrencyManager.h"
 #include "game/player/CameraLook.h"
 #include "game/player/MovementController.h"
@@ -26,6 +28,21 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
     s["isDay"] = f->isDay;
     s["event"] = f->isCountingEvent ? std::string(engine::NameOf(f->currentTimeEvent)) : "none";
     s["eventLabel"] = f->timeEventText ? f->timeEventText->text : "";
+    s["busted"] = f->isBusted;
+    s["reasonDie"] = std::string(engine::NameOf(f->reasonDie));
+    if (auto* g = dynamic_cast<const game::Guard*>(f->guard)) {
+      s["guard"] = std::string(engine::NameOf(g->currentState));
+      s["guardPresent"] = g->gameObject()->activeInHierarchy();
+    }
+  }
+  {
+    // The saved level of each upgrade track, under the key's track name.
+    nlohmann::json up = nlohmann::json::object();
+    auto& prefs = engine::Prefs();
+    for (const char* t : {"shovel", "breaker", "max_energy", "bag", "shoes", "energy", "jetpack"})
+      up[t] = prefs.GetInt(std::string("update") + t, 0);
+    up["drillUnlocked"] = prefs.GetInt("drillUnlocked", 0);
+    s["upgrades"] = up;
   }
   if (auto* c = game::CurrencyManager::Instance) {
     s["money"] = c->currentMoney;

@@ -167,10 +167,10 @@ void FlowManager::EventEndDuration() {
       break;
     case E::lunch:
       StartTimeEvent(E::afterlunch);
-      if (lunch) lunch->AfterLunchRoutine();
+      AfterLunch();
       break;
     case E::afterlunch:
-      if (lunch) lunch->EndLunchRoutine();
+      EndLunch();
       break;
   }
 }
@@ -230,7 +230,7 @@ void FlowManager::TimeDay() {
 void FlowManager::TimeLunch() {
   Notice(false, "");
   StartTimeEvent(E::lunch);
-  if (lunch) lunch->LunchRoutine();
+  Lunch();
 }
 
 void FlowManager::TimeNight() {

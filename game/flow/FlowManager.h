@@ -16,8 +16,17 @@
 
 namespace game {
 
+class AutoHidePanel;
+class HideBed;
+class InteractObjs;
 class MissionManager;
+class MoveObj;
+class PlayerDigger;
+class RandomObjectSpawner;
+class SlideDoor;
 class TableSell;
+class ToiletDirt;
+class TriggerInside;
 class UIManager;
 
 class FlowManager : public engine::Component {
@@ -25,7 +34,7 @@ class FlowManager : public engine::Component {
   static inline FlowManager* instance = nullptr;
 
   std::vector<IDoor*> doors;       // scene: the cells' doors, opened one by one at lunch
-  IDoor* playerDoor = nullptr;     // scene: the door of the player's cell
+  SlideDoor* playerDoor = nullptr;  // scene: the door of the player's cell
   IDoor* jailDoor = nullptr;       // scene
   IDoor* kitchenDoor = nullptr;    // scene
   TableSell* tableSell = nullptr;  // scene
@@ -47,6 +56,22 @@ class FlowManager : public engine::Component {
   float timeLunch = 120;
   float timeAfterLunch = 30;
   IGuard* guard = nullptr;              // scene
+  PlayerDigger* playerDigger = nullptr;  // scene
+  std::vector<ILunchGoer*> prisoners;    // scene: seated one by one at lunch
+  engine::GameObject* shovelPrisoner = nullptr;  // scene: trades shovels once the shovel is owned
+  engine::GameObject* breakPrisoner = nullptr;   // scene: trades pens before that
+  engine::GameObject* triggerShovel = nullptr;   // scene
+  engine::GameObject* triggerBreak = nullptr;    // scene
+  TriggerInside* triggerInside = nullptr;        // scene
+  MoveObj* moveBox = nullptr;                    // scene: the box over the hole in the wall
+  HideBed* hiding = nullptr;                     // scene
+  ToiletDirt* toilet = nullptr;                  // scene
+  RandomObjectSpawner* spawner = nullptr;        // scene
+  engine::Transform* playerSpawn = nullptr;      // scene: where a busted player starts again
+  InteractObjs* interactObjs = nullptr;          // scene
+  engine::GameObject* textBet = nullptr;         // scene: the invitation to the cups game
+  AutoHidePanel* alertLunch = nullptr;           // scene
+  AutoHidePanel* alertEndLunch = nullptr;        // scene
   float timeToBackRoom = 15;
   engine::GameObject* food = nullptr;       // scene: food counter outside lunch
   engine::GameObject* foodLunch = nullptr;  // scene: food counter at lunch
@@ -61,8 +86,8 @@ class FlowManager : public engine::Component {
   bool toLunch = false;
 
   // Links to pieces above the clock (see Links.h).
-  ILunch* lunch = nullptr;
   ISoundFx* sound = nullptr;
+  IRewardedAds* rewardedAds = nullptr;
   IAds* ads = nullptr;
   IAnalytics* analytics = nullptr;
   IDollarWallet* wallet = nullptr;
@@ -89,8 +114,36 @@ class FlowManager : public engine::Component {
   void HideFlower();
   void UpdateTimeFlower();
 
+  // Lunch, doors and the guard's checks.
+  void Lunch();
+  void AfterLunch();
+  void EndLunch();
+  void OpenDoors();
+  void CloseAllDoors();
+  void OpenPlayerDoor();
+  void ClosePlayerDoor();
+  void CallGuardCheck();
+  ReasonDie CheckInside() const;
+  bool CheckOutSide() const;
+  int GetPrice() const;
+  void Sell();
+  void ClaimGuardGiving();
+  void ClaimedShovel();
+
+  // Busted and revived. `isBusted` and `reasonDie` tell what the panel shows.
+  void Die(ReasonDie d);
+  void OnClickDie();
+  void OnClickRevive();
+  void ReviveByMoney();
+  bool isBusted = false;
+  ReasonDie reasonDie = ReasonDie::none;
+
  private:
   engine::Routine Skip10sRoutine();
+  engine::Routine LunchRoutine();
+  engine::Routine AfterLunchRoutine();
+  engine::Routine EndLunchRoutine();
+  void CloseBusted();
   void TweenSky(float from, float to);
   void Notice(bool show, const std::string& text);
   void HideEventPanel();

@@ -8,6 +8,8 @@
 #include "game/player/MovementController.h"
 #include "game/prison/CellProps.h"
 #include "game/prison/ToiletDirt.h"
+#include "audio/AudioControl.h"
+#include "game/state/CurrencyManager.h"
 #include "game/state/EnergyManager.h"
 #include "game/underground/Breakable.h"
 #include "game/underground/RandomObjectSpawner.h"
@@ -281,6 +283,18 @@ void PlayerDigger::SaveAll(const char* failureLine) {
   } catch (...) {
     engine::log::Info("{}", failureLine);
   }
+}
+
+void PlayerDigger::Buy(int price, engine::Transform* pos, std::function<void()> onBuy) {
+  auto* wallet = CurrencyManager::Instance;
+  if (!wallet || !wallet->TrySpendMoney(price)) return;
+  if (ads) ads->ShowForcedAds("btnBuy");
+  if (uiManager) uiManager->HideBuy();
+  if (auto* ac = AudioControl::Instance) ac->PlayBuy();
+  if (payBottles)
+    payBottles(price, pos, std::move(onBuy));
+  else if (onBuy)
+    onBuy();
 }
 
 }  // namespace game

@@ -66,7 +66,10 @@ class PlayerDigger : public engine::Component, public IToolHolder {
 
   // Links.
   ISoundFx* sound = nullptr;
-  std::function<void()> claimedShovel;  // the game flow swaps the traders once the shovel is owned
+  std::function<void()> claimedShovel;
+  // The water-bottle payment toward a seller: (price, where the bottles fly, called at its end).
+  std::function<void(int, engine::Transform*, std::function<void()>)> payBottles;
+  IAds* ads = nullptr;  // the game flow swaps the traders once the shovel is owned
 
   int strikes = 0;  // strikes that landed this run, for tools and the summary
 
@@ -89,6 +92,9 @@ class PlayerDigger : public engine::Component, public IToolHolder {
   void CollectShovel();
   void CollectShovelStart();
   void UpdateTool(bool isShovel);
+  // Pays `price` in money; when it was paid the bottles fly to `pos` and `onBuy` runs at the
+  // end of their flight. Short money shows the money alert and nothing else happens.
+  void Buy(int price, engine::Transform* pos, std::function<void()> onBuy);
   void CollectThings(engine::Transform* trans, std::function<void()> onDone);
   void OnDie(engine::Transform* pos);
   void FirstDig(std::function<void()> act);

@@ -22,12 +22,14 @@ void SlideDoor::Open() {
   if (isOpen) return;
   isOpen = true;
   SlideTo(x);
+  if (onMove) onMove(true);
 }
 
 void SlideDoor::Close() {
   if (!isOpen) return;
   isOpen = false;
   SlideTo(startX);
+  if (onMove) onMove(false);
 }
 
 void HingeDoor::TurnTo(float z) {
@@ -41,7 +43,13 @@ void HingeDoor::TurnTo(float z) {
                .SetOwner(gameObject()->id());
 }
 
-void HingeDoor::Open() { TurnTo(90.f); }
-void HingeDoor::Close() { TurnTo(0.f); }
+void HingeDoor::Open() {
+  TurnTo(90.f);
+  if (onMove) onMove(true);
+}
+void HingeDoor::Close() {
+  TurnTo(0.f);
+  if (onMove) onMove(false);
+}
 
 }  // namespace game

@@ -8,6 +8,8 @@
 #include "engine/tween/TweenManager.h"
 #include "game/Links.h"
 
+#include <functional>
+
 namespace game {
 
 class SlideDoor : public engine::Component, public IDoor {
@@ -16,6 +18,7 @@ class SlideDoor : public engine::Component, public IDoor {
   float x = 0;       // local x when open
   float startX = 0;  // local x when closed
   bool isOpen = false;
+  std::function<void(bool open)> onMove;  // told at each start of opening or closing
 
   void Start() override;
   void Open() override;
@@ -29,6 +32,7 @@ class SlideDoor : public engine::Component, public IDoor {
 class HingeDoor : public engine::Component, public IDoor {
  public:
   engine::Transform* door = nullptr;
+  std::function<void(bool open)> onMove;
   void Open() override;
   void Close() override;
 

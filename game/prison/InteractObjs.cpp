@@ -55,6 +55,7 @@ void InteractObjs::HideUseButtons() {
 void InteractObjs::DropTarget() {
   if (interactObjNow) interactObjNow->Off();
   interactObjNow = nullptr;
+  curObjBuy = nullptr;
 }
 
 void InteractObjs::Update() {
@@ -110,7 +111,12 @@ void InteractObjs::Update() {
     return;
   }
   Show(uiManager ? uiManager->collectButton : nullptr, true);
-  if (uiManager) uiManager->HideBuy();
+  curObjBuy = dynamic_cast<IBuyable*>(target);
+  if (!curObjBuy && uiManager) uiManager->HideBuy();
+}
+
+void InteractObjs::Buy() {
+  if (curObjBuy) curObjBuy->Buy();
 }
 
 void InteractObjs::InteractObjNow(const Touch& touch) {

@@ -7,6 +7,7 @@
 #include "engine/input/Touch.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/Camera.h"
+#include "game/Links.h"
 #include "game/prison/Interactable.h"
 #include "game/state/Types.h"
 
@@ -24,6 +25,7 @@ class InteractObjs : public engine::Component {
   UIManager* uiManager = nullptr;          // scene
   engine::render::Camera* mainCam = nullptr;  // scene
   Interactable* interactObjNow = nullptr;
+  IBuyable* curObjBuy = nullptr;  // the target when it is an item offered for sale
   glm::vec2 touchStartPos{0.f};
   float touchStartTime = 0;
 
@@ -36,6 +38,7 @@ class InteractObjs : public engine::Component {
   void CollectOre(ObjectType type);
   void CollectOre(int num, ObjectType type);
   void Off();
+  void Buy();  // the buy panel's button: buys the item on offer
 
  private:
   std::optional<engine::physics::RaycastHit> Cast(glm::vec2 screenPoint) const;

@@ -12,6 +12,8 @@ enum class ToolType { hand = 0, pen = 1, shovel = 2, drill = 3, bomb = 4, lamp =
 enum class ObjectType { duck = 0, boot = 1, zippo = 2, soap = 3, bear = 4, cup = 5, ring = 6, clock = 7, coin = 8, can = 9 };
 enum class TypeThings { shovel = 0, bag = 1, energy = 2, drill = 3, jetpack = 4 };
 enum class UpdateThingsType { shovel = 0, breaker = 1, fill_energy = 2, max_energy = 3, bag = 4, shoes = 5, none = 6 };
+enum class GuardState { Idle = 0, Checking = 1, Selling = 2, Giving = 3, Lunch = 4, Returning = 5 };
+enum class PrisonState { idle = 0, sit = 1, push = 2, lie = 3, sell = 4 };
 
 }  // namespace game
 
@@ -32,4 +34,10 @@ template <> struct engine::EnumInfo<game::TypeThings> {
 };
 template <> struct engine::EnumInfo<game::UpdateThingsType> {
   static constexpr std::array names{"shovel", "breaker", "fill_energy", "max_energy", "bag", "shoes", "none"};
+};
+template <> struct engine::EnumInfo<game::GuardState> {
+  static constexpr std::array names{"Idle", "Checking", "Selling", "Giving", "Lunch", "Returning"};
+};
+template <> struct engine::EnumInfo<game::PrisonState> {
+  static constexpr std::array names{"idle", "sit", "push", "lie", "sell"};
 };

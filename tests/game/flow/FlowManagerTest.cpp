@@ -11,16 +11,28 @@ namespace {
 using game::TimeDurationEventName;
 using testing_support::SceneHarness;
 
-struct RecordingGuard : game::IGuard {
-  int checks = 0;
-  void CallGoBackCheck() override { ++checks; }
+// Records what the flow asks of the guard and of one prisoner, in order, as the lunch phases.
+struct RecordingLunch : game::ILunchGoer {
+  std::vector<std::string> calls;
+  bool IsPresent() const override { return true; }
+  void GoToLunch() override { calls.push_back("lunch"); }
+  void GoBackRoom() override { calls.push_back("after"); }
 };
 
-struct RecordingLunch : game::ILunch {
-  std::vector<std::string> calls;
-  void LunchRoutine() override { calls.push_back("lunch"); }
-  void AfterLunchRoutine() override { calls.push_back("after"); }
-  void EndLunchRoutine() override { calls.push_back("end"); }
+struct RecordingGuard : game::IGuard {
+  int checks = 0;
+  RecordingLunch* lunch = nullptr;
+  void CallGoBackCheck() override { ++checks; }
+  void CallGoLunch() override {}
+  void CallAfterLunch() override {
+    if (lunch) lunch->calls.push_back("end");
+  }
+  void MoveBack(bool, bool) override {}
+  void OnContinue() override {}
+  void OnSell() override {}
+  int State() const override { return 0; }
+  engine::Transform* CollectPoint() const override { return nullptr; }
+  void ClaimGiving(engine::Transform*) override {}
 };
 
 struct RecordingSound : game::ISoundFx {
@@ -214,7 +226,8 @@ TEST(FlowEvents, GuardbackThatRunsIntoLunchIsReplacedAtNoon) {
   h.Step();
   auto& f = h.flow();
   f.guard = &guard;
-  f.lunch = &lunch;
+  guard.lunch = &lunch;
+  f.prisoners = {&lunch};
   SetClock(f, 630);
   h.Step();
   f.StartTimeEvent(TimeDurationEventName::guardback);

@@ -1,0 +1,206 @@
+#include "game/npc/Guard.h"
+
+#include "audio/AudioControl.h"
+#include "engine/core/Runtime.h"
+#include "game/flow/FlowManager.h"
+#include "game/missions/MissionManager.h"
+#include "game/state/CurrencyManager.h"
+#include "game/trade/TableSell.h"
+#include "ui/UIManager.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+
+namespace game {
+
+using E = TimeDurationEventName;
+
+FlowManager* Guard::Flow() const { return flow ? flow : FlowManager::instance; }
+
+bool Guard::InLunchTime() const {
+  auto* f = Flow();
+  return f && (f->currentTimeEvent == E::lunch || f->currentTimeEvent == E::afterlunch);
+}
+
+int Guard::MissionIndex() const {
+  auto* m = MissionManager::instance;
+  return m ? m->indexMission : 0;
+}
+
+int Guard::CheckInSide() const {
+  auto* f = Flow();
+  return static_cast<int>(f ? f->CheckInside() : ReasonDie::none);
+}
+
+bool Guard::CheckOutSide() const {
+  auto* f = Flow();
+  return f && f->CheckOutSide();
+}
+
+bool Guard::CheckSell() {
+  auto* f = Flow();
+  int price = f ? f->GetPrice() : 0;
+  // While he buys, nothing more can be laid on the table.
+  if (price > 0 && f->tableSell && f->tableSell->col) f->tableSell->col->SetEnabled(false);
+  return price > 0;
+}
+
+void Guard::Appear() {
+  if (!gameObject()->activeSelf()) {
+    if (posSpawn) {
+      if (agent) agent->Warp(posSpawn->position());
+      transform()->SetPosition(posSpawn->position());
+    }
+    if (auto* ac = AudioControl::Instance) ac->PlayWarning();
+  }
+  gameObject()->SetActive(true);
+}
+
+void Guard::CallGoBackCheck() {
+  Appear();
+  if (CheckOutSide()) {
+    if (auto* f = Flow()) f->Die(ReasonDie::outside);
+    return;
+  }
+  MoveCheck();
+}
+
+void Guard::MoveCheck() {
+  currentState = GuardState::Checking;
+  MoveToPos(posTarget);
+}
+
+void Guard::OnStartMoveAction() {
+  if (currentState == GuardState::Checking) currentState = GuardState::Idle;
+}
+
+void Guard::CallGoLunch() {
+  if (currentState == GuardState::Selling || currentState == GuardState::Giving) return;
+  Appear();
+  MoveLunch();
+}
+
+void Guard::MoveLunch() {
+  currentState = GuardState::Lunch;
+  MoveToPos(posLunch);
+}
+
+void Guard::OnStopAction() {
+  if (currentState == GuardState::Returning) {
+    gameObject()->SetActive(false);
+    return;
+  }
+  auto* f = Flow();
+  if (!f) return;
+  auto r = static_cast<ReasonDie>(CheckInSide());
+  if (r != ReasonDie::none) {
+    f->OpenPlayerDoor();
+    f->Die(r);
+    return;
+  }
+  if (currentState == GuardState::Lunch) {
+    f->OpenPlayerDoor();
+    return;
+  }
+  if (CheckOutSide()) {
+    f->Die(ReasonDie::outside);
+    return;
+  }
+  currentState = GuardState::Checking;
+  if (CheckSell()) {
+    f->OpenPlayerDoor();
+    if (auto* ui = UIManager::instance) ui->ShowSell(f->GetPrice());
+    currentState = GuardState::Selling;
+  } else {
+    MoveBack(true, true);
+  }
+}
+
+void Guard::OnSell() {
+  currentState = GuardState::Giving;
+  Giving();
+}
+
+void Guard::OnClaim() {
+  auto* f = Flow();
+  if (auto* wallet = CurrencyManager::Instance) {
+    if (auto* ui = UIManager::instance) ui->ShowSellDone(wallet->recentAddMoney);
+    IAds* ads = f ? f->ads : nullptr;
+    wallet->UpdateEarnMoneyUI([ads] {
+      if (ads) ads->ShowForcedAds("sell_done");
+    });
+  }
+  currentState = GuardState::Idle;
+}
+
+void Guard::OnDoneGiveAction() {
+  if (!InLunchTime()) {
+    Invoke(
+        [this] {
+          MoveBack(false, false);
+          if (MissionIndex() > 13)
+            if (auto* f = Flow()) f->StartTimeEvent(E::buying);
+        },
+        1.f, /*unscaled=*/true);
+  } else {
+    MoveLunch();
+  }
+}
+
+void Guard::MoveBack(bool isCallBack, bool isClose) {
+  currentState = GuardState::Returning;
+  MoveToPos(posSpawn);
+  if (MissionIndex() < 14) return;
+  auto* f = Flow();
+  if (!f) return;
+  if (isCallBack && !InLunchTime()) f->StartTimeEvent(E::guardback);
+  if (isClose) {
+    if (!InLunchTime())
+      f->ClosePlayerDoor();
+    else
+      f->OpenPlayerDoor();
+  }
+}
+
+void Guard::CallAfterLunch() {
+  auto* f = Flow();
+  if (currentState == GuardState::Selling || currentState == GuardState::Giving) {
+    if (f) f->currentTimeEvent = E::buying;
+    return;
+  }
+  currentState = GuardState::Idle;
+  if (f) f->currentTimeEvent = E::guardback;
+  if (CheckOutSide()) {
+    if (f) f->Die(ReasonDie::outside);
+    return;
+  }
+  MoveBack(true, true);
+}
+
+void Guard::OnContinue() {
+  currentState = GuardState::Checking;
+  auto* f = Flow();
+  if (f && CheckSell()) {
+    f->OpenPlayerDoor();
+    if (auto* ui = UIManager::instance) ui->ShowSell(f->GetPrice());
+    currentState = GuardState::Selling;
+  } else {
+    MoveBack(true, false);
+  }
+}
+
+void Guard::HandleUpdate() {
+  NpcBase::HandleUpdate();
+  bool facing = currentState == GuardState::Checking || currentState == GuardState::Selling ||
+                currentState == GuardState::Giving;
+  if (!facing || !Player) return;
+  glm::vec3 to = Player->position() - transform()->position();
+  to.y = 0;
+  if (glm::dot(to, to) < 1e-6f) return;
+  glm::quat look = glm::quatLookAt(-glm::normalize(to), glm::vec3(0, 1, 0));
+  float k = std::min(1.f, time().deltaTime * damping);
+  transform()->SetRotation(glm::slerp(transform()->rotation(), look, k));
+}
+
+}  // namespace game

@@ -1,0 +1,60 @@
+#pragma once
+// The guard: summoned by the clock, the lunch routines and the knock on the cell door, he walks
+// from his post to the cell and inspects it (player inside, no tool in hand, the box over the
+// hole, a clean toilet). Anything wrong busts the player with that reason; a clean cell with
+// ores on the table gets the door opened and the sale offered; after the sale he hands over
+// the takings and leaves, and the next visit is counted down. At lunch he walks to the canteen
+// and inspects the cell the same way from there.
+//
+// While he walks to the cell his state reads Idle (so a knock sends him again); he is
+// "gone" (his object inactive) once he is back at his post.
+#include "game/Links.h"
+#include "game/npc/NpcBase.h"
+#include "game/state/Types.h"
+
+namespace game {
+
+class FlowManager;
+
+class Guard : public NpcBase, public IGuard {
+ public:
+  GuardState currentState = GuardState::Idle;
+  engine::Transform* posTarget = nullptr;   // scene: the inspection spot before the cell
+  engine::Transform* posSpawn = nullptr;    // scene: where he enters and leaves
+  engine::Transform* posLunch = nullptr;    // scene
+  engine::Transform* Player = nullptr;      // scene
+  engine::Transform* posCollect = nullptr;  // scene: his hands, where sold ores fly
+  float damping = 5;
+  FlowManager* flow = nullptr;  // scene; FlowManager::instance when null
+
+  void CallGoBackCheck() override;
+  void MoveCheck();
+  void CallGoLunch() override;
+  void MoveLunch();
+  void CallAfterLunch() override;
+  void MoveBack(bool isCallBack, bool isClose) override;
+  void OnContinue() override;
+  void OnSell() override;
+  int CheckInSide() const;
+  bool CheckOutSide() const;
+  bool CheckSell();
+
+  int State() const override { return static_cast<int>(currentState); }
+  engine::Transform* CollectPoint() const override { return posCollect; }
+  void ClaimGiving(engine::Transform* to) override { NpcBase::ClaimGiving(to); }
+
+  void Init() override { currentState = GuardState::Idle; }
+  void OnStopAction() override;
+  void OnStartMoveAction() override;
+  void HandleUpdate() override;
+  void OnClaim() override;
+  void OnDoneGiveAction() override;
+
+ private:
+  FlowManager* Flow() const;
+  void Appear();
+  bool InLunchTime() const;
+  int MissionIndex() const;
+};
+
+}  // namespace game

@@ -1,0 +1,62 @@
+#pragma once
+// A prisoner of the cell block: he idles at his spot (5 s standing, 5 s push-ups), walks to his
+// seat at lunch and back, and trades one upgrade track with the player: when the player comes
+// near he walks to his selling spot and holds out the next item; once it is paid for and taken
+// he applies the upgrade, saves the track's count and holds out the next one. Only the track
+// counts are saved ("update" + track name); the food track is never saved and never runs out.
+#include "engine/core/Routine.h"
+#include "game/Links.h"
+#include "game/npc/NpcBase.h"
+#include "game/state/Types.h"
+
+#include <vector>
+
+namespace game {
+
+class MovementController;
+class ObjectToBuy;
+
+class Prisoner : public NpcBase, public ILunchGoer {
+ public:
+  engine::Transform* posLunch = nullptr;  // scene: his seat; its rotation is how he sits
+  engine::Transform* posIdle = nullptr;   // scene
+  engine::Transform* posSell = nullptr;   // scene
+  engine::Transform* posLie = nullptr;    // scene
+  PrisonState currntState = PrisonState::idle;
+  std::string pushup = "push";
+  std::string sleeping = "sleep";
+  std::string sitting = "sit";
+  engine::RoutineHandle idleCor;
+  UpdateThingsType typeUpdate = UpdateThingsType::none;
+  std::vector<ObjectToBuy*> objectToBuys;  // scene: the track's items, by level
+  ObjectToBuy* currentObj = nullptr;
+  engine::Transform* posCollect = nullptr;  // scene: where the player's bottles fly
+  int indexUpdate = 0;
+
+  MovementController* moveControl = nullptr;  // scene: for the shoes track
+  IAnalytics* analytics = nullptr;
+
+  void SwitchState(PrisonState state);
+  void GoToSell();
+  void QuitSell();
+  void GoToLunch() override { SwitchState(PrisonState::sit); }
+  void GoBackRoom() override { SwitchState(PrisonState::idle); }
+  bool IsPresent() const override;
+  static int GetUpdated(UpdateThingsType t);
+  static void Save(UpdateThingsType t, int i);
+
+  void Init() override;
+  void OnStopAction() override;
+  void OnClaim() override;
+  void OnGiveObjMoveDone() override;
+
+ private:
+  void ChangeUpdateThings();
+  void UpdateThings();
+  void HideHeld();
+  void StopIdle();
+  engine::Routine IdleRoutine();
+  bool tracksCount() const { return typeUpdate != UpdateThingsType::fill_energy; }
+};
+
+}  // namespace game

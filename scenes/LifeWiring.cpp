@@ -1,0 +1,75 @@
+#include "scenes/LifeWiring.h"
+
+#include "audio/AudioControl.h"
+#include "engine/ui/Button.h"
+#include "game/flow/FlowManager.h"
+#include "game/player/PlayerDigger.h"
+#include "game/prison/CellProps.h"
+#include "game/prison/InteractObjs.h"
+#include "game/prison/MoveObj.h"
+#include "game/prison/ToiletDirt.h"
+#include "game/prison/Triggers.h"
+#include "game/underground/RandomObjectSpawner.h"
+#include "scenes/Hud.h"
+#include "scenes/NavBake.h"
+#include "scenes/PrisonLife.h"
+#include "scenes/SceneData.h"
+#include "services/NoAds.h"
+#include "ui/AutoHidePanel.h"
+#include "ui/UIManager.h"
+
+namespace scenes {
+
+namespace {
+void OnClick(const Hud& hud, const char* name, std::function<void()> fn) {
+  if (auto* b = hud.Part<engine::ui::Button>(name)) b->onClick.AddListener(std::move(fn));
+}
+}  // namespace
+
+void WireLife(engine::Scene& scene, const Hud& hud, engine::GameObject* playerObj) {
+  auto* flow = game::FlowManager::instance ? game::FlowManager::instance : scene.FindObjectOfType<game::FlowManager>();
+  auto* ui = game::UIManager::instance ? game::UIManager::instance : scene.FindObjectOfType<game::UIManager>();
+  if (!flow || !ui) {
+    engine::log::Error("gameplay scene: no flow director or HUD keeper; the cell block stays empty");
+    return;
+  }
+  auto* ads = scene.CreateObject("Ads")->AddComponent<services::NoAds>();
+  flow->ads = ads;
+  flow->rewardedAds = ads;
+  auto* digger = game::PlayerDigger::instance;
+  if (digger) digger->ads = ads;
+
+  flow->playerDigger = digger;
+  flow->triggerInside = scene.FindObjectOfType<game::TriggerInside>();
+  flow->moveBox = scene.FindObjectOfType<game::MoveObj>();
+  flow->hiding = scene.FindObjectOfType<game::HideBed>();
+  flow->toilet = scene.FindObjectOfType<game::ToiletDirt>();
+  flow->spawner = game::RandomObjectSpawner::Instance;
+  flow->interactObjs = playerObj->GetComponent<game::InteractObjs>();
+  auto* spawn = scene.CreateObject("PlayerSpawn");
+  spawn->transform().SetPosition(playerObj->transform().position());
+  spawn->transform().SetRotation(playerObj->transform().rotation());
+  flow->playerSpawn = &spawn->transform();
+  flow->textBet = hud.Node("TextBet");
+  if (auto* o = hud.Node("AlertLunch")) flow->alertLunch = o->AddComponent<game::AutoHidePanel>();
+  if (auto* o = hud.Node("AlertEndLunch")) flow->alertEndLunch = o->AddComponent<game::AutoHidePanel>();
+
+  ui->bustedReasons[0] = "Guard found you holding a tool.";
+  ui->bustedReasons[1] = "Guard found the hole in the wall.";
+  ui->bustedReasons[2] = "Guard found dirt in the toilet.";
+  ui->bustedReasons[3] = "Guard found you outside the cell.";
+  OnClick(hud, "sellButton", [flow] { flow->Sell(); });
+  auto* interact = flow->interactObjs;
+  OnClick(hud, "buyButton", [interact] {
+    if (interact) interact->Buy();
+  });
+  OnClick(hud, "dieButton", [flow] { flow->OnClickDie(); });
+  OnClick(hud, "reviveAdButton", [flow] { flow->OnClickRevive(); });
+  OnClick(hud, "reviveMoneyButton", [flow] { flow->ReviveByMoney(); });
+
+  nlohmann::json data = LoadData("prisoners.json");
+  BakeNavigation(scene, data.value("navigation", nlohmann::json::object()));
+  BuildPrisonLife(scene, data, playerObj);
+}
+
+}  // namespace scenes

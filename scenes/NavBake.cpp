@@ -1,0 +1,101 @@
+#include "scenes/NavBake.h"
+
+#include "engine/core/Log.h"
+#include "engine/nav/NavSceneGeometry.h"
+#include "engine/nav/NavWorld.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/Layers.h"
+#include "game/prison/Doors.h"
+#include "game/prison/MoveObj.h"
+#include "scenes/SceneData.h"
+
+#include <chrono>
+#include <functional>
+
+namespace scenes {
+namespace {
+
+// World bounds of everything an object shows.
+bool Bounds(engine::GameObject& o, glm::vec3& lo, glm::vec3& hi) {
+  bool any = false;
+  std::function<void(engine::GameObject&)> visit = [&](engine::GameObject& g) {
+    if (auto* mr = g.GetComponent<engine::render::MeshRenderer>(); mr && mr->mesh) {
+      glm::mat4 m = g.transform().WorldMatrix();
+      for (const glm::vec3& p : mr->mesh->positions) {
+        glm::vec3 q = glm::vec3(m * glm::vec4(p, 1.f));
+        lo = any ? glm::min(lo, q) : q;
+        hi = any ? glm::max(hi, q) : q;
+        any = true;
+      }
+    }
+    for (engine::Transform* t : g.transform().children()) visit(*t->gameObject());
+  };
+  visit(o);
+  return any;
+}
+
+// The floor of a doorway: the closed leaf's footprint, reaching past it on both sides.
+engine::nav::NavDoorVolume DoorVolume(engine::GameObject& door, bool open) {
+  glm::vec3 lo(0.f), hi(0.f);
+  Bounds(door, lo, hi);
+  glm::vec3 size = hi - lo;
+  const float reach = 0.5f;
+  if (size.x < size.z) {
+    lo.x -= reach;
+    hi.x += reach;
+  } else {
+    lo.z -= reach;
+    hi.z += reach;
+  }
+  engine::nav::NavDoorVolume v;
+  v.min = {lo.x, lo.y - 0.3f, lo.z};
+  v.max = {hi.x, lo.y + 2.f, hi.z};
+  v.open = open;
+  return v;
+}
+
+}  // namespace
+
+bool BakeNavigation(engine::Scene& scene, const nlohmann::json& settings) {
+  auto* world = engine::nav::NavWorld::current();
+  if (!world) {
+    engine::log::Warn("navigation: no navigation world; the characters will stand where they are");
+    return false;
+  }
+  auto start = std::chrono::steady_clock::now();
+  engine::nav::NavGeometryFilter filter;
+  filter.excludeLayers = engine::physics::LayerBit(game::layers::kPlayer) | engine::physics::LayerBit(game::layers::kTool);
+  engine::nav::NavBakeSettings bake;
+  bake.cellSize = Value<float>(settings, "cellSize", bake.cellSize);
+  bake.cellHeight = Value<float>(settings, "cellHeight", bake.cellHeight);
+  bake.agentRadius = Value<float>(settings, "agentRadius", bake.agentRadius);
+  bake.agentHeight = Value<float>(settings, "agentHeight", bake.agentHeight);
+
+  // Doors move: they are doorways of the mesh instead of walls in it.
+  auto addDoor = [&](engine::GameObject* o, bool open, std::function<void(bool)>& hook) {
+    filter.excludeObjects.push_back(o);
+    int index = static_cast<int>(bake.doors.size());
+    bake.doors.push_back(DoorVolume(*o, open));
+    hook = [index](bool isOpen) {
+      if (auto* w = engine::nav::NavWorld::current()) w->SetDoorOpen(index, isOpen);
+    };
+  };
+  for (auto* d : scene.FindObjectsOfType<game::SlideDoor>()) addDoor(d->gameObject(), d->isOpen, d->onMove);
+  // Hinged doors are shut when the day starts.
+  for (auto* d : scene.FindObjectsOfType<game::HingeDoor>()) addDoor(d->gameObject(), false, d->onMove);
+  for (auto* b : scene.FindObjectsOfType<game::MoveObj>()) filter.excludeObjects.push_back(b->gameObject());
+  for (const char* name : {"Terrain", "SafetyFloor", "Outside"})
+    if (auto* o = scene.Find(name)) filter.excludeObjects.push_back(o);
+
+  auto geometry = engine::nav::CollectNavGeometry(scene, filter);
+  bool ok = world->Bake(geometry.vertices, geometry.indices, bake);
+  auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  if (ok)
+    engine::log::Info("navigation: baked {} triangles of {} colliders, {} doors, {} polygons in {:.1f} ms",
+                      geometry.triangleCount(), geometry.colliders, bake.doors.size(), world->mesh().polygonCount(), ms);
+  else
+    engine::log::Warn("navigation: nothing walkable was baked; the characters will stand where they are");
+  return ok;
+}
+
+}  // namespace scenes
