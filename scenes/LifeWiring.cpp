@@ -27,8 +27,8 @@ void OnClick(const Hud& hud, const char* name, std::function<void()> fn) {
 }  // namespace
 
 void WireLife(engine::Scene& scene, const Hud& hud, engine::GameObject* playerObj) {
-  auto* flow = game::FlowManager::instance ? game::FlowManager::instance : scene.FindObjectOfType<game::FlowManager>();
-  auto* ui = game::UIManager::instance ? game::UIManager::instance : scene.FindObjectOfType<game::UIManager>();
+  auto* flow = scene.FindObjectOfType<game::FlowManager>();
+  auto* ui = scene.FindObjectOfType<game::UIManager>();
   if (!flow || !ui) {
     engine::log::Error("gameplay scene: no flow director or HUD keeper; the cell block stays empty");
     return;
@@ -36,7 +36,8 @@ void WireLife(engine::Scene& scene, const Hud& hud, engine::GameObject* playerOb
   auto* ads = scene.CreateObject("Ads")->AddComponent<services::NoAds>();
   flow->ads = ads;
   flow->rewardedAds = ads;
-  auto* digger = game::PlayerDigger::instance;
+  // Components are created when the scene activates, after this: find them, not their instances.
+  auto* digger = scene.FindObjectOfType<game::PlayerDigger>();
   if (digger) digger->ads = ads;
 
   flow->playerDigger = digger;
@@ -44,7 +45,7 @@ void WireLife(engine::Scene& scene, const Hud& hud, engine::GameObject* playerOb
   flow->moveBox = scene.FindObjectOfType<game::MoveObj>();
   flow->hiding = scene.FindObjectOfType<game::HideBed>();
   flow->toilet = scene.FindObjectOfType<game::ToiletDirt>();
-  flow->spawner = game::RandomObjectSpawner::Instance;
+  flow->spawner = scene.FindObjectOfType<game::RandomObjectSpawner>();
   flow->interactObjs = playerObj->GetComponent<game::InteractObjs>();
   auto* spawn = scene.CreateObject("PlayerSpawn");
   spawn->transform().SetPosition(playerObj->transform().position());

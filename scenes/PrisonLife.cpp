@@ -125,7 +125,7 @@ game::Guard* BuildGuard(engine::Scene& scene, const json& g, engine::GameObject*
   pack->SetActive(false);
   guard->giveObj = pack;
 
-  if (!Value<bool>(g, "startActive", false)) c.root->SetActive(false);
+  guard->goneAtStart = !Value<bool>(g, "startActive", false);
   return guard;
 }
 
@@ -133,7 +133,7 @@ game::Guard* BuildGuard(engine::Scene& scene, const json& g, engine::GameObject*
 
 PrisonLife BuildPrisonLife(engine::Scene& scene, const json& data, engine::GameObject* playerObj) {
   PrisonLife life;
-  auto* flow = game::FlowManager::instance ? game::FlowManager::instance : scene.FindObjectOfType<game::FlowManager>();
+  auto* flow = scene.FindObjectOfType<game::FlowManager>();
   life.guard = BuildGuard(scene, data.value("guard", json::object()), playerObj, flow);
   if (flow) flow->guard = life.guard;
 
@@ -155,6 +155,7 @@ PrisonLife BuildPrisonLife(engine::Scene& scene, const json& data, engine::GameO
     pr->posSell = Spot(scene, mine, p, "sell", pr->posIdle->position());
     pr->posLunch = Spot(scene, mine, p, "lunch", pr->posIdle->position());
     pr->posLie = Spot(scene, mine, p, "lie", pr->posIdle->position());
+    if (p.contains("seat")) pr->posSeat = Spot(scene, mine, "seat", Vec3(p, "seat", glm::vec3(0.f)), Value<float>(p, "lunchYaw", 0.f));
     pr->posCollect = c.hand;
     pr->typeUpdate = *track;
     pr->moveControl = move;
@@ -203,10 +204,8 @@ PrisonLife BuildPrisonLife(engine::Scene& scene, const json& data, engine::GameO
     life.prisoners.push_back(pr);
     ++index;
   }
-  if (auto* digger = game::PlayerDigger::instance; digger && flow) {
-    digger->claimedShovel = [flow] { flow->ClaimedShovel(); };
-    if (digger->isClaimedShovel) flow->ClaimedShovel();
-  }
+  // The digger tells when it starts with the shovel already owned, and when it is picked up.
+  if (auto* digger = scene.FindObjectOfType<game::PlayerDigger>(); digger && flow) digger->claimedShovel = [flow] { flow->ClaimedShovel(); };
 
   // Knocking on the cell door calls the guard now.
   if (auto* doorObj = scene.Find("PlayerCell/Door")) {

@@ -3,6 +3,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/flow/FlowManager.h"
 #include "game/npc/Guard.h"
+#include "game/npc/Prisoner.h"
 #include "game/state/CurrencyManager.h"
 #include "game/player/CameraLook.h"
 #include "game/player/MovementController.h"
@@ -33,7 +34,17 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
     if (auto* g = dynamic_cast<const game::Guard*>(f->guard)) {
       s["guard"] = std::string(engine::NameOf(g->currentState));
       s["guardPresent"] = g->gameObject()->activeInHierarchy();
+      glm::vec3 p = g->transform()->position();
+      s["guardAt"] = {p.x, p.y, p.z};
     }
+    nlohmann::json people = nlohmann::json::array();
+    for (auto* goer : f->prisoners)
+      if (auto* p = dynamic_cast<const game::Prisoner*>(goer); p && p->IsPresent()) {
+        glm::vec3 at = p->transform()->position();
+        people.push_back({{"name", p->gameObject()->name}, {"state", std::string(engine::NameOf(p->currntState))},
+                          {"at", {at.x, at.y, at.z}}});
+      }
+    s["prisoners"] = people;
   }
   {
     // The saved level of each upgrade track, under the key's track name.

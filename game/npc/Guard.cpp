@@ -57,6 +57,11 @@ void Guard::Appear() {
   gameObject()->SetActive(true);
 }
 
+void Guard::Init() {
+  currentState = GuardState::Idle;
+  if (goneAtStart) gameObject()->SetActive(false);
+}
+
 void Guard::CallGoBackCheck() {
   Appear();
   if (CheckOutSide()) {
@@ -150,7 +155,8 @@ void Guard::OnDoneGiveAction() {
 
 void Guard::MoveBack(bool isCallBack, bool isClose) {
   currentState = GuardState::Returning;
-  MoveToPos(posSpawn);
+  // One who is gone already has nowhere to walk.
+  if (gameObject()->activeInHierarchy()) MoveToPos(posSpawn);
   if (MissionIndex() < 14) return;
   auto* f = Flow();
   if (!f) return;

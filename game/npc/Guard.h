@@ -26,6 +26,9 @@ class Guard : public NpcBase, public IGuard {
   engine::Transform* posCollect = nullptr;  // scene: his hands, where sold ores fly
   float damping = 5;
   FlowManager* flow = nullptr;  // scene; FlowManager::instance when null
+  // Away from the cell block until first summoned. Hidden when he starts rather than left
+  // inactive in the scene, so that his first summons does not meet a start that resets him.
+  bool goneAtStart = false;
 
   void CallGoBackCheck() override;
   void MoveCheck();
@@ -43,7 +46,7 @@ class Guard : public NpcBase, public IGuard {
   engine::Transform* CollectPoint() const override { return posCollect; }
   void ClaimGiving(engine::Transform* to) override { NpcBase::ClaimGiving(to); }
 
-  void Init() override { currentState = GuardState::Idle; }
+  void Init() override;
   void OnStopAction() override;
   void OnStartMoveAction() override;
   void HandleUpdate() override;

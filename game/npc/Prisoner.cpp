@@ -2,6 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/tween/TweenSystem.h"
 #include "game/npc/ObjectToBuy.h"
 #include "game/player/MovementController.h"
 #include "game/player/PlayerDigger.h"
@@ -39,6 +40,7 @@ void Prisoner::SwitchState(PrisonState state) {
     for (const auto& p : animator->parameters())
       if (p.type == engine::anim::ParamType::Bool) animator->SetBool(p.name, false);
   SetAnimSpeed(1);
+  if (agent) agent->updatePosition = true;  // off while seated on a bench
   currntState = state;
   switch (state) {
     case PrisonState::idle: MoveToPos(posIdle); break;
@@ -71,10 +73,7 @@ void Prisoner::OnStopAction() {
       TurnTo(posIdle);
       idleCor = StartRoutine(IdleRoutine());
       break;
-    case PrisonState::sit:
-      TurnTo(posLunch);
-      SetFlag(sitting, true);
-      break;
+    case PrisonState::sit: SitDown(); break;
     case PrisonState::sell:
       TurnTo(posSell);
       ChangeUpdateThings();
@@ -82,6 +81,17 @@ void Prisoner::OnStopAction() {
       break;
     default: break;
   }
+}
+
+void Prisoner::SitDown() {
+  TurnTo(posLunch);
+  SetFlag(sitting, true);
+  if (!posSeat) return;
+  if (agent) agent->updatePosition = false;
+  engine::Transform* t = transform();
+  engine::tween::Tweens()
+      .To([t] { return t->position(); }, [t](glm::vec3 p) { t->SetPosition(p); }, posSeat->position(), 0.4f)
+      .SetOwner(gameObject()->id());
 }
 
 void Prisoner::GoToSell() {

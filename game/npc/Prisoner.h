@@ -22,6 +22,9 @@ class Prisoner : public NpcBase, public ILunchGoer {
   engine::Transform* posIdle = nullptr;   // scene
   engine::Transform* posSell = nullptr;   // scene
   engine::Transform* posLie = nullptr;    // scene
+  // scene, optional: the bench place he slides onto once he reached his seat (the navigation
+  // keeps walkers clear of the bench itself); he sits facing as posLunch does.
+  engine::Transform* posSeat = nullptr;
   PrisonState currntState = PrisonState::idle;
   std::string pushup = "push";
   std::string sleeping = "sleep";
@@ -54,6 +57,7 @@ class Prisoner : public NpcBase, public ILunchGoer {
   void ChangeUpdateThings();
   void UpdateThings();
   void HideHeld();
+  void SitDown();
   void StopIdle();
   engine::Routine IdleRoutine();
   bool tracksCount() const { return typeUpdate != UpdateThingsType::fill_energy; }

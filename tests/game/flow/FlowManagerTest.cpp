@@ -236,6 +236,8 @@ TEST(FlowEvents, GuardbackThatRunsIntoLunchIsReplacedAtNoon) {
   EXPECT_EQ(h.Text("TimeText"), "12:00");
   EXPECT_EQ(h.Text("EventText"), "Lunch ends in");
   EXPECT_EQ(guard.checks, 0) << "noon replaced the countdown before it could end";
+  EXPECT_TRUE(lunch.calls.empty()) << "the doors open one by one first";
+  h.StepSeconds(3);
   EXPECT_EQ(lunch.calls, std::vector<std::string>{"lunch"});
 
   // lunch -> afterlunch -> end of lunch
@@ -244,6 +246,7 @@ TEST(FlowEvents, GuardbackThatRunsIntoLunchIsReplacedAtNoon) {
   EXPECT_FLOAT_EQ(f.timeEventDuration, 30);
   EXPECT_EQ(lunch.calls, (std::vector<std::string>{"lunch", "after"}));
   h.StepUntil([&] { return !f.isCountingEvent; }, 40);
+  h.StepSeconds(3);  // the doors close one by one, then the guard takes over
   EXPECT_EQ(lunch.calls, (std::vector<std::string>{"lunch", "after", "end"}));
   EXPECT_EQ(guard.checks, 0);
 }
