@@ -1,12 +1,15 @@
-// Navigation on a cell-block-sized floor: a path query across it, one frame of the canteen
-// crowd, and the bake a scene load pays.
+// Navigation: on a cell-block-sized floor of boxes, a path query across it, one frame of a
+// crowd of twenty and the bake; on the real cell block, the bake a scene load pays and one
+// crowd step of the walk to lunch.
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/nav/Nav.h"
+#include "../tests/engine/nav/CellBlockNav.h"
 #include "../tests/engine/nav/NavTestGeometry.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -121,5 +124,74 @@ void BM_NavAgents20(benchmark::State& state) {
   rt.RemoveSystem(&world);
 }
 BENCHMARK(BM_NavAgents20)->Unit(benchmark::kMicrosecond);
+
+// The real cell block's collected geometry (doors left out) at the cell block's settings.
+// Arg 0: the building alone, as the game should bake it; 1: with the 120 x 60 m of ground
+// outside the walls, which nobody walks.
+void BM_NavBakeCellBlock(benchmark::State& state) {
+  spdlog::set_level(spdlog::level::warn);
+  navtest::CellBlockScene cb;
+  auto g = engine::nav::CollectNavGeometry(cb.scene(), cb.WithoutDoors(state.range(0) != 0));
+  auto settings = navtest::CellBlockScene::Settings();
+  int polys = 0;
+  for (auto _ : state) {
+    engine::nav::NavMesh m;
+    benchmark::DoNotOptimize(m.Bake(g.vertices, g.indices, settings));
+    polys = m.polygonCount();
+  }
+  state.counters["tris"] = static_cast<double>(g.triangleCount());
+  state.counters["polys"] = polys;
+}
+BENCHMARK(BM_NavBakeCellBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Eight of the cell block's people walk from the cells, the corridor and the guard post to the
+// canteen's seats through the cell-block doorway, all at once, and back once all are seated;
+// one iteration is one crowd step of 1/60 s.
+void BM_NavCrowdLunch(benchmark::State& state) {
+  spdlog::set_level(spdlog::level::warn);
+  navtest::CellBlockScene cb;
+  NavWorld world;
+  auto g = cb.Geometry();
+  world.Bake(g.vertices, g.indices, navtest::CellBlockScene::Settings(true));
+  // Homes in the four open cells, at the guard post and along the corridor's south wall; seats
+  // spread over the canteen so that nobody seated stands in another's way.
+  const std::vector<glm::vec3> homes{{4.5f, 0, 1.2f},  {7.5f, 0, 1.2f}, {10.5f, 0, 1.2f}, {13.5f, 0, 1.2f},
+                                     {-2.6f, 0, -1.2f}, {0.5f, 0, -2.4f}, {5.f, 0, -2.4f},  {11.f, 0, -2.4f}};
+  const std::vector<glm::vec3> seats{{17, 0, -2.3f}, {19, 0, -2.3f}, {21, 0, -2.3f},     {23, 0, -2.3f},
+                                     {25, 0, -2.3f}, {21, 0, 2.7f},  {25.8f, 0, 4.5f}, {16.2f, 0, 6.5f}};
+  std::vector<NavAgent*> agents;
+  for (size_t i = 0; i < homes.size(); ++i) {
+    auto* o = cb.scene().CreateObject("walker");
+    o->transform().SetPosition(homes[i]);
+    agents.push_back(o->AddComponent<NavAgent>());
+  }
+  bool toLunch = false;
+  int legFrames = 0, legs = 0, cutShort = 0;
+  auto there = [](NavAgent* a) { return !a->pathPending() && a->remainingDistance() <= a->stoppingDistance; };
+  auto nextLeg = [&] {
+    toLunch = !toLunch;
+    for (size_t i = 0; i < agents.size(); ++i) agents[i]->SetDestination(toLunch ? seats[i] : homes[i]);
+    legFrames = 0;
+  };
+  auto frame = [&] {
+    bool all = std::all_of(agents.begin(), agents.end(), there);
+    if (all || legFrames >= 60 * 30) {
+      cutShort += !all;
+      ++legs;
+      nextLeg();
+    }
+    world.Step(1.f / 60.f);
+    ++legFrames;
+  };
+  nextLeg();
+  for (int i = 0; i < 120; ++i) frame();
+  for (auto _ : state) frame();
+  int moving = 0;
+  for (NavAgent* a : agents) moving += glm::length(a->velocity()) > 0.5f;
+  state.counters["moving"] = moving;      // of 8 when the run ended
+  state.counters["legs"] = legs;          // walks there or back that all finished
+  state.counters["cutShort"] = cutShort;  // legs someone had not finished in 30 s
+}
+BENCHMARK(BM_NavCrowdLunch)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,7 +6,11 @@
 
 namespace engine::nav {
 
-inline dtCrowdAgentParams CrowdParamsFor(const NavAgent& a) {
+// `avoid`: steer around what lies ahead and keep a distance from neighbours. Off for the last
+// stretch of a walk: the avoidance shies from walls ahead and the separation from agents
+// standing metres away, so an agent whose destination lies against a wall, or near others,
+// would hover short of it for ever. The crowd's collision handling still keeps bodies apart.
+inline dtCrowdAgentParams CrowdParamsFor(const NavAgent& a, bool avoid = true) {
   dtCrowdAgentParams p{};
   p.radius = a.radius > 0 ? a.radius : 0.01f;
   p.height = a.height > 0 ? a.height : 0.01f;
@@ -15,8 +19,8 @@ inline dtCrowdAgentParams CrowdParamsFor(const NavAgent& a) {
   p.collisionQueryRange = p.radius * 12.f;
   p.pathOptimizationRange = p.radius * 30.f;
   p.separationWeight = 2.f;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
-                  DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  if (avoid) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
   p.obstacleAvoidanceType = 0;
   p.queryFilterType = 0;
   p.userData = const_cast<NavAgent*>(&a);

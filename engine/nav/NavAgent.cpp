@@ -34,7 +34,7 @@ void NavAgent::OnEnable() { Attach(); }
 void NavAgent::OnDisable() {
   if (world_) world_->Leave(this);
   world_ = nullptr;
-  moving_ = arrived_ = heldStopped_ = false;
+  moving_ = arrived_ = heldStopped_ = partial_ = false;
   remaining_ = 0;
 }
 
@@ -58,11 +58,13 @@ void NavAgent::Attach() {
 void NavAgent::PushParams() {
   dtCrowd* crowd = world_->crowd();
   float now[4] = {speed, acceleration, radius, height};
+  bool avoid = !nearEnd_;
   if (now[0] != pushed_[0] || now[1] != pushed_[1] || now[2] != pushed_[2] ||
-      now[3] != pushed_[3]) {
-    dtCrowdAgentParams p = CrowdParamsFor(*this);
+      now[3] != pushed_[3] || avoid != pushedAvoid_) {
+    dtCrowdAgentParams p = CrowdParamsFor(*this, avoid);
     crowd->updateAgentParameters(index_, &p);
     for (int i = 0; i < 4; ++i) pushed_[i] = now[i];
+    pushedAvoid_ = avoid;
   }
   if (isStopped && !heldStopped_) {
     const float zero[3] = {0, 0, 0};
@@ -76,14 +78,61 @@ void NavAgent::PushParams() {
 
 void NavAgent::RequestTarget() {
   if (!world_ || index_ < 0) return;
+  if (!Plan()) ResetPath();
+}
+
+void NavAgent::Warn(Said what, std::string_view text) {
+  // A caller that repeats the same request every frame hears about it once.
+  if (said_ == what && warnedTarget_ == destination_) return;
+  said_ = what;
+  warnedTarget_ = destination_;
+  log::Warn("NavAgent '{}': destination ({:.2f}, {:.2f}, {:.2f}) {}", gameObject()->name,
+            destination_.x, destination_.y, destination_.z, text);
+}
+
+bool NavAgent::Plan() {
   const NavMesh& mesh = world_->mesh();
-  dtPolyRef ref = 0;
-  float at[3];
-  if (dtStatusFailed(mesh.query()->findNearestPoly(&snapped_.x, &mesh.snapExtents.x, &mesh.filter(),
-                                                   &ref, at)) ||
-      !ref)
-    return;
-  world_->crowd()->requestMoveTarget(index_, ref, at);
+  dtNavMeshQuery* q = mesh.query();
+  const dtCrowdAgent* ag = world_->crowd()->getAgent(index_);
+  dtPolyRef endRef = 0;
+  float end[3];
+  if (dtStatusFailed(q->findNearestPoly(&destination_.x, &mesh.snapExtents.x, &mesh.filter(),
+                                        &endRef, end)) ||
+      !endRef) {
+    Warn(Said::NoMesh, "has no navigation mesh near it; the agent stays where it is");
+    return false;
+  }
+  dtPolyRef startRef = ag->corridor.getFirstPoly();
+  static thread_local std::vector<dtPolyRef> polys(1024);
+  int n = 0;
+  dtStatus st = q->findPath(startRef, endRef, ag->npos, end, &mesh.filter(), polys.data(), &n,
+                            static_cast<int>(polys.size()));
+  if (dtStatusFailed(st) || n == 0) {
+    Warn(Said::NoMesh, "has no path to it; the agent stays where it is");
+    return false;
+  }
+  partial_ = polys[n - 1] != endRef;
+  if (partial_) {
+    // The search ends on the reachable polygon nearest the destination: walk to its closest
+    // point and arrive there like anywhere else.
+    endRef = polys[n - 1];
+    q->closestPointOnPoly(endRef, end, end, nullptr);
+    auto tidy = [](float v) { return std::abs(v) < 0.005f ? 0.f : v; };  // no "-0.00"
+    Warn(Said::Unreachable,
+         fmt::format("cannot be reached; walking to the nearest reachable point ({:.2f}, {:.2f}, "
+                     "{:.2f})",
+                     tidy(end[0]), tidy(end[1]), tidy(end[2])));
+  } else {
+    said_ = Said::Nothing;
+  }
+  world_->crowd()->requestMoveTarget(index_, endRef, end);
+  snapped_ = V(end);
+  moving_ = true;
+  arrived_ = false;
+  nearEnd_ = false;
+  heldStopped_ = false;  // the request replaced any hold; the next step holds again if stopped
+  remaining_ = glm::distance(V(ag->npos), snapped_);
+  return true;
 }
 
 bool NavAgent::SetDestination(const glm::vec3& target) {
@@ -92,40 +141,14 @@ bool NavAgent::SetDestination(const glm::vec3& target) {
               gameObject() ? gameObject()->name : std::string("?"));
     return false;
   }
-  const NavMesh& mesh = world_->mesh();
-  dtNavMeshQuery* q = mesh.query();
-  const dtCrowdAgent* ag = world_->crowd()->getAgent(index_);
-  dtPolyRef endRef = 0;
-  float end[3];
-  if (dtStatusFailed(
-          q->findNearestPoly(&target.x, &mesh.snapExtents.x, &mesh.filter(), &endRef, end)) ||
-      !endRef) {
-    log::Warn("NavAgent '{}': no navigation mesh near destination ({:.2f}, {:.2f}, {:.2f})",
-              gameObject()->name, target.x, target.y, target.z);
-    return false;
-  }
-  dtPolyRef startRef = ag->corridor.getFirstPoly();
-  static thread_local std::vector<dtPolyRef> polys(1024);
-  int n = 0;
-  dtStatus st = q->findPath(startRef, endRef, ag->npos, end, &mesh.filter(), polys.data(), &n,
-                            static_cast<int>(polys.size()));
-  if (dtStatusFailed(st) || n == 0 || polys[n - 1] != endRef) {
-    log::Warn("NavAgent '{}': destination ({:.2f}, {:.2f}, {:.2f}) cannot be reached",
-              gameObject()->name, target.x, target.y, target.z);
-    return false;
-  }
-  world_->crowd()->requestMoveTarget(index_, endRef, end);
   destination_ = target;
-  snapped_ = V(end);
-  moving_ = true;
-  arrived_ = false;
-  heldStopped_ = false;  // the request replaced any hold; the next step holds again if stopped
-  remaining_ = glm::distance(V(ag->npos), snapped_);
-  return true;
+  if (Plan()) return true;
+  ResetPath();
+  return false;
 }
 
 void NavAgent::ResetPath() {
-  moving_ = arrived_ = false;
+  moving_ = arrived_ = partial_ = false;
   remaining_ = 0;
   if (!world_ || index_ < 0) return;
   world_->crowd()->resetMoveTarget(index_);
@@ -141,7 +164,7 @@ bool NavAgent::Warp(const glm::vec3& pos) {
     return false;
   }
   if (world_) world_->Leave(this);
-  moving_ = arrived_ = heldStopped_ = false;
+  moving_ = arrived_ = heldStopped_ = partial_ = false;
   remaining_ = 0;
   transform()->SetPosition(pos);
   return w->Join(this);
@@ -158,7 +181,7 @@ NavPathStatus NavAgent::pathStatus() const {
   if (!hasPath()) return NavPathStatus::Invalid;
   const dtCrowdAgent* ag = world_->crowd()->getAgent(index_);
   if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) return NavPathStatus::Invalid;
-  return ag->partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+  return partial_ || ag->partial ? NavPathStatus::Partial : NavPathStatus::Complete;
 }
 
 float NavAgent::remainingDistance() const {
@@ -227,6 +250,7 @@ void NavAgent::AfterStep(float dt) {
   }
   if (n == 0) d = glm::distance(pos, snapped_);
   remaining_ = d < kArrived ? 0 : d;
+  nearEnd_ = remaining_ < 2 * radius;  // the crowd's slow-down distance
   if (remaining_ <= stoppingDistance || remaining_ == 0) {
     // Halt here rather than coast on: the walk is over for whoever waits on it.
     arrived_ = true;

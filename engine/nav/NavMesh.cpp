@@ -3,11 +3,13 @@
 #include "engine/core/Log.h"
 
 #include <glm/geometric.hpp>
+#include <glm/vector_relational.hpp>
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 #include <recastnavigation/Recast.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -21,6 +23,10 @@ constexpr int kMaxCorners = 512;
 constexpr int kMaxNodes = 4096;
 constexpr long long kMaxGridCells = 4096LL * 4096LL;
 constexpr unsigned short kWalkFlag = 1;
+constexpr unsigned short kDoorFlag = 2;  // marks a door's polygons; kWalkFlag comes and goes
+
+// Door i's floor is Recast area i + 1: below RC_WALKABLE_AREA, and never 0 (no floor).
+unsigned char DoorArea(int door) { return static_cast<unsigned char>(door + 1); }
 
 // Sends Recast's own complaints to the log; its progress chatter stays out.
 class BakeContext : public rcContext {
@@ -64,6 +70,7 @@ struct NavMesh::Impl {
   dtNavMeshQuery* query = nullptr;
   dtQueryFilter filter;
   int polys = 0;
+  std::vector<std::vector<dtPolyRef>> doorPolys;
   ~Impl() {
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(nav);
@@ -73,7 +80,11 @@ struct NavMesh::Impl {
 NavMesh::NavMesh() = default;
 NavMesh::~NavMesh() = default;
 
-void NavMesh::Clear() { impl_.reset(); }
+void NavMesh::Clear() {
+  impl_.reset();
+  doorOpen_.clear();
+  ++doorVersion_;
+}
 bool NavMesh::baked() const { return impl_ != nullptr; }
 int NavMesh::polygonCount() const { return impl_ ? impl_->polys : 0; }
 dtNavMesh* NavMesh::detourMesh() const { return impl_ ? impl_->nav : nullptr; }
@@ -85,8 +96,18 @@ const dtQueryFilter& NavMesh::filter() const {
 
 bool NavMesh::Bake(std::span<const glm::vec3> vertices, std::span<const int> indices,
                    const NavBakeSettings& s) {
-  Clear();
+  impl_.reset();
   settings_ = s;
+  const int ndoors = static_cast<int>(std::min<size_t>(s.doors.size(), kMaxNavDoors));
+  if (s.doors.size() > static_cast<size_t>(kMaxNavDoors))
+    log::Warn("nav bake: {} doors given, only the first {} are used", s.doors.size(), kMaxNavDoors);
+  {
+    std::vector<bool> states(static_cast<size_t>(ndoors));
+    for (int i = 0; i < ndoors; ++i)
+      states[i] = static_cast<size_t>(i) < doorOpen_.size() ? doorOpen_[i] : s.doors[i].open;
+    doorOpen_ = std::move(states);
+    ++doorVersion_;
+  }
   if (vertices.empty() || indices.empty() || indices.size() % 3 != 0) {
     log::Warn("nav bake: {} vertices and {} indices do not make triangles, no mesh",
               vertices.size(), indices.size());
@@ -157,6 +178,19 @@ bool NavMesh::Bake(std::span<const glm::vec3> vertices, std::span<const int> ind
       !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *r.solid, *r.chf))
     return false;
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *r.chf)) return false;
+  // After erosion, as the doorway's floor is then exactly what an agent can stand on.
+  std::vector<bool> unusable(static_cast<size_t>(ndoors), false);
+  for (int i = 0; i < ndoors; ++i) {
+    const NavDoorVolume& d = s.doors[i];
+    bool finite = std::isfinite(d.min.x + d.min.y + d.min.z + d.max.x + d.max.y + d.max.z);
+    if (!finite || glm::any(glm::greaterThan(d.min, d.max))) {
+      log::Warn("nav bake: door {} has an unusable box ({}, {}, {})..({}, {}, {}); it is left out",
+                i, d.min.x, d.min.y, d.min.z, d.max.x, d.max.y, d.max.z);
+      unusable[i] = true;
+      continue;
+    }
+    rcMarkBoxArea(&ctx, &d.min.x, &d.max.x, DoorArea(i), *r.chf);
+  }
   if (!rcBuildDistanceField(&ctx, *r.chf)) return false;
   if (!rcBuildRegions(&ctx, *r.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return false;
   r.cset = rcAllocContourSet();
@@ -187,8 +221,13 @@ bool NavMesh::Bake(std::span<const glm::vec3> vertices, std::span<const int> ind
   for (int i = 0; i < r.dmesh->nverts; ++i) r.dmesh->verts[i * 3 + 1] -= cfg.ch;
   r.pmesh->bmin[1] -= cfg.ch;
   r.pmesh->bmax[1] -= cfg.ch;
-  for (int i = 0; i < r.pmesh->npolys; ++i)
-    r.pmesh->flags[i] = r.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+  for (int i = 0; i < r.pmesh->npolys; ++i) {
+    unsigned char area = r.pmesh->areas[i];
+    bool door = area >= 1 && area <= ndoors;
+    r.pmesh->flags[i] = area == RC_WALKABLE_AREA ? kWalkFlag
+                        : door ? static_cast<unsigned short>(kWalkFlag | kDoorFlag)
+                               : 0;
+  }
 
   dtNavMeshCreateParams p{};
   p.verts = r.pmesh->verts;
@@ -232,8 +271,58 @@ bool NavMesh::Bake(std::span<const glm::vec3> vertices, std::span<const int> ind
   impl->filter.setIncludeFlags(kWalkFlag);
   impl->filter.setExcludeFlags(0);
   impl->polys = r.pmesh->npolys;
+  impl->doorPolys.resize(static_cast<size_t>(ndoors));
+  const dtNavMesh* nav = impl->nav;
+  for (int t = 0; t < nav->getMaxTiles(); ++t) {
+    const dtMeshTile* tile = nav->getTile(t);
+    if (!tile || !tile->header) continue;
+    dtPolyRef base = nav->getPolyRefBase(tile);
+    for (int i = 0; i < tile->header->polyCount; ++i) {
+      int area = tile->polys[i].getArea();
+      if (area >= 1 && area <= ndoors)
+        impl->doorPolys[static_cast<size_t>(area - 1)].push_back(base | static_cast<dtPolyRef>(i));
+    }
+  }
   impl_ = std::move(impl);
+  for (int i = 0; i < ndoors; ++i) {
+    if (impl_->doorPolys[i].empty() && !unusable[i]) {
+      const NavDoorVolume& d = s.doors[i];
+      log::Warn(
+          "nav bake: door {} ({:.2f}, {:.2f}, {:.2f})..({:.2f}, {:.2f}, {:.2f}) covers no walkable "
+          "floor; it blocks nothing",
+          i, d.min.x, d.min.y, d.min.z, d.max.x, d.max.y, d.max.z);
+    }
+    ApplyDoorFlags(i);
+  }
   return true;
+}
+
+void NavMesh::ApplyDoorFlags(int door) {
+  if (!impl_ || door < 0 || static_cast<size_t>(door) >= impl_->doorPolys.size()) return;
+  auto flags = static_cast<unsigned short>(doorOpen_[door] ? (kWalkFlag | kDoorFlag) : kDoorFlag);
+  for (dtPolyRef ref : impl_->doorPolys[door]) impl_->nav->setPolyFlags(ref, flags);
+}
+
+bool NavMesh::SetDoorOpen(int door, bool open) {
+  if (door < 0 || door >= doorCount()) {
+    log::Warn("nav: there is no door {} ({} doors baked); nothing opens or closes", door,
+              doorCount());
+    return false;
+  }
+  if (doorOpen_[door] == open) return true;
+  doorOpen_[door] = open;
+  ApplyDoorFlags(door);
+  ++doorVersion_;
+  return true;
+}
+
+bool NavMesh::IsDoorOpen(int door) const {
+  return door >= 0 && door < doorCount() && doorOpen_[door];
+}
+
+int NavMesh::doorPolygonCount(int door) const {
+  if (!impl_ || door < 0 || static_cast<size_t>(door) >= impl_->doorPolys.size()) return 0;
+  return static_cast<int>(impl_->doorPolys[door].size());
 }
 
 std::optional<glm::vec3> NavMesh::FindNearestPoint(const glm::vec3& p, float maxDistance) const {

@@ -6,6 +6,16 @@
 
 namespace engine::nav {
 
+// A doorway as the bake sees it: a world-space box around the floor of the opening (reach a
+// little below the floor and well above it, and a little beyond the door leaf on both sides,
+// so every walkable cell that links the two sides lies inside). The bake makes the floor
+// inside its own polygons, which NavMesh::SetDoorOpen then lets through or shuts off.
+struct NavDoorVolume {
+  glm::vec3 min{0.f};
+  glm::vec3 max{0.f};
+  bool open = true;  // its state after the first bake; a re-bake keeps the state it had
+};
+
 // Sizes in metres, angles in degrees. The agent values shape the mesh: it keeps `agentRadius`
 // away from walls, needs `agentHeight` of headroom, steps up at most `agentMaxClimb` and walks
 // slopes up to `agentMaxSlope`. The cell values trade bake time and memory for detail.
@@ -23,7 +33,11 @@ struct NavBakeSettings {
   int vertsPerPoly = 6;
   float detailSampleDist = 6.f;
   float detailSampleMaxError = 1.f;
+  // Index i is door i of NavMesh::SetDoorOpen. At most kMaxNavDoors; later ones are ignored.
+  std::vector<NavDoorVolume> doors;
 };
+
+inline constexpr int kMaxNavDoors = 62;  // Recast's area ids, less "walkable" and "none"
 
 enum class NavPathStatus {
   Complete,  // reaches the (snapped) destination

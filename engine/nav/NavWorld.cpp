@@ -47,6 +47,8 @@ void NavWorld::ResetCrowd() {
   oa.adaptiveRings = 2;
   oa.adaptiveDepth = 2;
   crowd_->setObstacleAvoidanceParams(0, &oa);
+  // The crowd plans with its own filter: it must shut closed doors out like the mesh's queries.
+  *crowd_->getEditableFilter(0) = mesh_.filter();
 }
 
 bool NavWorld::Bake(std::span<const glm::vec3> vertices, std::span<const int> indices,
@@ -59,7 +61,38 @@ bool NavWorld::Bake(std::span<const glm::vec3> vertices, std::span<const int> in
     a->world_ = this;
     if (Join(a) && a->moving_) a->RequestTarget();
   }
+  doorsSeen_ = mesh_.doorVersion();
   return ok;
+}
+
+bool NavWorld::SetDoorOpen(int door, bool open) {
+  if (!mesh_.SetDoorOpen(door, open)) return false;
+  if (mesh_.doorVersion() != doorsSeen_) DoorsChanged();
+  return true;
+}
+
+void NavWorld::DoorsChanged() {
+  doorsSeen_ = mesh_.doorVersion();
+  if (!crowd_) return;
+  const dtNavMesh* nav = mesh_.detourMesh();
+  const dtQueryFilter& f = mesh_.filter();
+  auto passable = [&](dtPolyRef ref) {
+    unsigned short flags = 0;
+    return dtStatusSucceed(nav->getPolyFlags(ref, &flags)) &&
+           (flags & f.getIncludeFlags()) != 0 && (flags & f.getExcludeFlags()) == 0;
+  };
+  std::vector<NavAgent*> list = agents_;
+  for (NavAgent* a : list) {
+    if (a->index_ < 0 || !a->moving_) continue;
+    const dtCrowdAgent* ag = crowd_->getAgent(a->index_);
+    bool replan = a->partial_;  // an opened door may now reach the destination
+    if (!a->arrived_) {
+      replan |= ag->targetState != DT_CROWDAGENT_TARGET_VALID;  // planned before the change
+      const dtPolyRef* path = ag->corridor.getPath();
+      for (int i = 0; i < ag->corridor.getPathCount() && !replan; ++i) replan = !passable(path[i]);
+    }
+    if (replan) a->RequestTarget();
+  }
 }
 
 bool NavWorld::Join(NavAgent* a) {
@@ -85,6 +118,8 @@ bool NavWorld::Join(NavAgent* a) {
   a->pushed_[1] = a->acceleration;
   a->pushed_[2] = a->radius;
   a->pushed_[3] = a->height;
+  a->pushedAvoid_ = true;
+  a->nearEnd_ = false;
   a->written_ = glm::vec3(snapped[0], snapped[1], snapped[2]);
   if (a->updatePosition) a->transform()->SetPosition(a->written_);
   agents_.push_back(a);
@@ -99,6 +134,7 @@ void NavWorld::Leave(NavAgent* a) {
 
 void NavWorld::Step(float dt) {
   if (!crowd_ || !(dt > 0)) return;
+  if (mesh_.doorVersion() != doorsSeen_) DoorsChanged();
   // Copy: a warp below leaves and rejoins, which reorders the list.
   std::vector<NavAgent*> list = agents_;
   for (NavAgent* a : list) {

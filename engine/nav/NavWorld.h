@@ -32,11 +32,21 @@ class NavWorld final : public FrameSystem {
   static NavWorld* current() { return current_; }
 
   // Bakes the mesh (see NavMesh::Bake) and puts the agents back on it, each heading for the
-  // destination it had. Returns false, with no mesh, on bad input.
+  // destination it had. Returns false, with no mesh, on bad input. Door states carry over
+  // by index (see NavMesh).
   bool Bake(std::span<const glm::vec3> vertices, std::span<const int> indices,
             const NavBakeSettings& settings = {});
   const NavMesh& mesh() const { return mesh_; }
   NavMesh& mesh() { return mesh_; }
+
+  // Opens or closes door `door` of the mesh (see NavMesh::SetDoorOpen) and sets the agents it
+  // concerns on their new way at once: a walk whose path crosses a door that closes goes on
+  // toward the nearest point it can still reach (pathStatus Partial, one warning), and a walk
+  // left Partial heads for its destination again when a door opens. A door changed through
+  // mesh() directly has the same effect at the next Step. False for an index not a door.
+  bool SetDoorOpen(int door, bool open);
+  bool IsDoorOpen(int door) const { return mesh_.IsDoorOpen(door); }
+  int doorCount() const { return mesh_.doorCount(); }
 
   // Moves every agent by `dt` seconds; OnPhase calls it in the tween step.
   void Step(float dt);
@@ -51,6 +61,7 @@ class NavWorld final : public FrameSystem {
   void Leave(NavAgent* a);
   dtCrowd* crowd() const { return crowd_.get(); }
   void ResetCrowd();
+  void DoorsChanged();
 
   struct CrowdDeleter {
     void operator()(dtCrowd* c) const;
@@ -61,6 +72,7 @@ class NavWorld final : public FrameSystem {
   NavMesh mesh_;
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
   std::vector<NavAgent*> agents_;  // joined ones
+  unsigned doorsSeen_ = 0;         // the mesh's doorVersion() last acted on
 };
 
 }  // namespace engine::nav

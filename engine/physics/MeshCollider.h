@@ -26,6 +26,9 @@ class MeshCollider : public Collider {
   bool SetMesh(std::span<const glm::vec3> positions, std::span<const uint32_t> indices);
   void Clear();
   size_t triangleCount() const { return indices_.size() / 3; }
+  // The triangles as SetMesh took them (local space, before scale), for those that bake from them.
+  const std::vector<glm::vec3>& positions() const { return positions_; }
+  const std::vector<uint32_t>& indices() const { return indices_; }
 
  protected:
   ShapeKey Key() const override { return {static_cast<float>(version_), 0, 0, 0, 0, 0}; }

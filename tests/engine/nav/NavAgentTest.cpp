@@ -1,3 +1,4 @@
+#include "NavLogCapture.h"
 #include "NavTestGeometry.h"
 #include "engine/core/Runtime.h"
 #include "engine/nav/Nav.h"
@@ -17,6 +18,9 @@ using engine::nav::NavPathStatus;
 using engine::nav::NavWorld;
 
 constexpr float kFrame = 1.f / 60.f;
+
+using navtest::Logged;
+using navtest::Says;
 
 class NavAgentTest : public ::testing::Test {
  protected:
@@ -93,17 +97,69 @@ TEST_F(NavAgentTest, WalksAroundTheWallAndStopsWithinStoppingDistance) {
   }
 }
 
-TEST_F(NavAgentTest, UnreachableDestinationIsRefusedAndTheWalkKept) {
+TEST_F(NavAgentTest, UnreachableTargetIsWalkedTowardAndArrivedAtOnItsNearSide) {
   Load();
   NavAgent* a = agents[0];
-  glm::vec3 goal{8, 0, -3};
-  ASSERT_TRUE(a->SetDestination(goal));
-  EXPECT_FALSE(a->SetDestination({4, 0, -7}));   // inside the closed room
-  EXPECT_FALSE(a->SetDestination({40, 0, 40}));  // off the mesh
-  EXPECT_EQ(a->destination(), goal);
-  EXPECT_GT(WalkUntilArrived(a, 60 * 10), 0);
-  EXPECT_LE(glm::distance(Pos(a), goal), 0.1f);
+  glm::vec3 inside{4, 0, -7};  // the closed room
+  auto lines = Logged([&] {
+    EXPECT_TRUE(a->SetDestination(inside));
+    EXPECT_TRUE(a->SetDestination(inside));  // asked again, as NPC code may each frame
+  });
+  EXPECT_EQ(navtest::CountSaying(lines, "NavAgent 'npc': destination (4.00, 0.00, -7.00) cannot be reached"), 1);
+  EXPECT_EQ(a->pathStatus(), NavPathStatus::Partial);
+  EXPECT_EQ(a->destination(), inside);
+  EXPECT_GT(a->remainingDistance(), 1.f);
+  ASSERT_GT(WalkUntilArrived(a, 60 * 10), 0);
+  glm::vec3 p = Pos(a);
+  EXPECT_FALSE(p.x > 2 && p.x < 6 && p.z > -9 && p.z < -5) << p.x << ", " << p.z;
+  EXPECT_LT(glm::distance(p, inside), 2.8f) << "by the room's wall";
+  EXPECT_EQ(a->pathStatus(), NavPathStatus::Partial);
+  for (int i = 0; i < 30; ++i) rt.Frame(kFrame);
+  EXPECT_LT(glm::distance(Pos(a), p), 0.01f);
+
+  // A reachable destination afterwards is complete again.
+  ASSERT_TRUE(a->SetDestination({-5, 0, -3}));
   EXPECT_EQ(a->pathStatus(), NavPathStatus::Complete);
+}
+
+TEST_F(NavAgentTest, TargetWithNoMeshNearLeavesTheAgentStanding) {
+  Load();
+  NavAgent* a = agents[0];
+  ASSERT_TRUE(a->SetDestination({8, 0, -3}));
+  for (int i = 0; i < 30; ++i) rt.Frame(kFrame);
+  auto lines = Logged([&] {
+    EXPECT_FALSE(a->SetDestination({40, 0, 40}));
+    EXPECT_FALSE(a->SetDestination({40, 0, 40}));
+  });
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("NavAgent 'npc': destination (40.00, 0.00, 40.00) has no navigation mesh"),
+            std::string::npos);
+  EXPECT_FALSE(a->hasPath());
+  EXPECT_FALSE(a->pathPending());
+  EXPECT_EQ(a->remainingDistance(), 0.f);
+  EXPECT_EQ(a->pathStatus(), NavPathStatus::Invalid);
+  glm::vec3 at = Pos(a);
+  for (int i = 0; i < 30; ++i) rt.Frame(kFrame);
+  EXPECT_LT(glm::distance(Pos(a), at), 0.01f);
+}
+
+// Where waiting callers used to wait for ever: a destination against a wall (the avoidance
+// shied from it) and one beside a neighbour standing at its own (the separation pushed off).
+TEST_F(NavAgentTest, ArrivesAgainstWallsAndBesideOthersStanding) {
+  starts = {{-8, 0, 5}, {-8, 0, 8}};
+  Load();
+  NavAgent* wall = agents[0];
+  NavAgent* other = agents[1];
+  ASSERT_TRUE(other->SetDestination({3, 0, 6.5f}));
+  ASSERT_GT(WalkUntilArrived(other, 60 * 10), 0);
+  ASSERT_TRUE(wall->SetDestination({4, 0, 0.2f}));  // inside the wall: snaps to its north face
+  EXPECT_EQ(wall->pathStatus(), NavPathStatus::Complete);
+  ASSERT_GT(WalkUntilArrived(wall, 60 * 10), 0);
+  EXPECT_NEAR(Pos(wall).z, 0.9f, 0.15f);
+  ASSERT_TRUE(wall->SetDestination({3, 0, 5}));  // 1.5 m from the other, who stays put
+  ASSERT_GT(WalkUntilArrived(wall, 60 * 10), 0);
+  EXPECT_LE(glm::distance(Pos(wall), glm::vec3(3, 0, 5)), 0.1f);
+  EXPECT_LE(glm::distance(Pos(other), glm::vec3(3, 0, 6.5f)), 0.1f);
 }
 
 TEST_F(NavAgentTest, ResetPathStopsAtOnceAndStoppedHoldsUntilReleased) {
@@ -228,6 +284,57 @@ TEST(NavWorldCurrent, NestsAndOutlivesNoAgent) {
   EXPECT_FALSE(agent->SetDestination({1, 0, 1}));
   rt.Frame(kFrame);
   EXPECT_EQ(NavWorld::current(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using engine::nav::NavBakeSettings;
+
+TEST_F(NavAgentTest, DoorClosingAheadTurnsTheWalkAndOpeningResumesIt) {
+  Load();
+  auto g = navtest::WalledFloor();
+  NavBakeSettings s;
+  s.doors.push_back({{6, -1, -1}, {10, 1, 1}, true});  // the gap east of the wall
+  ASSERT_TRUE(world.Bake(g.vertices, g.indices, s));
+  NavAgent* a = agents[0];
+  glm::vec3 goal{-5, 0, 5};
+  ASSERT_TRUE(a->SetDestination(goal));
+  for (int i = 0; i < 60; ++i) rt.Frame(kFrame);
+  EXPECT_EQ(a->pathStatus(), NavPathStatus::Complete);
+
+  auto lines = Logged([&] { EXPECT_TRUE(world.SetDoorOpen(0, false)); });
+  EXPECT_TRUE(Says(lines, "NavAgent 'npc': destination (-5.00, 0.00, 5.00) cannot be reached"));
+  EXPECT_EQ(a->pathStatus(), NavPathStatus::Partial);
+  ASSERT_GT(WalkUntilArrived(a, 60 * 10), 0);
+  // The reachable point nearest the goal is on the south face of the wall, straight below it.
+  EXPECT_LT(glm::distance(Pos(a), glm::vec3(-5, 0, -0.9f)), 0.3f);
+
+  // Opened behind the world's back, through the mesh: the next step notices.
+  world.mesh().SetDoorOpen(0, true);
+  ASSERT_GT(WalkUntilArrived(a, 60 * 15), 0);
+  EXPECT_LE(glm::distance(Pos(a), goal), 0.1f);
+  EXPECT_EQ(a->pathStatus(), NavPathStatus::Complete);
+}
+
+TEST_F(NavAgentTest, CrowdGoesTheLongWayRoundAClosedDoor) {
+  // A wall across the middle with a gap at either end; the east gap is a closed door.
+  navtest::Geometry g;
+  g.Floor(-10, -10, 10, 10);
+  g.Box({-6, 0, -0.5f}, {6, 3, 0.5f});
+  NavBakeSettings s;
+  s.doors.push_back({{6, -1, -1}, {10, 1, 1}, false});
+  ASSERT_TRUE(world.Bake(g.vertices, g.indices, s));
+  starts = {{5, 0, -3}};
+  Load();
+  NavAgent* a = agents[0];
+  ASSERT_TRUE(a->SetDestination({5, 0, 3}));
+  EXPECT_EQ(a->pathStatus(), NavPathStatus::Complete);
+  bool east = false;
+  ASSERT_GT(WalkUntilArrived(a, 60 * 20, [&] { east |= Pos(a).x > 6; }), 0);
+  EXPECT_FALSE(east);
+  EXPECT_LE(glm::distance(Pos(a), glm::vec3(5, 0, 3)), 0.1f);
 }
 
 }  // namespace

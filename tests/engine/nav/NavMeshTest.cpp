@@ -1,3 +1,4 @@
+#include "NavLogCapture.h"
 #include "NavTestGeometry.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
@@ -9,8 +10,13 @@
 
 namespace {
 
+using engine::nav::NavBakeSettings;
+using engine::nav::NavDoorVolume;
 using engine::nav::NavMesh;
 using engine::nav::NavPathStatus;
+
+using navtest::Logged;
+using navtest::Says;
 
 class NavMeshTest : public ::testing::Test {
  protected:
@@ -108,6 +114,82 @@ TEST(NavMeshBake, BadGeometryLeavesNoMeshAndSaysWhy) {
   NavMesh m;
   EXPECT_TRUE(m.Bake(ok.vertices, ok.indices));
   EXPECT_GT(m.polygonCount(), 0);
+}
+
+// The walled floor's only way north is the gap east of the wall; a door there, and one in
+// the closed room's south wall cut open for it.
+NavBakeSettings GapDoor(bool open) {
+  NavBakeSettings s;
+  s.doors.push_back({{6, -1, -1}, {10, 1, 1}, open});
+  return s;
+}
+
+TEST(NavMeshDoors, ClosedDoorShutsTheWayAndOpeningRestoresIt) {
+  auto g = navtest::WalledFloor();
+  NavMesh m;
+  ASSERT_TRUE(m.Bake(g.vertices, g.indices, GapDoor(false)));
+  ASSERT_EQ(m.doorCount(), 1);
+  EXPECT_GT(m.doorPolygonCount(0), 0);
+  EXPECT_FALSE(m.IsDoorOpen(0));
+  glm::vec3 south{-5, 0, -3}, north{-5, 0, 5};
+
+  auto shut = m.FindPath(south, north);
+  EXPECT_EQ(shut.status, NavPathStatus::Partial);
+  ASSERT_FALSE(shut.corners.empty());
+  EXPECT_LT(shut.corners.back().z, -0.5f) << "ends on the south side";
+  EXPECT_TRUE(m.Raycast({8, 0, -3}, {8, 0, 3}).hit) << "a closed doorway is a wall";
+  auto inDoorway = m.FindNearestPoint({8, 0, 0}, 2);
+  ASSERT_TRUE(inDoorway);
+  EXPECT_GT(std::abs(inDoorway->z), 0.9f) << "nothing to stand on inside a closed door";
+
+  EXPECT_TRUE(m.SetDoorOpen(0, true));
+  EXPECT_TRUE(m.IsDoorOpen(0));
+  auto open = m.FindPath(south, north);
+  EXPECT_EQ(open.status, NavPathStatus::Complete);
+  EXPECT_FALSE(m.Raycast({8, 0, -3}, {8, 0, 3}).hit);
+  unsigned v = m.doorVersion();
+  EXPECT_TRUE(m.SetDoorOpen(0, true));
+  EXPECT_EQ(m.doorVersion(), v) << "no change, nothing for agents to replan";
+  EXPECT_TRUE(m.SetDoorOpen(0, false));
+  EXPECT_EQ(m.FindPath(south, north).status, NavPathStatus::Partial);
+}
+
+TEST(NavMeshDoors, RebakeKeepsDoorStatesByIndexAndClearForgetsThem) {
+  auto g = navtest::WalledFloor();
+  NavMesh m;
+  ASSERT_TRUE(m.Bake(g.vertices, g.indices, GapDoor(true)));
+  m.SetDoorOpen(0, false);
+  NavBakeSettings two = GapDoor(true);
+  two.doors.push_back({{-9, -1, 6}, {-7, 1, 8}, false});  // a patch of open floor
+  ASSERT_TRUE(m.Bake(g.vertices, g.indices, two));
+  ASSERT_EQ(m.doorCount(), 2);
+  EXPECT_FALSE(m.IsDoorOpen(0)) << "kept from before, not the settings' open";
+  EXPECT_FALSE(m.IsDoorOpen(1)) << "new: as its settings say";
+  EXPECT_EQ(m.FindPath({-5, 0, -3}, {-5, 0, 5}).status, NavPathStatus::Partial);
+  m.Clear();
+  EXPECT_EQ(m.doorCount(), 0);
+  ASSERT_TRUE(m.Bake(g.vertices, g.indices, GapDoor(true)));
+  EXPECT_TRUE(m.IsDoorOpen(0));
+}
+
+TEST(NavMeshDoors, BadDoorsAreLoggedAndChangeNothing) {
+  auto g = navtest::WalledFloor();
+  NavBakeSettings s;
+  s.doors.push_back({{6, -1, 1}, {10, 1, -1}, false});         // min above max
+  s.doors.push_back({{50, -1, 50}, {52, 1, 52}, false});       // off the floor
+  s.doors.push_back({{6, -1, -1}, {10, 1, 1}, true});          // the real one
+  NavMesh m;
+  auto lines = Logged([&] { ASSERT_TRUE(m.Bake(g.vertices, g.indices, s)); });
+  EXPECT_TRUE(Says(lines, "door 0 has an unusable box"));
+  EXPECT_TRUE(Says(lines, "door 1 (50.00, -1.00, 50.00)..(52.00, 1.00, 52.00) covers no walkable floor"));
+  EXPECT_EQ(m.doorPolygonCount(0), 0);
+  EXPECT_EQ(m.doorPolygonCount(1), 0);
+  EXPECT_EQ(m.FindPath({-5, 0, -3}, {-5, 0, 5}).status, NavPathStatus::Complete);
+  for (int bad : {-1, 3}) {
+    auto said = Logged([&] { EXPECT_FALSE(m.SetDoorOpen(bad, false)); });
+    EXPECT_TRUE(Says(said, "there is no door")) << bad;
+    EXPECT_FALSE(m.IsDoorOpen(bad));
+  }
 }
 
 }  // namespace
