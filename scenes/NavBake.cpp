@@ -70,6 +70,7 @@ bool BakeNavigation(engine::Scene& scene, const nlohmann::json& settings) {
   bake.cellHeight = Value<float>(settings, "cellHeight", bake.cellHeight);
   bake.agentRadius = Value<float>(settings, "agentRadius", bake.agentRadius);
   bake.agentHeight = Value<float>(settings, "agentHeight", bake.agentHeight);
+  bake.agentMaxClimb = Value<float>(settings, "agentMaxClimb", bake.agentMaxClimb);
 
   // Doors move: they are doorways of the mesh instead of walls in it.
   auto addDoor = [&](engine::GameObject* o, bool open, std::function<void(bool)>& hook) {

@@ -9,7 +9,8 @@
 
 namespace scenes {
 
-// `settings`: optional "cellSize", "cellHeight", "agentRadius", "agentHeight". False (with a
+// `settings`: optional "cellSize", "cellHeight", "agentRadius", "agentHeight",
+// "agentMaxClimb". False (with a
 // log line) when there is no navigation world or nothing walkable; the characters then stand.
 bool BakeNavigation(engine::Scene& scene, const nlohmann::json& settings);
 

@@ -40,7 +40,12 @@ void Prisoner::SwitchState(PrisonState state) {
     for (const auto& p : animator->parameters())
       if (p.type == engine::anim::ParamType::Bool) animator->SetBool(p.name, false);
   SetAnimSpeed(1);
-  if (agent) agent->updatePosition = true;  // off while seated on a bench
+  if (agent && !agent->updatePosition) {
+    // Up from the bench: back where the walk ended, so the agent carries on from its own
+    // place on the mesh rather than being warped to whatever lies nearest the bench.
+    transform()->SetPosition(standPos_);
+    agent->updatePosition = true;
+  }
   currntState = state;
   switch (state) {
     case PrisonState::idle: MoveToPos(posIdle); break;
@@ -88,6 +93,7 @@ void Prisoner::SitDown() {
   SetFlag(sitting, true);
   if (!posSeat) return;
   if (agent) agent->updatePosition = false;
+  standPos_ = transform()->position();
   engine::Transform* t = transform();
   engine::tween::Tweens()
       .To([t] { return t->position(); }, [t](glm::vec3 p) { t->SetPosition(p); }, posSeat->position(), 0.4f)

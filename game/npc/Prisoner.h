@@ -60,6 +60,7 @@ class Prisoner : public NpcBase, public ILunchGoer {
   void SitDown();
   void StopIdle();
   engine::Routine IdleRoutine();
+  glm::vec3 standPos_{0.f};  // where he stood before sliding onto the bench
   bool tracksCount() const { return typeUpdate != UpdateThingsType::fill_energy; }
 };
 
