@@ -5,6 +5,12 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/Layers.h"
 #include "game/flow/FlowManager.h"
+#include "game/npc/Guard.h"
+#include "game/npc/ObjectToBuy.h"
+#include "game/npc/Prisoner.h"
+#include "game/prison/CellProps.h"
+#include "game/prison/ToiletDirt.h"
+#include "game/state/CurrencyManager.h"
 #include "game/player/CameraLook.h"
 #include "game/player/MovementController.h"
 #include "game/player/PlayerDigger.h"
@@ -30,6 +36,11 @@ std::string Clock() {
   auto* f = game::FlowManager::instance;
   if (!f || !f->timeText) return "";
   return f->timeText->text + "  DAY " + std::to_string(f->dayCount);
+}
+
+game::Guard* GuardOf(engine::Scene&) {
+  auto* f = game::FlowManager::instance;
+  return f ? dynamic_cast<game::Guard*>(f->guard) : nullptr;
 }
 
 float Wrap(float a) {
@@ -151,7 +162,10 @@ void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input
                                         "break the wall",                   "crawl into the hole",
                                         "pick up the shovel",               "dig down",
                                         "climb out with the jetpack", "walk back into the cell",
-                                        "collect ores",                    "lay the ores on the table"};
+                                        "collect ores",                    "lay the ores on the table",
+                                        "flush the dirt down the toilet",  "put the tool under the bed",      "slide the box back over the hole",
+                                        "knock for the guard",             "sell to the guard",
+                                        "take the takings",                "buy an upgrade"};
     ReleaseAll(input);
     return Fail(std::string("could not ") + kWhat[step_] + " in " + std::to_string(int(kStepLimit)) + " s", rt);
   }
@@ -286,6 +300,123 @@ void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input
       bool aimedTable = Aim(table->transform()->position() + glm::vec3(0, 0.78f, 0), rt, input, 2.f);
       if (aimedTable && ray && ray->interactObjNow == table)
         Tap("collectButton", rt, input);
+      return;
+    }
+    case 10: {  // the dug dirt down the toilet
+      auto* toilet = digger->toiletDirt;
+      if (!toilet || toilet->IsSafe()) {
+        Press("openButton", false, rt, input);
+        return Next("flushed the dirt down the toilet", rt);
+      }
+      if (toilet->count != lastDirt_) {
+        Press("openButton", false, rt, input);  // each flush is a hold of its own
+        lastDirt_ = toilet->count;
+        return;
+      }
+      if (Aim(toilet->transform()->position() + glm::vec3(0, 0.45f, 0), rt, input)) Press("openButton", true, rt, input);
+      return;
+    }
+    case 11: {  // the tool out of sight before the guard comes
+      auto* bed = digger->hideBed;
+      if (!bed || bed->isHiding) {
+        Press("openButton", false, rt, input);
+        return Next("put the tool under the bed", rt);
+      }
+      if (Aim(bed->transform()->position() + glm::vec3(0, 0.3f, 0), rt, input)) Press("openButton", true, rt, input);
+      return;
+    }
+    case 12: {  // and the hole hidden
+      if (!box || (!box->isOpen && !box->isMoving)) {
+        Press("openButton", false, rt, input);
+        return Next("slid the box back over the hole", rt);
+      }
+      if (box->isMoving) return;
+      if (Aim(box->transform()->position() + glm::vec3(0, 0.5f, 0), rt, input)) Press("openButton", true, rt, input);
+      return;
+    }
+    case 13: {  // knock on the cell door: the guard comes now
+      auto* guard = GuardOf(scene);
+      if (guard && guard->gameObject()->activeSelf()) {
+        Press("openButton", false, rt, input);
+        return Next("knocked on the cell door; the guard is coming", rt);
+      }
+      auto* knock = scene.Find("KnockDoor");
+      if (knock && Aim(knock->transform().position(), rt, input, 2.f)) Press("openButton", true, rt, input);
+      return;
+    }
+    case 14: {  // he looks the cell over and offers to buy what lies on the table
+      auto* guard = GuardOf(scene);
+      auto* flow = game::FlowManager::instance;
+      if (flow && flow->isBusted) return Fail("busted: " + std::string(engine::NameOf(flow->reasonDie)), rt);
+      if (guard && guard->currentState == game::GuardState::Giving) {
+        if (tapping_) return Tap("sellButton", rt, input);
+        return Next("sold the table to the guard", rt);
+      }
+      if (guard && guard->currentState == game::GuardState::Returning) return Fail("the guard left without buying", rt);
+      auto* panel = engine::ui::FindControl(scene, "sellButton");
+      if (tapping_ || (panel && panel->activeInHierarchy())) Tap("sellButton", rt, input);
+      return;
+    }
+    case 15: {  // the takings, held out in his hand
+      auto* guard = GuardOf(scene);
+      if (!guard || guard->currentState != game::GuardState::Giving) {
+        Press("openButton", false, rt, input);
+        auto* c = game::CurrencyManager::Instance;
+        return Next("took the takings; money " + std::to_string(c ? c->currentMoney : 0), rt);
+      }
+      if (!guard->giveObj || !guard->giveObj->activeInHierarchy()) return;
+      if (Aim(guard->giveObj->transform().position() + glm::vec3(0, 0.08f, 0), rt, input, 1.f))
+        Press("openButton", true, rt, input);
+      return;
+    }
+    case 16: {  // to the bars, where a trader holds out the next item
+      auto* c = game::CurrencyManager::Instance;
+      if (!trader_) {
+        // The dearest item the money covers, of the two who trade through the bars.
+        for (auto* goer : game::FlowManager::instance->prisoners) {
+          auto* p = dynamic_cast<game::Prisoner*>(goer);
+          if (!p || !p->IsPresent() || p->posSell->position().z > 0) continue;
+          if (p->typeUpdate != game::UpdateThingsType::fill_energy && game::Prisoner::GetUpdated(p->typeUpdate) >= static_cast<int>(p->objectToBuys.size()))
+            continue;
+          int price = p->objectToBuys.empty() ? 1 << 30 : p->objectToBuys[std::min<size_t>(p->indexUpdate, p->objectToBuys.size() - 1)]->properties().price;
+          if (c && price <= c->currentMoney && (!trader_ || price > tradePrice_)) trader_ = p, tradePrice_ = price;
+        }
+        if (!trader_) return Next("nothing to buy with " + std::to_string(c ? c->currentMoney : 0), rt);
+        tradeMoney_ = c->currentMoney;
+      }
+      if (c && c->currentMoney < tradeMoney_) {
+        if (tapping_) return Tap("buyButton", rt, input);
+        // Paid: wait for the item to land in the hands, then step back from the bars.
+        if (trader_->currentObj && trader_->giveObj && trader_->giveObj->activeSelf() && trader_->animator &&
+            trader_->animator->speed != 0)
+          return;
+        Key(engine::input::Key::S, false, input);
+        return Next("bought " + lastItem_ + " for " + std::to_string(tradeMoney_ - c->currentMoney) + " from " +
+                        trader_->gameObject()->name,
+                    rt);
+      }
+      // Walk to the bars in front of him.
+      glm::vec3 spot = trader_->posSell->position() + glm::vec3(0, 0, 1.05f);
+      glm::vec2 flat{spot.x - body.x, spot.z - body.z};
+      if (glm::length(flat) > 0.15f) {
+        bool facing = Aim({spot.x, 1.5f, spot.z}, rt, input, 5.f);
+        Key(engine::input::Key::W, facing, input);
+        return;
+      }
+      Key(engine::input::Key::W, false, input);
+      auto* item = trader_->currentObj;
+      if (!item || !trader_->giveObj || !trader_->giveObj->activeSelf()) return;
+      auto* ray = scene.FindObjectOfType<game::InteractObjs>();
+      if (tapping_) return Tap(buyStage_ ? "buyButton" : "collectButton", rt, input);
+      bool aimed = Aim(item->transform()->position(), rt, input, 1.f);
+      auto* buyUi = engine::ui::FindControl(scene, "buyButton");
+      if (buyUi && buyUi->activeInHierarchy()) {
+        lastItem_ = item->properties().name;
+        buyStage_ = true;
+        return Tap("buyButton", rt, input);
+      }
+      buyStage_ = false;
+      if (aimed && ray && ray->interactObjNow == item) Tap("collectButton", rt, input);
       return;
     }
   }

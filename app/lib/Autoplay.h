@@ -4,13 +4,19 @@
 // a finger dragging the free screen to look, fingers on the HUD's buttons, the desktop keys.
 // It plays the way down — the pen from under the bed, the box aside, the wall broken, into the
 // crawl space, the shovel picked up, digging, out with the jetpack — then fills the bag with
-// the ores it can reach, goes back into the cell and lays them on the table. Each step is
+// the ores it can reach, goes back into the cell and lays them on the table; then it flushes the
+// dirt down the toilet, hides the tool under the bed and the hole behind the box, knocks for the guard, sells him the table,
+// takes the takings and buys what the money covers from a trader at the bars. Each step is
 // printed as it is done with the in-game day and time; a step it cannot finish in time is
 // reported with the reason.
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 
 #include <functional>
+
+namespace game {
+class Prisoner;
+}
 #include <string>
 #include <vector>
 
@@ -26,7 +32,7 @@ class Autoplay {
   bool failed() const { return failed_; }
 
  private:
-  static constexpr int kSteps = 10;
+  static constexpr int kSteps = 17;
   bool Aim(glm::vec3 target, engine::Runtime& rt, engine::input::Input& input, float tolerance = 1.5f);
   void Press(const char* control, bool down, engine::Runtime& rt, engine::input::Input& input);
   void Key(engine::input::Key k, bool down, engine::input::Input& input);
@@ -47,6 +53,13 @@ class Autoplay {
   std::string pressed_;
   std::vector<engine::input::Key> keys_;
   bool tapping_ = false;
+  // The purchase at the bars.
+  game::Prisoner* trader_ = nullptr;
+  int tradePrice_ = 0;
+  int tradeMoney_ = 0;
+  bool buyStage_ = false;
+  int lastDirt_ = -1;
+  std::string lastItem_;
 };
 
 }  // namespace app
