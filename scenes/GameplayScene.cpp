@@ -26,6 +26,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "scenes/Hud.h"
 #include "scenes/LifeWiring.h"
+#include "scenes/UpgradePanelBuilder.h"
 #include "scenes/Usable.h"
 #include "scenes/OreMeshes.h"
 #include "scenes/StaticColliders.h"
@@ -378,7 +379,8 @@ void BuildGameplay(engine::Scene& scene) {
   help->panel = hud.Node("HelpPanel");
   help->text = hud.Part<engine::ui::Text>("HelpText");
   BuildDigging(scene, data, hud, playerObj, playerObj->transform().Find("Main Camera")->gameObject());
-  WireLife(scene, hud, playerObj);
+  WireLife(scene, hud, playerObj, canvasObj, cameraObj);
+  BuildUpgradePanel(scene, canvasObj);
 }
 
 }  // namespace scenes

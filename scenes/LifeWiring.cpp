@@ -10,7 +10,11 @@
 #include "game/prison/ToiletDirt.h"
 #include "game/prison/Triggers.h"
 #include "game/underground/RandomObjectSpawner.h"
+#include "game/trade/Flower.h"
+#include "game/trade/WaterToGive.h"
+#include "scenes/FlowerBuilder.h"
 #include "scenes/Hud.h"
+#include "ui/FlowerPopups.h"
 #include "scenes/NavBake.h"
 #include "scenes/PrisonLife.h"
 #include "scenes/SceneData.h"
@@ -26,7 +30,8 @@ void OnClick(const Hud& hud, const char* name, std::function<void()> fn) {
 }
 }  // namespace
 
-void WireLife(engine::Scene& scene, const Hud& hud, engine::GameObject* playerObj) {
+void WireLife(engine::Scene& scene, const Hud& hud, engine::GameObject* playerObj, engine::GameObject* canvas,
+              engine::GameObject* camera) {
   auto* flow = scene.FindObjectOfType<game::FlowManager>();
   auto* ui = scene.FindObjectOfType<game::UIManager>();
   if (!flow || !ui) {
@@ -67,6 +72,20 @@ void WireLife(engine::Scene& scene, const Hud& hud, engine::GameObject* playerOb
   OnClick(hud, "dieButton", [flow] { flow->OnClickDie(); });
   OnClick(hud, "reviveAdButton", [flow] { flow->OnClickRevive(); });
   OnClick(hud, "reviveMoneyButton", [flow] { flow->ReviveByMoney(); });
+
+  // The flower shown at lunch, and the bottles the player pays with.
+  auto flower = BuildFlower(scene, canvas, camera ? &camera->transform() : nullptr);
+  flow->flower = flower.flower;
+  if (flower.flower) flower.flower->rewardedAds = ads;
+  if (flower.popups) {
+    flower.popups->ads = ads;
+    flower.popups->rewardedAds = ads;
+  }
+  auto bottles = BuildWaterBottles(scene, camera);
+  if (digger && bottles.give)
+    digger->payBottles = [give = bottles.give](int price, engine::Transform* to, std::function<void()> done) {
+      give->Give(price, to, std::move(done));
+    };
 
   nlohmann::json data = LoadData("prisoners.json");
   BakeNavigation(scene, data.value("navigation", nlohmann::json::object()));

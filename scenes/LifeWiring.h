@@ -8,6 +8,7 @@ namespace scenes {
 
 class Hud;
 
-void WireLife(engine::Scene& scene, const Hud& hud, engine::GameObject* playerObj);
+void WireLife(engine::Scene& scene, const Hud& hud, engine::GameObject* playerObj, engine::GameObject* canvas,
+              engine::GameObject* camera);
 
 }  // namespace scenes

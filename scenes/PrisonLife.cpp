@@ -15,6 +15,7 @@
 #include "game/prison/CellProps.h"
 #include "game/prison/Doors.h"
 #include "game/trade/WaterToTake.h"
+#include "scenes/FlowerBuilder.h"
 #include "scenes/SceneData.h"
 #include "scenes/SceneParts.h"
 #include "scenes/UpgradeData.h"
@@ -109,21 +110,12 @@ game::Guard* BuildGuard(engine::Scene& scene, const json& g, engine::GameObject*
   guard->agent = Walker(c.root, Value<float>(g, "speed", 2.2f));
 
   // The takings: a pack of bottles he holds out after a sale.
-  auto* pack = scene.CreateObject("Takings", c.hand->gameObject());
-  auto* blue = NewMaterial(scene, "", {0.35f, 0.65f, 0.95f, 1}, 0);
-  for (int i = 0; i < 3; ++i) {
-    auto* b = MeshObject(scene, "Takings/bottle", pack, Mesh::Cylinder(0.03f, 0.2f, 10), blue);
-    b->transform().localPosition = {(i - 1) * 0.065f, 0.08f, 0.05f};
+  if (auto* take = BuildTakings(scene, c.hand->gameObject())) {
+    take->claim = [flow] {
+      if (flow) flow->ClaimGuardGiving();
+    };
+    guard->giveObj = take->gameObject();
   }
-  Reachable(pack, glm::vec3(0.45f));
-  auto* take = pack->AddComponent<game::WaterToTake>();
-  take->col = pack->GetComponent<engine::physics::Collider>();
-  take->sound = game::AudioControl::Instance;
-  take->claim = [flow] {
-    if (flow) flow->ClaimGuardGiving();
-  };
-  pack->SetActive(false);
-  guard->giveObj = pack;
 
   guard->goneAtStart = !Value<bool>(g, "startActive", false);
   return guard;

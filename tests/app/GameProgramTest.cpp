@@ -156,26 +156,30 @@ TEST_F(GameProgram, UnusableDataDirectoryIsAnErrorNotACrash) {
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
-TEST_F(GameProgram, AutoplayDigsTheWayDownAndReportsEveryHourOfOneDay) {
-  auto r = Run("--autoplay --summary");
+TEST_F(GameProgram, AutoplayPlaysTheWholeLoopAndReportsEveryHourOfOneDay) {
+  auto r = Run("--autoplay --pref IndexMission=14 --summary");
   ASSERT_EQ(r.code, 0) << r.err;
   for (const char* step : {"took the pen from under the bed", "slid the box aside", "broke the wall",
                            "crawled into the hole", "picked up the shovel", "dug down to", "flew back up with the jetpack",
-                           "walked back into the cell", "filled the bag", "ores on the table, worth"})
+                           "walked back into the cell", "filled the bag", "ores on the table, worth",
+                           "flushed the dirt down the toilet", "put the tool under the bed", "slid the box back over the hole",
+                           "knocked on the cell door", "sold the table to the guard", "took the takings", "bought "})
     EXPECT_NE(r.out.find(step), std::string::npos) << step << "\n" << r.out;
   EXPECT_EQ(r.out.find("autoplay stopped"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("07:00  DAY 1"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("23:00  DAY 1"), std::string::npos);
+  EXPECT_NE(r.out.find("12:00  DAY 1  event lunch"), std::string::npos);
   EXPECT_NE(r.out.find("00:00  DAY 2"), std::string::npos);
   EXPECT_NE(r.out.find("06:00  DAY 2"), std::string::npos);
   auto s = LastLine(r.out);
   EXPECT_EQ(s["day"], 2);
   EXPECT_EQ(s["wallsBroken"], 1);
-  EXPECT_EQ(s["tool"], "shovel");
   EXPECT_GT(s["terrainChunksEdited"].get<int>(), 0);
-  EXPECT_GT(s["table"]["count"].get<int>(), 0) << "ores found underground lie on the table";
-  EXPECT_GT(s["table"]["price"].get<int>(), 0);
-  EXPECT_EQ(s["bag"]["count"], 0);
+  EXPECT_EQ(s["table"]["count"], 0) << "the guard bought what lay on the table";
+  EXPECT_FALSE(s["busted"].get<bool>());
+  EXPECT_GT(s["money"].get<int>(), 0);
+  int bought = 0;
+  for (auto& [track, level] : s["upgrades"].items()) bought += level.get<int>();
+  EXPECT_GT(bought, 0) << "a level of some track was bought and saved";
 }
 
 }  // namespace

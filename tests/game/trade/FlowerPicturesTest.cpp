@@ -1,0 +1,111 @@
+// Pictures of the flower and the bottles for people to look at: written only when
+// UC_SCREENSHOT_DIR names a folder (a growing and a ripe flower in the canteen, the harvest
+// and speed-up popups over it, and the bottles rising into the player's view).
+#include "engine/render/RenderFixture.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/Ui.h"
+#include "engine/prefs/PrefStore.h"
+#include "game/trade/Flower.h"
+#include "game/trade/WaterToGive.h"
+#include "scenes/FlowerBuilder.h"
+#include "ui/FlowerPopups.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace render_test {
+namespace {
+
+class FlowerPictures : public RenderTest {};
+
+TEST_F(FlowerPictures, GrowingRipeHarvestAndBottles) {
+  const char* dir = std::getenv("UC_SCREENSHOT_DIR");
+  if (!dir || !*dir) GTEST_SKIP() << "set UC_SCREENSHOT_DIR to write the pictures";
+  renderer_->SetSize(1280, 720);
+  auto store = engine::PrefStore::InMemory();
+  engine::SetPrefs(store.get());
+  engine::tween::TweenSystem tweens;
+  rt_->AddSystem(&tweens);
+
+  scenes::FlowerParts parts;
+  scenes::BottleParts bottles;
+  engine::GameObject* target = nullptr;
+  Load([&](engine::Scene& s) {
+    BuildCellBlock(s);
+    auto* canvas = s.CreateObject("Canvas");
+    canvas->AddComponent<engine::ui::Canvas>();
+    auto* cam = s.Find("Main Camera");
+    parts = scenes::BuildFlower(s, canvas, &cam->transform());
+    bottles = scenes::BuildWaterBottles(s, cam);
+    target = s.CreateObject("PosCollect");
+  });
+  auto* cam = engine::render::Camera::main;
+  ASSERT_NE(cam, nullptr);
+  auto shoot = [&](const char* name) {
+    rt_->Frame(1.f / 60.f);
+    EXPECT_TRUE(renderer_->SavePng(std::filesystem::path(dir) / name));
+  };
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) rt_->Frame(1.f / 60.f);
+  };
+  auto lookAtFlower = [&](float distance) {
+    glm::vec3 pot = parts.flower->transform()->position();
+    cam->transform()->SetPosition(pot + glm::vec3(-0.72f, 0.45f, -0.72f) * distance);
+    cam->transform()->SetEulerAngles({10, 45, 0});
+  };
+  auto* f = parts.flower;
+  frames(1);
+
+  lookAtFlower(1.6f);
+  store->SetFloat("timeFlower1", 100);
+  f->OnShow();
+  f->OnUpdateTime();
+  frames(40);
+  shoot("flower_growing.png");
+  f->Interact();  // waters
+  f->Interact();  // offers the speed-up
+  frames(2);
+  shoot("flower_speedup_popup.png");
+  parts.popups->HideSpeedFlower();
+
+  f->OnHide();
+  store->SetFloat("timeFlower1", 960);
+  f->savedTime = static_cast<float>(rt_->time.time);
+  f->OnShow();
+  f->OnUpdateTime();
+  frames(40);
+  shoot("flower_stage3.png");
+
+  f->OnHide();
+  store->SetFloat("timeFlower1", 1199);
+  f->savedTime = static_cast<float>(rt_->time.time);
+  f->OnShow();
+  f->OnUpdateTime();
+  frames(40);
+  shoot("flower_ripe.png");
+
+  lookAtFlower(3.f);
+  frames(1);
+  shoot("flower_ripe_far.png");
+
+  f->Interact();  // harvest: the popup opens
+  frames(40);
+  shoot("flower_harvest_popup.png");
+  parts.popups->OnClaimFlower(false);
+
+  cam->transform()->SetPosition({1.5f, 1.6f, 1.3f});
+  cam->transform()->SetEulerAngles({8, 0, 0});
+  target->transform().SetPosition({1.5f, 1.3f, 3.0f});
+  bottles.give->Give(6, &target->transform(), {});
+  frames(30);
+  shoot("flower_bottles.png");
+  frames(12);
+  shoot("flower_bottles_flying.png");
+
+  rt_->RemoveSystem(&tweens);
+  rt_->Shutdown();
+  engine::SetPrefs(nullptr);
+}
+
+}  // namespace
+}  // namespace render_test

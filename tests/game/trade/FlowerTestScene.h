@@ -1,0 +1,135 @@
+#pragma once
+// A small scene for the flower and the water bottles: the canteen's pot, a canvas, a camera,
+// the mission chain and the money, with the real builders, the real tween system and an
+// in-memory store, stepped at 1/60 s. The links are recording fakes the tests read.
+#include "app/lib/EngineSystems.h"
+#include "engine/core/Runtime.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/ui/Ui.h"
+#include "game/Links.h"
+#include "game/missions/MissionManager.h"
+#include "game/state/CurrencyManager.h"
+#include "game/trade/Flower.h"
+#include "game/trade/WaterToGive.h"
+#include "game/trade/WaterToTake.h"
+#include "scenes/FlowerBuilder.h"
+#include "ui/FlowerPopups.h"
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace flower_test {
+
+struct Sound : game::ISoundFx {
+  int buttons = 0, interacts = 0;
+  void PlayAlert() override {}
+  void PlayButton() override { ++buttons; }
+  void PlayInteract() override { ++interacts; }
+  void PlayFootstep(int) override {}
+  void PlayCallGuard() override {}
+  void PlayToilet() override {}
+  void PlayDig() override {}
+};
+
+struct HudAds : game::IHudAds {
+  bool hidden = false;
+  void HideAds() override { hidden = true; }
+  void UnHideAds() override { hidden = false; }
+};
+
+// An ad layer that records every request; it rewards only when `grant` is set, the way a
+// finished rewarded ad would, and otherwise behaves like no ad being available.
+struct Ads : game::IAds, game::IRewardedAds {
+  bool grant = false;
+  std::vector<std::string> forced, rewarded;
+  void ShowFirstBanner() override {}
+  void ShowForcedAds(const std::string& placement) override { forced.push_back(placement); }
+  void ShowRewaredAds(const std::string& placement, std::function<void()> onReward) override {
+    rewarded.push_back(placement);
+    if (grant && onReward) onReward();
+  }
+};
+
+class Scene {
+ public:
+  static constexpr float kFrame = 1.0f / 60.0f;
+
+  explicit Scene(std::function<void(engine::PrefStore&)> before = {}) {
+    engine::SetPrefs(store_.get());
+    if (before) before(*store_);
+    rt_.RegisterScene("Flower", [this](engine::Scene& s) { Build(s); });
+    rt_.LoadScene("Flower");
+    Step();  // every Start has run
+  }
+  ~Scene() {
+    systems_.reset();
+    engine::SetPrefs(nullptr);
+  }
+
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) rt_.Frame(kFrame);
+  }
+  void StepSeconds(double s) { Step(static_cast<int>(std::lround(s / kFrame))); }
+  // One clock tick per call, the way the day clock drives the flower.
+  void Ticks(int n) {
+    for (int i = 0; i < n; ++i) parts.flower->OnUpdateTime();
+  }
+
+  engine::PrefStore& prefs() { return *store_; }
+  engine::Runtime& rt() { return rt_; }
+  bool Active(const char* name) {
+    auto* o = rt_.activeScene()->Find(name);
+    return o && o->activeInHierarchy();
+  }
+
+  scenes::FlowerParts parts;
+  scenes::BottleParts bottles;
+  game::WaterToTake* takings = nullptr;
+  game::CurrencyManager* currency = nullptr;
+  engine::GameObject* collectPoint = nullptr;
+  Sound sound;
+  HudAds hud;
+  Ads ads;
+  std::vector<std::string> buttonEvents;
+  int claims = 0;
+
+ private:
+  void Build(engine::Scene& s) {
+    auto* pot = s.CreateObject("Canteen/FlowerPlace/Pot");
+    pot->transform().SetPosition({26.3f, 0.8f, 8.2f});
+    auto* canvas = s.CreateObject("Canvas");
+    canvas->AddComponent<engine::ui::Canvas>();
+    auto* camera = s.CreateObject("Main Camera");
+    camera->transform().SetPosition({25.f, 1.6f, 8.2f});
+    s.CreateObject("MissionManager")->AddComponent<game::MissionManager>();
+    currency = s.CreateObject("CurrencyManager")->AddComponent<game::CurrencyManager>();
+    collectPoint = s.CreateObject("PosCollect");
+    collectPoint->transform().SetPosition({24.f, 1.f, 10.f});
+
+    parts = scenes::BuildFlower(s, canvas, &camera->transform());
+    auto log = [this](const std::string& e) { buttonEvents.push_back(e); };
+    parts.flower->sound = &sound;
+    parts.flower->rewardedAds = &ads;
+    parts.flower->logButton = log;
+    parts.popups->sound = &sound;
+    parts.popups->hud = &hud;
+    parts.popups->ads = &ads;
+    parts.popups->rewardedAds = &ads;
+    parts.popups->currency = currency;
+    parts.popups->logButton = log;
+
+    bottles = scenes::BuildWaterBottles(s, camera);
+    takings = scenes::BuildTakings(s, collectPoint);
+    takings->sound = &sound;
+    takings->claim = [this] { ++claims; };
+  }
+
+  std::unique_ptr<engine::PrefStore> store_ = engine::PrefStore::InMemory();
+  engine::Runtime rt_{1};
+  std::unique_ptr<app::EngineSystems> systems_ = std::make_unique<app::EngineSystems>(rt_);
+};
+
+}  // namespace flower_test
