@@ -3,6 +3,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PrefStore.h"
 #include "app/lib/EngineSystems.h"
+#include "game/flow/FlowManager.h"
+#include "game/npc/Guard.h"
+#include "game/npc/Prisoner.h"
 #include "scenes/GameplayScene.h"
 
 #include <benchmark/benchmark.h>
@@ -37,5 +40,42 @@ void BM_HeadlessFrame(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+// A frame at lunch while everybody walks to the canteen: the prisoners and the guard on the
+// navigation crowd, their animators, the doors swinging. The 600 frames measured are the first
+// ten seconds of the walk, when every one of them is on his way.
+void BM_HeadlessLunchFrame(benchmark::State& state) {
+  spdlog::set_level(spdlog::level::warn);
+  auto dir = std::filesystem::temp_directory_path() / ("undercell-bench-" + std::to_string(std::random_device{}()));
+  std::string err;
+  auto store = engine::PrefStore::Open(dir, &err);
+  if (!store) {
+    state.SkipWithError(err.c_str());
+    return;
+  }
+  engine::SetPrefs(store.get());
+  store->SetInt("IndexMission", 14);
+  {
+    engine::Runtime rt(1);
+    app::EngineSystems systems(rt);
+    rt.RegisterScene(scenes::kGameplayScene, scenes::BuildGameplay);
+    rt.LoadScene(scenes::kGameplayScene);
+    for (int i = 0; i < 10; ++i) rt.Frame(1.f / 60.f);
+    auto* flow = game::FlowManager::instance;
+    flow->uiElapsedTime = 720 - 0.01f;
+    flow->lastSecond = -1;
+    for (int i = 0; i < 300; ++i) rt.Frame(1.f / 60.f);  // the doors opened, all sent off
+    int walking = 0;
+    for (auto* g : flow->prisoners)
+      if (auto* p = dynamic_cast<game::Prisoner*>(g); p && p->IsPresent() && p->isMoving) ++walking;
+    if (auto* guard = dynamic_cast<game::Guard*>(flow->guard); guard && guard->isMoving) ++walking;
+    for (auto _ : state) rt.Frame(1.f / 60.f);
+    state.counters["walkingAtStart"] = walking;
+  }
+  engine::SetPrefs(nullptr);
+  store.reset();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_HeadlessLunchFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 }  // namespace
