@@ -102,13 +102,14 @@ void PhysicsWorld::Step(float dt) {
 namespace {
 
 // Something that moves by itself: only such colliders make trigger events, so a trigger resting
-// on the floor does not "enter" the floor.
-bool Moves(const Collider* c) {
-  if (c->attachedRigidbody() || dynamic_cast<const CharacterController*>(c)) return true;
-  for (const GameObject* o = c->gameObject(); o; o = o->parent()) {
-    if (auto* rb = o->GetComponent<Rigidbody>(); rb && rb->isActiveAndEnabled()) return true;
-    if (auto* cc = o->GetComponent<CharacterController>(); cc && cc->isActiveAndEnabled()) return true;
-  }
+// on the floor does not "enter" the floor. A collider moves when its object or one above it
+// carries an enabled Rigidbody or CharacterController: those few objects are listed once per
+// step, and each collider only walks up its tree comparing pointers.
+using Movers = std::vector<const GameObject*>;
+bool Moves(const Collider* c, const Movers& movers) {
+  if (c->attachedRigidbody()) return true;
+  for (const GameObject* o = c->gameObject(); o; o = o->parent())
+    if (std::find(movers.begin(), movers.end(), o) != movers.end()) return true;
   return false;
 }
 
@@ -144,9 +145,14 @@ void PhysicsWorld::UpdateTriggers() {
   // A pair counts only when one side moves, and moving things are few (the player, flying
   // pieces): a still trigger is tested against those alone, not against the whole level, whose
   // triangle meshes would cost a narrow-phase test each per trigger per step.
+  Movers moving;
+  for (Rigidbody* b : bodies_)
+    if (b->isActiveAndEnabled()) moving.push_back(b->gameObject());
+  for (Collider* c : colliders_)
+    if (auto* cc = dynamic_cast<const CharacterController*>(c); cc && cc->isActiveAndEnabled()) moving.push_back(cc->gameObject());
   std::vector<Collider*> movers;
   for (Collider* c : colliders_)
-    if (c->collisionObject() && !c->gameObject()->destroyed() && Moves(c)) movers.push_back(c);
+    if (c->collisionObject() && !c->gameObject()->destroyed() && Moves(c, moving)) movers.push_back(c);
   for (Collider* t : colliders_) {
     if (!t->builtTrigger_ || !t->collisionObject()) continue;
     GameObject* tg = t->gameObject();
@@ -175,7 +181,7 @@ void PhysicsWorld::UpdateTriggers() {
     }
     for (Collider* o : touching) {
       GameObject* og = o->gameObject();
-      if (Related(tg, og) || (!tMoves && !Moves(o))) continue;
+      if (Related(tg, og) || (!tMoves && !Moves(o, moving))) continue;
       PairKey key{std::min(t->serial_, o->serial_), std::max(t->serial_, o->serial_)};
       if (now.count(key)) continue;
       GameObject* a = tg->id() < og->id() ? tg : og;
