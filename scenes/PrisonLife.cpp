@@ -83,8 +83,10 @@ engine::GameObject* ItemModel(engine::Scene& scene, engine::GameObject* hand, co
   return o;
 }
 
-engine::nav::NavAgent* Walker(engine::GameObject* root, float speed) {
-  auto* agent = root->AddComponent<engine::nav::NavAgent>();
+// The character's legs keep pace with its agent: the walk cycle fits 2.2 m/s at rate 1.
+engine::nav::NavAgent* Walker(const Character& c, float speed) {
+  if (c.animator) c.animator->SetFloat("walkRate", speed / 2.2f);
+  auto* agent = c.root->AddComponent<engine::nav::NavAgent>();
   agent->speed = speed;
   agent->radius = 0.3f;
   agent->height = 1.8f;
@@ -107,7 +109,7 @@ game::Guard* BuildGuard(engine::Scene& scene, const json& g, engine::GameObject*
   guard->flow = flow;
   c.root->transform().SetPosition(guard->posSpawn->position());
   c.root->transform().SetRotation(guard->posSpawn->rotation());
-  guard->agent = Walker(c.root, Value<float>(g, "speed", 2.2f));
+  guard->agent = Walker(c, Value<float>(g, "speed", 2.2f));
 
   // The takings: a pack of bottles he holds out after a sale.
   if (auto* take = BuildTakings(scene, c.hand->gameObject())) {
@@ -154,7 +156,7 @@ PrisonLife BuildPrisonLife(engine::Scene& scene, const json& data, engine::GameO
     pr->animator = c.animator;
     c.root->transform().SetPosition(pr->posIdle->position());
     c.root->transform().SetRotation(pr->posIdle->rotation());
-    pr->agent = Walker(c.root, Value<float>(p, "speed", 1.6f));
+    pr->agent = Walker(c, Value<float>(p, "speed", 1.6f));
 
     const json& levels = tracks.value(std::string(engine::NameOf(*track)), json::array());
     game::UpdateTrack props = ParseTrack(levels);

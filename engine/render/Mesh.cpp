@@ -107,16 +107,19 @@ void Mesh::Append(const Mesh& other, const glm::mat4& m) {
   glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
   bool flip = glm::determinant(glm::mat3(m)) < 0;
   const size_t n = other.positions.size();
-  // Colours and weights stay aligned with the vertices: fill whichever side lacks them.
-  if (!other.colors.empty() && colors.empty()) colors.assign(positions.size(), glm::vec4(1.f));
-  if (!other.weights.empty() && weights.empty()) weights.assign(positions.size(), glm::vec4(0.f));
+  // Colours and weights stay aligned with the vertices: fill whichever side lacks them. Decided
+  // before the loop: appending coloured vertices to an empty mesh must keep their colours.
+  const bool addColors = !other.colors.empty() || !colors.empty();
+  const bool addWeights = !other.weights.empty() || !weights.empty();
+  if (addColors && colors.empty()) colors.assign(positions.size(), glm::vec4(1.f));
+  if (addWeights && weights.empty()) weights.assign(positions.size(), glm::vec4(0.f));
   for (size_t i = 0; i < n; ++i) {
     positions.push_back(glm::vec3(m * glm::vec4(other.positions[i], 1.f)));
     glm::vec3 nrm = i < other.normals.size() ? other.normals[i] : glm::vec3(0, 1, 0);
     normals.push_back(glm::normalize(nm * nrm));
     uvs.push_back(i < other.uvs.size() ? other.uvs[i] : glm::vec2(0.f));
-    if (!colors.empty()) colors.push_back(i < other.colors.size() ? other.colors[i] : glm::vec4(1.f));
-    if (!weights.empty()) weights.push_back(i < other.weights.size() ? other.weights[i] : glm::vec4(0.f));
+    if (addColors) colors.push_back(i < other.colors.size() ? other.colors[i] : glm::vec4(1.f));
+    if (addWeights) weights.push_back(i < other.weights.size() ? other.weights[i] : glm::vec4(0.f));
   }
   for (size_t t = 0; t + 2 < other.indices.size(); t += 3) {
     uint32_t a = other.indices[t] + base, b = other.indices[t + 1] + base, c = other.indices[t + 2] + base;

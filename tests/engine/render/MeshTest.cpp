@@ -77,6 +77,18 @@ TEST(Mesh, AppendTransformsAndKeepsOutsideOutUnderAMirror) {
   EXPECT_EQ(m.vertexCount(), 28u);
 }
 
+TEST(Mesh, AppendKeepsColoursInAnEmptyMeshAndAlignsThemAfterwards) {
+  Mesh red = Mesh::Box();
+  red.colors.assign(red.positions.size(), glm::vec4(1, 0, 0, 1));
+  Mesh m;
+  m.Append(red, glm::mat4(1.f));
+  ASSERT_EQ(m.colors.size(), m.positions.size());
+  EXPECT_EQ(m.colors.front(), glm::vec4(1, 0, 0, 1));
+  m.Append(Mesh::Plane(), glm::mat4(1.f));  // uncoloured: white, still one colour per vertex
+  ASSERT_EQ(m.colors.size(), m.positions.size());
+  EXPECT_EQ(m.colors.back(), glm::vec4(1.f));
+}
+
 TEST(Mesh, ValidateRepairsMalformedArrays) {
   Mesh m;
   m.positions = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
