@@ -28,6 +28,7 @@ void UIManager::UnHideAds() {
 void UIManager::ShowBusted(bool isEnable, ReasonDie d) {
   if (isEnable) {
     if (d != ReasonDie::none) SetText(bustedText, bustedReasons[static_cast<int>(d)]);
+    if (busted) busted->transform().SetAsLastSibling();  // over every other control
     HideAds();
   } else {
     UnHideAds();

@@ -80,6 +80,13 @@ Transform* Transform::Find(std::string_view childName) const {
   return nullptr;
 }
 
+void Transform::SetAsLastSibling() {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  auto it = std::find(sib.begin(), sib.end(), this);
+  if (it != sib.end()) std::rotate(it, it + 1, sib.end());
+}
+
 void Transform::DetachAll() {
   if (parent_) {
     auto& sib = parent_->children_;

@@ -52,6 +52,8 @@ class Transform {
 
   bool IsChildOf(const Transform* other) const;  // true for itself too
   Transform* Find(std::string_view childName) const;  // direct children only
+  // Last among its siblings: drawn over them by the UI, which draws children in order.
+  void SetAsLastSibling();
 
  private:
   friend class GameObject;

@@ -190,3 +190,22 @@ TEST_F(RuntimeTest, FixedStepsRunAtFiftyHertzOnScaledTime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TransformOrder, LastSiblingMovesOnlyThatChildToTheEnd) {
+  Runtime rt;
+  rt.RegisterScene("s", [](Scene& s) {
+    auto* root = s.CreateObject("root");
+    for (const char* n : {"a", "b", "c"}) s.CreateObject(n, root);
+  });
+  rt.LoadScene("s");
+  auto* root = rt.activeScene()->Find("root");
+  root->transform().children()[0]->SetAsLastSibling();
+  std::string order;
+  for (auto* t : root->transform().children()) order += t->gameObject()->name;
+  EXPECT_EQ(order, "bca");
+  root->transform().SetAsLastSibling();  // a root has no siblings to pass
+}
+
+}  // namespace
