@@ -11,11 +11,13 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 
 namespace {
 
-void BM_HeadlessFrame(benchmark::State& state) {
+// Runs `body` on a loaded gameplay scene in a fresh store where the chain stands at `mission`.
+void WithGameplay(benchmark::State& state, int mission, const std::function<void(engine::Runtime&)>& body) {
   spdlog::set_level(spdlog::level::warn);
   auto dir = std::filesystem::temp_directory_path() / ("undercell-bench-" + std::to_string(std::random_device{}()));
   std::string err;
@@ -25,19 +27,25 @@ void BM_HeadlessFrame(benchmark::State& state) {
     return;
   }
   engine::SetPrefs(store.get());
-  store->SetInt("IndexMission", 11);  // the guard's countdown runs
+  store->SetInt("IndexMission", mission);
   {
     engine::Runtime rt(1);
     app::EngineSystems systems(rt);
     rt.RegisterScene(scenes::kGameplayScene, scenes::BuildGameplay);
     rt.LoadScene(scenes::kGameplayScene);
-    for (int i = 0; i < 120; ++i) rt.Frame(1.f / 60.f);
-    for (auto _ : state) rt.Frame(1.f / 60.f);
-    state.counters["frames"] = static_cast<double>(rt.time.frameCount);
+    body(rt);
   }
   engine::SetPrefs(nullptr);
   store.reset();
   std::filesystem::remove_all(dir);
+}
+
+void BM_HeadlessFrame(benchmark::State& state) {
+  WithGameplay(state, 11, [&](engine::Runtime& rt) {  // 11: the guard's countdown runs
+    for (int i = 0; i < 120; ++i) rt.Frame(1.f / 60.f);
+    for (auto _ : state) rt.Frame(1.f / 60.f);
+    state.counters["frames"] = static_cast<double>(rt.time.frameCount);
+  });
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
 
@@ -45,21 +53,7 @@ BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
 // navigation crowd, their animators, the doors swinging. The 600 frames measured are the first
 // ten seconds of the walk, when every one of them is on his way.
 void BM_HeadlessLunchFrame(benchmark::State& state) {
-  spdlog::set_level(spdlog::level::warn);
-  auto dir = std::filesystem::temp_directory_path() / ("undercell-bench-" + std::to_string(std::random_device{}()));
-  std::string err;
-  auto store = engine::PrefStore::Open(dir, &err);
-  if (!store) {
-    state.SkipWithError(err.c_str());
-    return;
-  }
-  engine::SetPrefs(store.get());
-  store->SetInt("IndexMission", 14);
-  {
-    engine::Runtime rt(1);
-    app::EngineSystems systems(rt);
-    rt.RegisterScene(scenes::kGameplayScene, scenes::BuildGameplay);
-    rt.LoadScene(scenes::kGameplayScene);
+  WithGameplay(state, 14, [&](engine::Runtime& rt) {
     for (int i = 0; i < 10; ++i) rt.Frame(1.f / 60.f);
     auto* flow = game::FlowManager::instance;
     flow->uiElapsedTime = 720 - 0.01f;
@@ -71,10 +65,7 @@ void BM_HeadlessLunchFrame(benchmark::State& state) {
     if (auto* guard = dynamic_cast<game::Guard*>(flow->guard); guard && guard->isMoving) ++walking;
     for (auto _ : state) rt.Frame(1.f / 60.f);
     state.counters["walkingAtStart"] = walking;
-  }
-  engine::SetPrefs(nullptr);
-  store.reset();
-  std::filesystem::remove_all(dir);
+  });
 }
 BENCHMARK(BM_HeadlessLunchFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
 

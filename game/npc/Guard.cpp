@@ -113,13 +113,16 @@ void Guard::OnStopAction() {
     return;
   }
   currentState = GuardState::Checking;
-  if (CheckSell()) {
-    f->OpenPlayerDoor();
-    if (auto* ui = UIManager::instance) ui->ShowSell(f->GetPrice());
-    currentState = GuardState::Selling;
-  } else {
-    MoveBack(true, true);
-  }
+  if (!OfferSale()) MoveBack(true, true);
+}
+
+bool Guard::OfferSale() {
+  auto* f = Flow();
+  if (!f || !CheckSell()) return false;
+  f->OpenPlayerDoor();
+  if (auto* ui = UIManager::instance) ui->ShowSell(f->GetPrice());
+  currentState = GuardState::Selling;
+  return true;
 }
 
 void Guard::OnSell() {
@@ -186,14 +189,7 @@ void Guard::CallAfterLunch() {
 
 void Guard::OnContinue() {
   currentState = GuardState::Checking;
-  auto* f = Flow();
-  if (f && CheckSell()) {
-    f->OpenPlayerDoor();
-    if (auto* ui = UIManager::instance) ui->ShowSell(f->GetPrice());
-    currentState = GuardState::Selling;
-  } else {
-    MoveBack(true, false);
-  }
+  if (!OfferSale()) MoveBack(true, false);
 }
 
 void Guard::HandleUpdate() {

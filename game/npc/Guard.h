@@ -55,6 +55,8 @@ class Guard : public NpcBase, public IGuard {
 
  private:
   FlowManager* Flow() const;
+  // A table worth something: the door opens and the sale is offered. False otherwise.
+  bool OfferSale();
   void Appear();
   bool InLunchTime() const;
   int MissionIndex() const;
