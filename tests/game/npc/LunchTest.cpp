@@ -1,6 +1,9 @@
 #include "game/flow/FlowManager.h"
 
+#include "game/missions/MissionManager.h"
 #include "game/prison/Doors.h"
+#include "game/prison/FoodGive.h"
+#include "game/state/EnergyManager.h"
 #include "harness/SceneHarness.h"
 #include "game/npc/NpcTestSupport.h"
 
@@ -93,6 +96,31 @@ TEST(Lunch, TheGuardLeavesTheCellOpenDuringLunchButNotAfter) {
   flow.currentTimeEvent = E::afterlunch;
   flow.ClosePlayerDoor();
   EXPECT_FALSE(flow.playerDoor->isOpen);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Meals, TheMorningTrayAndTheLunchTrayEachGiveHalfTheEnergyOnce) {
+  testing_support::SceneHarness h(npctest::LateInChain);
+  h.Step(3);
+  auto& flow = h.flow();
+  auto* energy = game::EnergyManager::Instance;
+  ASSERT_TRUE(flow.food && flow.foodLunch);
+  EXPECT_TRUE(flow.food->activeSelf());
+  EXPECT_FALSE(flow.foodLunch->activeSelf()) << "the canteen serves at noon";
+  energy->currentEnergy = 2;
+  flow.food->GetComponent<game::FoodGive>()->Interact();
+  EXPECT_FLOAT_EQ(energy->currentEnergy, 2 + 0.5f * energy->maxEnergy);
+  EXPECT_FALSE(flow.food->activeSelf()) << "one meal per serving";
+  auto& told = game::MissionManager::instance->reported;
+  EXPECT_NE(std::find(told.begin(), told.end(), game::missionType::interact_eatlunch), told.end());
+
+  flow.uiElapsedTime = 720 - 0.001f;
+  flow.lastSecond = -1;
+  h.Step(2);
+  EXPECT_TRUE(flow.foodLunch->activeSelf());
 }
 
 }  // namespace
