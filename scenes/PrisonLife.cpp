@@ -52,6 +52,9 @@ void Reachable(engine::GameObject* o, glm::vec3 size) {
 // The little models of the items a prisoner holds out.
 engine::GameObject* ItemModel(engine::Scene& scene, engine::GameObject* hand, const std::string& name, const std::string& model) {
   auto* o = scene.CreateObject(name, hand);
+  // The models stand on +Y; in the hand "up" is out of the palm (-X, the fingers along -Y).
+  o->transform().localPosition = {-0.03f, -0.05f, 0.f};
+  o->transform().SetLocalEulerAngles({0, 0, 90});
   auto part = [&](Mesh mesh, glm::vec4 color, glm::vec3 at, glm::vec3 euler = glm::vec3(0.f)) {
     auto* p = MeshObject(scene, name + "/part", o, std::move(mesh), NewMaterial(scene, "", color, 0));
     p->transform().localPosition = at;
