@@ -78,6 +78,7 @@ void Guard::MoveCheck() {
 
 void Guard::OnStartMoveAction() {
   if (currentState == GuardState::Checking) currentState = GuardState::Idle;
+  SetFlag(inspecting, false);
 }
 
 void Guard::CallGoLunch() {
@@ -96,6 +97,7 @@ void Guard::OnStopAction() {
     gameObject()->SetActive(false);
     return;
   }
+  SetFlag(inspecting, true);  // hands on hips, looking the cell over
   auto* f = Flow();
   if (!f) return;
   auto r = static_cast<ReasonDie>(CheckInSide());

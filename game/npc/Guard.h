@@ -25,6 +25,7 @@ class Guard : public NpcBase, public IGuard {
   engine::Transform* Player = nullptr;      // scene
   engine::Transform* posCollect = nullptr;  // scene: his hands, where sold ores fly
   float damping = 5;
+  std::string inspecting = "inspect";  // animation flag while he stands and looks
   FlowManager* flow = nullptr;  // scene; FlowManager::instance when null
   // Away from the cell block until first summoned. Hidden when he starts rather than left
   // inactive in the scene, so that his first summons does not meet a start that resets him.
