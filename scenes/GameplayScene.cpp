@@ -26,6 +26,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "scenes/Hud.h"
 #include "scenes/LifeWiring.h"
+#include "scenes/RunAndSodaBuilder.h"
 #include "scenes/UpgradePanelBuilder.h"
 #include "scenes/Usable.h"
 #include "scenes/OreMeshes.h"
@@ -381,6 +382,7 @@ void BuildGameplay(engine::Scene& scene) {
   BuildDigging(scene, data, hud, playerObj, playerObj->transform().Find("Main Camera")->gameObject());
   WireLife(scene, hud, playerObj, canvasObj, cameraObj);
   BuildUpgradePanel(scene, canvasObj);
+  BuildRunAndSoda(scene, canvasObj);
 }
 
 }  // namespace scenes

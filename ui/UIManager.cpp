@@ -85,6 +85,8 @@ void UIManager::ShowNotice(bool isShow, const std::string& txt) {
 void UIManager::UpdateUiSoda(int count, int /*max*/) {
   if (numSodaText) numSodaText->text = std::to_string(count);
   useSodaUsable = count != 0;
+  if (useSodaBtn)
+    if (auto* b = useSodaBtn->GetComponent<engine::ui::Button>()) b->interactable = useSodaUsable;
 }
 
 void UIManager::ShowRate() {

@@ -29,6 +29,13 @@ class ToiletDirt;
 class TriggerInside;
 class UIManager;
 
+// The cups game as the flow ends it when the player quits; built later, so a null link until then.
+class IGuessBall {
+ public:
+  virtual ~IGuessBall() = default;
+  virtual void Quit() = 0;
+};
+
 class FlowManager : public engine::Component {
  public:
   static inline FlowManager* instance = nullptr;
@@ -138,6 +145,29 @@ class FlowManager : public engine::Component {
   bool isBusted = false;
   ReasonDie reasonDie = ReasonDie::none;
 
+  // The treadmill run and the cups game: both take the normal controls away and hold the clock
+  // (isRunning) until they end; leaving either fast-forwards ten game minutes. The target
+  // distance grows by 2 after each finished run and is kept under "DistanceRun".
+  float runAmount = 0.1f;
+  float disRun = 3;
+  float disRunning = 0;
+  engine::ui::Image* fillRun = nullptr;      // scene: the run's progress bar
+  engine::ui::Text* distanceText = nullptr;  // scene: "run / target"
+  engine::GameObject* canvasRun = nullptr;   // scene
+  engine::GameObject* uiNormal = nullptr;    // scene: the controls of normal play
+  engine::GameObject* uiRunner = nullptr;    // scene: the run button
+  engine::GameObject* uiPlaying = nullptr;   // scene: the cups game's screen
+  IGuessBall* guessBallControl = nullptr;    // scene
+  void OnRunning();
+  void OnClickRun();
+  void EndRunning(bool isSuccess);
+  void OnPlaying();
+  void QuitPlaying();
+
+  // Sodas: counted without a cap (maxSoda is shown, not enforced) and saved under "Soda".
+  void PickSoda();
+  void UseSoda();
+
  private:
   engine::Routine Skip10sRoutine();
   engine::Routine LunchRoutine();
@@ -147,6 +177,9 @@ class FlowManager : public engine::Component {
   void TweenSky(float from, float to);
   void Notice(bool show, const std::string& text);
   void HideEventPanel();
+  void UpdateDistanceUI();
+  void SetNormalUi(bool on);
+  void ShowSodas();
 };
 
 }  // namespace game

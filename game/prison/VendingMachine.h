@@ -1,0 +1,46 @@
+#pragma once
+// The canteen's vending machine. Holding on it opens its buy panel: one soda for `amount`
+// dollars, or `countRw` sodas after a rewarded ad. Bought sodas are made from `sodaTemplate` at
+// `pos` and fall there to be picked up; the rewarded ones drop one every 0.5 s. The reward is
+// granted only from inside the ad layer's completion callback, never without a watched ad; a
+// missing ad layer or wallet refuses the purchase with a log line.
+#include "engine/core/GameObject.h"
+#include "game/Links.h"
+#include "game/prison/Interactable.h"
+
+#include <functional>
+
+namespace game {
+
+class VendingMachine : public Interactable {
+ public:
+  // Makes one soda at the given place and rotation; null when it could not be made.
+  std::function<engine::GameObject*(const engine::Transform& at)> sodaTemplate;  // scene
+  engine::Transform* pos = nullptr;        // scene
+  int amount = 10;
+  int countRw = 5;
+  engine::GameObject* popupBuy = nullptr;  // scene
+
+  // Links (see game/Links.h). The wallet falls back to the scene's CurrencyManager.
+  IDollarWallet* wallet = nullptr;
+  IRewardedAds* rewardedAds = nullptr;
+  IAds* ads = nullptr;
+  IAnalytics* analytics = nullptr;
+  IHudAds* hud = nullptr;
+  ISoundFx* sound = nullptr;
+
+  VendingMachine() {
+    isHold = true;
+    timeHold = 1;
+  }
+  void Interact() override;
+  void BuySoda();
+  void BuySodaRW();
+  void ClosePopup();
+
+ private:
+  engine::Routine DropRoutine(int count);
+  void DropOne();
+};
+
+}  // namespace game
