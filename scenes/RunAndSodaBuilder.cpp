@@ -4,6 +4,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
 #include "game/flow/FlowManager.h"
+#include "game/player/PlayerDigger.h"
 #include "game/prison/Drink.h"
 #include "game/prison/Runner.h"
 #include "game/prison/SodaPick.h"
@@ -91,6 +92,22 @@ void BuildTreadmill(engine::Scene& scene, game::FlowManager* flow) {
   auto* runner = o->AddComponent<game::Runner>();
   runner->col = o->GetComponent<engine::physics::Collider>();
   runner->onRunning = [flow] { flow->OnRunning(); };
+  // On the belt, facing the console; and before the cups table, facing it.
+  if (auto* digger = flow->playerDigger) {
+    auto spot = [&](const char* name, glm::vec3 local) {
+      auto* s = scene.CreateObject(name, o);
+      s->transform().localPosition = local;
+      return &s->transform();
+    };
+    digger->posStandRunning = spot("RunStand", {0, 0.2f, -0.2f});
+    digger->posLookRunning = spot("RunLook", {0, 1.3f, 0.85f});
+    if (auto* cups = scene.Find("Canteen/CupsTable")) {
+      auto* stand = scene.CreateObject("PlayStand", cups);
+      stand->transform().localPosition = {0, 0, -0.9f};
+      digger->posStandPlaying = &stand->transform();
+      digger->posLookPlaying = &cups->transform();
+    }
+  }
 }
 
 void BuildVendingMachine(engine::Scene& scene, const Hud& hud, const json& data, game::FlowManager* flow,

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/flow/FlowManager.h"
+#include "game/player/PlayerDigger.h"
 #include "game/missions/MissionManager.h"
 #include "game/prison/InteractObjs.h"
 #include "game/state/CurrencyManager.h"
@@ -56,6 +57,7 @@ void FlowManager::OnRunning() {
   SetActive(uiRunner, true);
   if (interactObjs) interactObjs->Off();
   isRunning = true;
+  if (playerDigger) playerDigger->OnRunning();
 }
 
 void FlowManager::OnClickRun() {
@@ -75,6 +77,7 @@ void FlowManager::EndRunning(bool isSuccess) {
   SetActive(uiRunner, false);
   SetActive(canvasRun, false);
   if (interactObjs) interactObjs->SetEnabled(true);
+  if (playerDigger) playerDigger->OffRunning();
   if (auto* ui = UIManager::instance; ui && ui->panelEvent) ui->panelEvent->ShowMain();
   skip10s();
   if (isSuccess) {
@@ -99,6 +102,7 @@ void FlowManager::OnPlaying() {
   if (auto* c = CurrencyManager::Instance) c->OnStartPlaying();
   if (interactObjs) interactObjs->Off();
   isRunning = true;
+  if (playerDigger) playerDigger->OnPlaying();
 }
 
 void FlowManager::QuitPlaying() {
@@ -111,6 +115,7 @@ void FlowManager::QuitPlaying() {
   SetActive(uiPlaying, false);
   SetActive(canvasRun, false);
   if (interactObjs) interactObjs->SetEnabled(true);
+  if (playerDigger) playerDigger->OffPlaying();
   if (auto* c = CurrencyManager::Instance) c->UpdateMoneyUI();
   if (auto* ui = UIManager::instance; ui && ui->panelEvent) ui->panelEvent->ShowMain();
   skip10s();

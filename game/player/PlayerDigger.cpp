@@ -1,10 +1,13 @@
 #include "game/player/PlayerDigger.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/missions/MissionManager.h"
+#include "game/player/CameraLook.h"
 #include "game/player/MovementController.h"
 #include "game/prison/CellProps.h"
 #include "game/prison/ToiletDirt.h"
@@ -296,5 +299,50 @@ void PlayerDigger::Buy(int price, engine::Transform* pos, std::function<void()> 
   else if (onBuy)
     onBuy();
 }
+
+void PlayerDigger::TakePose(engine::Transform* stand, engine::Transform* look) {
+  if (toolsObj) toolsObj->SetActive(false);
+  if (camLook) camLook->SetEnabled(false);
+  if (player) player->SetEnabled(false);
+  if (!stand) return;
+  engine::Transform* t = transform();
+  glm::vec3 face = look ? look->position() : stand->position() + stand->forward();
+  engine::tween::Tweens()
+      .To([t] { return t->position(); }, [t](glm::vec3 p) { t->SetPosition(p); }, stand->position(), 0.5f)
+      .SetOwner(gameObject()->id())
+      .OnComplete([t, face, id = gameObject()->id()] {
+        // Turned about the vertical only: the body and its collider stay upright.
+        glm::vec3 d = face - t->position();
+        d.y = 0;
+        if (glm::dot(d, d) < 1e-6f) return;
+        glm::quat end = glm::quatLookAt(-glm::normalize(d), glm::vec3(0, 1, 0));
+        engine::tween::Tweens()
+            .Rotate([t] { return t->rotation(); }, [t](glm::quat q) { t->SetRotation(q); }, end, 0.1f)
+            .SetOwner(id);
+      });
+}
+
+void PlayerDigger::LeavePose() {
+  if (player) player->SetEnabled(true);
+  if (toolsObj) toolsObj->SetActive(true);
+  if (camLook) {
+    camLook->SetEnabled(true);
+    camLook->StartRoutine(camLook->DoEnable());  // look on from where the pose left the view
+  }
+}
+
+void PlayerDigger::OnRunning() {
+  TakePose(posStandRunning, posLookRunning);
+  if (camEffect) camEffect(true);
+}
+
+void PlayerDigger::OffRunning() {
+  LeavePose();
+  if (camEffect) camEffect(false);
+}
+
+void PlayerDigger::OnPlaying() { TakePose(posStandPlaying, posLookPlaying); }
+
+void PlayerDigger::OffPlaying() { LeavePose(); }
 
 }  // namespace game

@@ -69,7 +69,13 @@ class PlayerDigger : public engine::Component, public IToolHolder {
   std::function<void()> claimedShovel;
   // The water-bottle payment toward a seller: (price, where the bottles fly, called at its end).
   std::function<void(int, engine::Transform*, std::function<void()>)> payBottles;
-  IAds* ads = nullptr;  // the game flow swaps the traders once the shovel is owned
+  IAds* ads = nullptr;
+  // The treadmill run and the cups game: where the body stands and what it faces meanwhile.
+  engine::Transform* posStandRunning = nullptr;  // scene
+  engine::Transform* posLookRunning = nullptr;   // scene
+  engine::Transform* posStandPlaying = nullptr;  // scene
+  engine::Transform* posLookPlaying = nullptr;   // scene
+  std::function<void(bool)> camEffect;           // the running sway of the view, on or off  // the game flow swaps the traders once the shovel is owned
 
   int strikes = 0;  // strikes that landed this run, for tools and the summary
 
@@ -97,6 +103,11 @@ class PlayerDigger : public engine::Component, public IToolHolder {
   void Buy(int price, engine::Transform* pos, std::function<void()> onBuy);
   void CollectThings(engine::Transform* trans, std::function<void()> onDone);
   void OnDie(engine::Transform* pos);
+  // Tools away, the body walked onto the spot and turned to face it; and back to normal play.
+  void OnRunning();
+  void OffRunning();
+  void OnPlaying();
+  void OffPlaying();
   void FirstDig(std::function<void()> act);
   void OnDeleteButtonClick();
 
@@ -106,6 +117,8 @@ class PlayerDigger : public engine::Component, public IToolHolder {
   void SetToolLayer(engine::GameObject* o, int layer);
   void TweenHome(engine::Transform* t);
   void SaveAll(const char* failureLine);
+  void TakePose(engine::Transform* stand, engine::Transform* look);
+  void LeavePose();
 };
 
 }  // namespace game

@@ -4,6 +4,8 @@
 #include "game/prison/Drink.h"
 #include "game/prison/InteractObjs.h"
 #include "game/prison/Runner.h"
+#include "game/player/MovementController.h"
+#include "game/player/PlayerDigger.h"
 #include "game/prison/SodaPick.h"
 #include "game/prison/VendingMachine.h"
 #include "game/state/CurrencyManager.h"
@@ -127,10 +129,21 @@ TEST(TreadmillRun, ClosingEarlyKeepsTargetAndEnergyAndAsksForAForcedAd) {
   SetEnergy(10, 40);
   int forced = Ads(h).forcedRequests;
   Treadmill(h).Interact();
+  h.StepSeconds(0.7);  // onto the belt, facing the console
+  auto* digger = flow.playerDigger;
+  auto* move = h.scene().FindObjectOfType<game::MovementController>();
+  EXPECT_FALSE(digger->toolsObj->activeSelf()) << "tools away while running";
+  EXPECT_FALSE(move->enabled());
+  EXPECT_LT(glm::distance(digger->transform()->position(), digger->posStandRunning->position()), 0.05f);
+  glm::vec3 toConsole = digger->posLookRunning->position() - digger->transform()->position();
+  toConsole.y = 0;
+  EXPECT_GT(glm::dot(glm::normalize(toConsole), digger->transform()->forward()), 0.95f);
   for (int i = 0; i < 5; ++i) Click(h, "runButton");
   EXPECT_EQ(h.Text("DistanceText"), "0.5 / 3");
   Click(h, "closeRun");
   EXPECT_FALSE(flow.isRunning);
+  EXPECT_TRUE(digger->toolsObj->activeSelf());
+  EXPECT_TRUE(move->enabled()) << "walking again once the run is over";
   EXPECT_FLOAT_EQ(Energy().currentEnergy, 10.f);
   EXPECT_FLOAT_EQ(Energy().maxEnergy, 40.f);
   EXPECT_FALSE(h.prefs().HasKey("DistanceRun"));
