@@ -3,41 +3,21 @@
 #include "engine/core/Log.h"
 #include "engine/nav/NavSceneGeometry.h"
 #include "engine/nav/NavWorld.h"
-#include "engine/render/MeshRenderer.h"
 #include "game/Layers.h"
 #include "game/prison/Doors.h"
 #include "game/prison/MoveObj.h"
 #include "scenes/SceneData.h"
+#include "scenes/SceneParts.h"
 
 #include <chrono>
-#include <functional>
 
 namespace scenes {
 namespace {
 
-// World bounds of everything an object shows.
-bool Bounds(engine::GameObject& o, glm::vec3& lo, glm::vec3& hi) {
-  bool any = false;
-  std::function<void(engine::GameObject&)> visit = [&](engine::GameObject& g) {
-    if (auto* mr = g.GetComponent<engine::render::MeshRenderer>(); mr && mr->mesh) {
-      glm::mat4 m = g.transform().WorldMatrix();
-      for (const glm::vec3& p : mr->mesh->positions) {
-        glm::vec3 q = glm::vec3(m * glm::vec4(p, 1.f));
-        lo = any ? glm::min(lo, q) : q;
-        hi = any ? glm::max(hi, q) : q;
-        any = true;
-      }
-    }
-    for (engine::Transform* t : g.transform().children()) visit(*t->gameObject());
-  };
-  visit(o);
-  return any;
-}
-
 // The floor of a doorway: the closed leaf's footprint, reaching past it on both sides.
 engine::nav::NavDoorVolume DoorVolume(engine::GameObject& door, bool open) {
   glm::vec3 lo(0.f), hi(0.f);
-  Bounds(door, lo, hi);
+  MeshBounds(door, glm::mat4(1.f), lo, hi);
   glm::vec3 size = hi - lo;
   const float reach = 0.5f;
   if (size.x < size.z) {

@@ -2,31 +2,24 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/render/MeshRenderer.h"
 #include "game/Layers.h"
+#include "scenes/SceneParts.h"
 
 #include <functional>
 
 namespace scenes {
 
 void MakeUsable(engine::GameObject& o) {
-  glm::vec3 lo(1e9f), hi(-1e9f);
-  glm::mat4 toLocal = glm::inverse(o.transform().WorldMatrix());
-  std::function<void(engine::GameObject&)> visit = [&](engine::GameObject& g) {
-    if (auto* mr = g.GetComponent<engine::render::MeshRenderer>(); mr && mr->mesh) {
-      glm::mat4 m = toLocal * g.transform().WorldMatrix();
-      for (const glm::vec3& p : mr->mesh->positions) {
-        glm::vec3 q = glm::vec3(m * glm::vec4(p, 1.f));
-        lo = glm::min(lo, q);
-        hi = glm::max(hi, q);
-      }
-    }
+  glm::vec3 lo(0.f), hi(0.f);
+  bool shows = MeshBounds(o, glm::inverse(o.transform().WorldMatrix()), lo, hi);
+  // The one box replaces the parts' own colliders.
+  std::function<void(engine::GameObject&)> drop = [&](engine::GameObject& g) {
     if (auto* c = g.GetComponent<engine::physics::Collider>()) g.scene()->runtime().Destroy(c);
-    for (engine::Transform* t : g.transform().children()) visit(*t->gameObject());
+    for (engine::Transform* t : g.transform().children()) drop(*t->gameObject());
   };
-  visit(o);
+  drop(o);
   o.layer = game::layers::kInteractable;
-  if (lo.x > hi.x) return;
+  if (!shows) return;
   auto* box = o.AddComponent<engine::physics::BoxCollider>();
   box->center = (lo + hi) * 0.5f;
   box->size = hi - lo;

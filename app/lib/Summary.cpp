@@ -4,6 +4,7 @@
 #include "game/flow/FlowManager.h"
 #include "game/npc/Guard.h"
 #include "game/npc/Prisoner.h"
+#include "game/state/Param.h"
 #include "game/state/CurrencyManager.h"
 #include "game/player/CameraLook.h"
 #include "game/player/MovementController.h"
@@ -50,8 +51,17 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
     // The saved level of each upgrade track, under the key's track name.
     nlohmann::json up = nlohmann::json::object();
     auto& prefs = engine::Prefs();
-    for (const char* t : {"shovel", "breaker", "max_energy", "bag", "shoes", "energy", "jetpack"})
-      up[t] = prefs.GetInt(std::string("update") + t, 0);
+    // The prisoners' tracks and the panel's share some keys (shovel, bag); each key is read once.
+    auto add = [&](auto track) {
+      std::string name(engine::NameOf(track));
+      if (!up.contains(name)) up[name] = prefs.GetInt(game::Param::UpdateKey(track), 0);
+    };
+    using U = game::UpdateThingsType;
+    for (size_t i = 0; i < engine::EnumCount<U>(); ++i)
+      if (auto t = static_cast<U>(i); t != U::fill_energy && t != U::none) add(t);  // never saved
+    using P = game::TypeThings;
+    for (size_t i = 0; i < engine::EnumCount<P>(); ++i)
+      if (auto t = static_cast<P>(i); t != P::drill) add(t);  // the drill is one flag, below
     up["drillUnlocked"] = prefs.GetInt("drillUnlocked", 0);
     s["upgrades"] = up;
   }
