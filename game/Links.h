@@ -106,6 +106,7 @@ class IAnalytics {
   virtual void LogStartGame() = 0;  // raises the counter "Restart"
   virtual void LogUpgrade(const std::string& track, int level) = 0;
   virtual void LogButton(const std::string& name) = 0;
+  virtual void LogMission(const std::string& type) = 0;  // a lesson of the chain completed
 };
 
 // An item the player can buy from the interaction ray (the buy panel's button).

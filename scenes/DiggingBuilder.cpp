@@ -145,7 +145,7 @@ game::Breakable* BuildWall(engine::Scene& scene, const json& w, engine::GameObje
     engine::log::Warn("gameplay scene: no wall section to break");
     return nullptr;
   }
-  auto* wallObj = scene.CreateObject("Wall1");
+  auto* wallObj = scene.CreateObject("Wall" + std::to_string(Value<int>(w, "num", 1)));
   wallObj->transform().SetPosition(section->transform().position());
   section->transform().SetParent(&wallObj->transform(), true);
   section->tag = "break";
@@ -247,6 +247,9 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
   }
   if (auto* wall = BuildWall(scene, d.value("wall", json::object()), scene.Find("PlayerCell/WallSection")))
     if (auto* spawner = scene.FindObjectOfType<game::RandomObjectSpawner>()) spawner->breaked = wall;
+  // The second wall closes the end of the crawl space; the shovel lies in the pocket behind it.
+  const json& w2 = d.value("wall2", json::object());
+  BuildWall(scene, w2, scene.Find(Value<std::string>(w2, "section", "Tunnel/WallSection2")));
 
   // The hole in the wall: the player crouches through it; the jetpack button comes back when he
   // leaves it on the far side, into the crawl space (the trigger's local -x points that way).

@@ -14,6 +14,8 @@
 #include "ui/HoldButton.h"
 #include "game/flow/FlowManager.h"
 #include "game/missions/MissionManager.h"
+#include "scenes/MissionBuilder.h"
+#include "scenes/PopupsBuilder.h"
 #include "game/state/CurrencyManager.h"
 #include "game/state/EnergyManager.h"
 #include "game/trade/TableSell.h"
@@ -383,6 +385,10 @@ void BuildGameplay(engine::Scene& scene) {
   WireLife(scene, hud, playerObj, canvasObj, cameraObj);
   BuildUpgradePanel(scene, canvasObj);
   BuildRunAndSoda(scene, canvasObj);
+  BuildRateAndDoneTut(scene, canvasObj, scene.FindObjectOfType<game::UIManager>());
+  TutorialParts tut = BuildTutorial(scene, canvasObj, &playerObj->transform());
+  BuildMissions(scene, canvasObj, *missions, tut);
+  WireTutorialHints(scene, tut);
 }
 
 }  // namespace scenes

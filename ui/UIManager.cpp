@@ -1,6 +1,10 @@
 #include "ui/UIManager.h"
 
+#include "audio/AudioControl.h"
 #include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "game/state/CurrencyManager.h"
+#include "ui/PopupRate.h"
 
 namespace game {
 
@@ -90,7 +94,51 @@ void UIManager::UpdateUiSoda(int count, int /*max*/) {
 }
 
 void UIManager::ShowRate() {
-  if (popupRate) popupRate->SetActive(true);
+  PopupRate* r = rate ? rate : (popupRate ? popupRate->GetComponent<PopupRate>() : nullptr);
+  if (r) {
+    r->Pop();
+    return;
+  }
+  if (!popupRate) {
+    engine::log::Warn("ui: no rating prompt in the scene; not shown");
+    return;
+  }
+  // A bare panel cannot be closed, so it neither stops the clock nor hides the crosshair.
+  engine::log::Warn("ui: the rating prompt has no PopupRate; shown without its controls");
+  popupRate->SetActive(true);
+}
+
+void UIManager::ShowUiDoneTut() {
+  auto* currency = CurrencyManager::Instance;
+  if (!currency) engine::log::Warn("ui: no CurrencyManager; the tutorial reward is not credited");
+  if (!uiDoneTut) {
+    // Nothing to claim with: credit in plain sight and keep the clock running.
+    engine::log::Warn("ui: no tutorial-complete panel; the reward is credited at once");
+    if (currency) {
+      currency->AddDollar(kDoneTutReward);
+      currency->AddMoney(kDoneTutReward);
+    }
+    return;
+  }
+  HideAds();
+  uiDoneTut->SetActive(true);
+  uiDoneTut->transform().SetAsLastSibling();  // over the rest of the HUD
+  if (currency) {
+    currency->AddDollarNoUi(kDoneTutReward);
+    currency->AddMoneyNoUi(kDoneTutReward);
+  }
+  if (setClock) setClock(0);
+}
+
+void UIManager::ClaimDoneTut() {
+  if (auto* s = sound ? sound : AudioControl::Instance) s->PlayButton();
+  Show(uiDoneTut, false);
+  if (auto* currency = CurrencyManager::Instance) {
+    currency->UpdateEarnDollarUI();
+    currency->UpdateEarnMoneyUI();
+  }
+  UnHideAds();
+  if (setClock) setClock(1);
 }
 
 }  // namespace game

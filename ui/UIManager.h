@@ -13,10 +13,13 @@
 #include "ui/HoldButton.h"
 #include "ui/PanelEvent.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace game {
+
+class PopupRate;
 
 class UIManager : public engine::Component, public IHudAds {
  public:
@@ -53,6 +56,10 @@ class UIManager : public engine::Component, public IHudAds {
   engine::ui::Text* numSodaText = nullptr;
   engine::GameObject* useSodaBtn = nullptr;
   engine::GameObject* popupRate = nullptr;  // the rating prompt; opened by ShowRate
+  PopupRate* rate = nullptr;                // its component (null: looked up on popupRate)
+  engine::GameObject* uiDoneTut = nullptr;  // the tutorial-finished reward panel
+  ISoundFx* sound = nullptr;                // null: the scene's AudioControl
+  std::function<void(float multiplier)> setClock;  // stops (0) and restarts (1) the game clock
   bool useSodaUsable = false;
 
   void OnCreate() override { instance = this; }
@@ -74,6 +81,11 @@ class UIManager : public engine::Component, public IHudAds {
   void HideBuy();
   void UpdateUiSoda(int count, int max);
   void ShowRate();
+  // Credits the tutorial reward (dollars and money alike) out of sight and holds the clock
+  // until the player claims it; ClaimDoneTut shows the gain on the counters and lets the clock run.
+  static constexpr int kDoneTutReward = 50;
+  void ShowUiDoneTut();
+  void ClaimDoneTut();
 };
 
 }  // namespace game

@@ -1,36 +1,50 @@
 #include "app/lib/Autoplay.h"
 
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Ui.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "game/Layers.h"
 #include "game/flow/FlowManager.h"
+#include "game/missions/MissionManager.h"
 #include "game/npc/Guard.h"
 #include "game/npc/ObjectToBuy.h"
 #include "game/npc/Prisoner.h"
-#include "game/prison/CellProps.h"
-#include "game/prison/ToiletDirt.h"
-#include "game/state/CurrencyManager.h"
 #include "game/player/CameraLook.h"
 #include "game/player/MovementController.h"
 #include "game/player/PlayerDigger.h"
+#include "game/prison/CellProps.h"
+#include "game/prison/Doors.h"
+#include "game/prison/FoodGive.h"
 #include "game/prison/InteractObjs.h"
 #include "game/prison/MoveObj.h"
+#include "game/prison/Runner.h"
+#include "game/prison/ToiletDirt.h"
+#include "game/prison/Triggers.h"
+#include "game/state/CurrencyManager.h"
+#include "game/state/EnergyManager.h"
 #include "game/trade/TableSell.h"
+#include "game/underground/Breakable.h"
 #include "game/underground/InventoryManager.h"
 #include "game/underground/ItemCollect.h"
-#include "game/state/EnergyManager.h"
-#include "game/underground/Breakable.h"
+#include "game/underground/Pickups.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace app {
 namespace {
 
-constexpr int kLookFinger = 3000;   // fingers of the bot, apart from a script's and a person's
-constexpr int kPressFinger = 3001;
-constexpr double kStepLimit = 40;   // simulated seconds a step may take
+using M = game::missionType;
+using E = game::TimeDurationEventName;
+
+// Simulated seconds a lesson may take before the bot gives up on it; waiting for lunch is
+// bounded by the clock instead.
+constexpr double kMissionLimit = 150;
+constexpr double kWaitLimit = 420;
+// Game minutes before the guard's check at which the bot goes to tidy the cell.
+constexpr float kTidyAhead = 28;
 
 std::string Clock() {
   auto* f = game::FlowManager::instance;
@@ -38,388 +52,552 @@ std::string Clock() {
   return f->timeText->text + "  DAY " + std::to_string(f->dayCount);
 }
 
-game::Guard* GuardOf(engine::Scene&) {
+game::Guard* TheGuard() {
   auto* f = game::FlowManager::instance;
   return f ? dynamic_cast<game::Guard*>(f->guard) : nullptr;
 }
 
-float Wrap(float a) {
-  while (a > 180) a -= 360;
-  while (a < -180) a += 360;
-  return a;
+bool Shown(engine::Scene& scene, const char* control) {
+  auto* o = engine::ui::FindControl(scene, control);
+  return o && o->activeInHierarchy();
 }
+
+glm::vec3 Body() {
+  auto* d = game::PlayerDigger::instance;
+  return d ? d->transform()->position() : glm::vec3(0.f);
+}
+
+bool InCrawlSpace() { return Body().z > 3.95f; }
 
 }  // namespace
 
-void Autoplay::Key(engine::input::Key k, bool down, engine::input::Input& input) {
-  bool held = std::find(keys_.begin(), keys_.end(), k) != keys_.end();
-  if (held == down) return;
-  input.InjectKey(k, down);
-  if (down)
-    keys_.push_back(k);
-  else
-    std::erase(keys_, k);
-}
+void Autoplay::Say(const std::string& what) { say_(Clock() + "  " + what); }
 
-void Autoplay::ReleaseAll(engine::input::Input& input) {
-  if (lookFinger_ >= 0) input.InjectFingerUp(lookFinger_, lookAt_);
-  lookFinger_ = -1;
-  if (pressFinger_ >= 0) input.InjectFingerUp(pressFinger_, pressAt_);
-  pressFinger_ = -1;
-  pressed_.clear();
-  for (auto k : std::vector(keys_)) Key(k, false, input);
-}
-
-void Autoplay::Next(const std::string& what, engine::Runtime&) {
-  say_(Clock() + "  " + what);
-  ++step_;
-  stepStart_ = -1;
-}
-
-void Autoplay::Fail(const std::string& why, engine::Runtime&) {
-  say_(Clock() + "  autoplay stopped: " + why);
+void Autoplay::Fail(const std::string& why) {
+  hands_.ReleaseAll();
+  Say("autoplay stopped: " + why);
   failed_ = true;
-  step_ = kSteps;
 }
 
-// Drags a finger on the free screen until the view points at `target`; true once it does.
-bool Autoplay::Aim(glm::vec3 target, engine::Runtime& rt, engine::input::Input& input, float tolerance) {
-  auto* look = rt.activeScene()->FindObjectOfType<game::CameraLook>();
-  if (!look || !look->m_CameraTransform) return false;
-  glm::vec3 d = target - look->m_CameraTransform->position();
-  float yaw = glm::degrees(std::atan2(d.x, d.z));
-  float pitch = glm::degrees(std::atan2(-d.y, glm::length(glm::vec2(d.x, d.z))));
-  float dy = Wrap(yaw - look->targetHorizontalRot), dp = pitch - look->targetVerticalRot;
-  bool aligned = std::abs(dy) < tolerance && std::abs(dp) < tolerance &&
-                 std::abs(Wrap(look->currentHorizontalRot - look->targetHorizontalRot)) < tolerance &&
-                 std::abs(look->currentVerticalRot - look->targetVerticalRot) < tolerance;
-  if (aligned) {
-    if (lookFinger_ >= 0) input.InjectFingerUp(lookFinger_, lookAt_);
-    lookFinger_ = -1;
-    return true;
-  }
-  // Degrees per pixel this frame: the look turns by pixels x sensitivity x frame time.
-  float dt = rt.time.deltaTime > 0 ? rt.time.deltaTime : 1.f / 60.f;
-  glm::vec2 perPixel = look->m_Sensitivity * dt;
-  glm::vec2 move{dy / perPixel.x * look->invertX, dp / perPixel.y * look->invertY};
-  float len = glm::length(move);
-  if (len > 40.f) move *= 40.f / len;  // a finger moves a few tens of pixels a frame
-  if (lookFinger_ < 0) {
-    auto free = input.FreeScreenPoint(rt, glm::vec2(0.f));
-    if (!free) return false;
-    lookFinger_ = kLookFinger;
-    lookAt_ = *free;
-    input.InjectFingerDown(lookFinger_, lookAt_);
+// ---- the steps ----------------------------------------------------------------------------
+
+bool Autoplay::HoldOn(game::Interactable* target, glm::vec3 at, const char* control, float tolerance,
+                      const glm::vec3* stand) {
+  if (!target) return false;
+  // Within arm's reach first, as a person would step up to it.
+  glm::vec3 body = Body();
+  glm::vec2 off{at.x - body.x, at.z - body.z};
+  if (stand && hands_.held() != control && !hands_.WalkTo(*stand, 0.15f)) return false;
+  if (!stand && glm::length(off) > 1.4f) {
+    glm::vec2 stand = glm::vec2(at.x, at.z) - glm::normalize(off) * 0.9f;
+    hands_.WalkTo({stand.x, 0.f, stand.y}, 0.3f);
     return false;
   }
-  glm::vec2 screen = input.screenSize();
-  glm::vec2 next = lookAt_ + move;
-  if (next.x < 20 || next.y < 20 || next.x > screen.x - 20 || next.y > screen.y - 20) {
-    input.InjectFingerUp(lookFinger_, lookAt_);  // out of room: lift and start again
-    lookFinger_ = -1;
-    return false;
-  }
-  lookAt_ = next;
-  input.InjectFingerMove(lookFinger_, lookAt_);
+  hands_.Stop();
+  auto* ray = rt_->activeScene()->FindObjectOfType<game::InteractObjs>();
+  bool aimed = hands_.Aim(at, tolerance);
+  if (ray && ray->interactObjNow == target && (aimed || hands_.held() == control))
+    hands_.Hold(control);
+  else if (hands_.held() == control)
+    hands_.Release();
   return false;
 }
 
-void Autoplay::Press(const char* control, bool down, engine::Runtime& rt, engine::input::Input& input) {
-  if (!down) {
-    if (pressFinger_ >= 0) input.InjectFingerUp(pressFinger_, pressAt_);
-    pressFinger_ = -1;
-    pressed_.clear();
-    return;
-  }
-  if (pressed_ == control) return;
-  auto* o = engine::ui::FindControl(*rt.activeScene(), control);
-  if (!o || !o->activeInHierarchy()) return;
-  glm::vec2 c = o->GetComponent<engine::ui::RectWidget>()->ScreenRect().center();
-  pressFinger_ = kPressFinger;
-  pressed_ = control;
-  pressAt_ = c;
-  input.InjectFingerDown(pressFinger_, c);
+bool Autoplay::TakePen() {
+  auto* d = game::PlayerDigger::instance;
+  if (d->isClaimedPen && !d->isHidingTool) return true;
+  if (!d->hideBed) return false;
+  return HoldOn(d->hideBed, d->hideBed->transform()->position() + glm::vec3(0, 0.3f, 0));
 }
 
-void Autoplay::Tap(const char* control, engine::Runtime& rt, engine::input::Input& input) {
-  if (tapping_) {
-    Press(control, false, rt, input);
-    tapping_ = false;
-    return;
+// The tool back from under the bed, when it was hidden there for the guard.
+bool Autoplay::NeedTool() {
+  auto* d = game::PlayerDigger::instance;
+  if (!d->isHidingTool) return true;
+  if (InCrawlSpace()) return CrawlBack() && false;
+  return TakePen();
+}
+
+bool Autoplay::OpenBox() {
+  auto* box = rt_->activeScene()->FindObjectOfType<game::MoveObj>();
+  if (!box || (box->isOpen && !box->isMoving)) return true;
+  if (box->isMoving) return false;
+  if (InCrawlSpace()) return CrawlBack() && false;
+  static const glm::vec3 kStand{0.95f, 0.f, 2.5f};  // beside the way the box slides
+  return HoldOn(box, box->transform()->position() + glm::vec3(0, 0.5f, 0), "openButton", 1.5f, &kStand);
+}
+
+bool Autoplay::CloseBox() {
+  auto* box = rt_->activeScene()->FindObjectOfType<game::MoveObj>();
+  if (!box || (!box->isOpen && !box->isMoving)) return true;
+  if (box->isMoving) return false;
+  if (InCrawlSpace()) return CrawlBack() && false;
+  static const glm::vec3 kStand{1.3f, 0.f, 1.5f};
+  return HoldOn(box, box->transform()->position() + glm::vec3(0, 0.5f, 0), "openButton", 1.5f, &kStand);
+}
+
+bool Autoplay::BreakWall(int num) {
+  game::Breakable* wall = nullptr;
+  for (auto* w : rt_->activeScene()->FindObjectsOfType<game::Breakable>())
+    if (w->num == num) wall = w;
+  if (!wall || wall->broke) return true;
+  // A spot of bare brick: junk stuck in the wall would take the strike instead.
+  auto* d = game::PlayerDigger::instance;
+  glm::vec3 eye = d->mainCam ? d->mainCam->transform()->position() : Body();
+  glm::vec3 centre = wall->transform()->position(), spot = centre;
+  for (glm::vec2 o : {glm::vec2(0, 0), {0.35f, 0.3f}, {-0.35f, 0.3f}, {0.35f, -0.3f}, {-0.35f, -0.3f}, {0, 0.4f}, {0, -0.4f}}) {
+    glm::vec3 at = centre + glm::vec3(o.x, o.y, 0);
+    glm::vec3 dir = at - eye;
+    float len = glm::length(dir);
+    auto hit = engine::physics::Raycast(eye, dir / len, len + 0.5f, game::layers::kRayMask,
+                                        engine::physics::QueryTriggers::Collide);
+    if (hit && hit->object && hit->object->tag == "break") {
+      spot = at;
+      break;
+    }
   }
-  Press(control, true, rt, input);
-  tapping_ = pressFinger_ >= 0;
+  if (hands_.Aim(spot, 1.5f))
+    hands_.Hold("breakButton");
+  else if (hands_.held() != "breakButton")
+    hands_.Release();
+  return false;
+}
+
+bool Autoplay::CrawlIn() {
+  if (Body().z > 4.7f) return true;
+  if (hands_.Aim({1.5f, 0.9f, 6.f}, 3.f))
+    hands_.Key(engine::input::Key::W, true);
+  else
+    hands_.Stop();
+  return false;
+}
+
+bool Autoplay::CrawlBack() {
+  auto* d = game::PlayerDigger::instance;
+  auto* move = d->player;
+  float depth = move ? move->depth : 0;
+  if (Body().z < 3.0f && !(move && move->Input_Crouch)) {
+    hands_.Release();
+    return true;
+  }
+  if (depth < -0.05f) {  // down a hole: up with the jetpack first, over the solid floor
+    hands_.Hold("jetPack");
+    bool facing = hands_.Aim({1.5f, 1.0f, 3.f}, 4.f);
+    hands_.Key(engine::input::Key::W, facing);
+    return false;
+  }
+  if (hands_.held() == "jetPack") hands_.Release();
+  if (hands_.Aim({1.5f, 0.8f, 1.6f}, 3.f))
+    hands_.Key(engine::input::Key::W, true);
+  else
+    hands_.Stop();
+  return false;
+}
+
+bool Autoplay::DigOnce() {
+  auto* d = game::PlayerDigger::instance;
+  if (strikesBefore_ < 0) strikesBefore_ = d->strikes;
+  if (d->strikes > strikesBefore_) {
+    strikesBefore_ = -1;
+    return true;
+  }
+  glm::vec3 spot = Body() + glm::vec3(0, -0.2f, 0.5f);
+  if (hands_.Aim(spot, 4.f))
+    hands_.Hold("digButton");
+  else
+    hands_.Release();
+  return false;
+}
+
+// The ores within reach, one by one; true when none is in sight or the bag is full.
+bool Autoplay::CollectOres() {
+  auto& scene = *rt_->activeScene();
+  auto* d = game::PlayerDigger::instance;
+  auto* bag = game::InventoryManager::Instance;
+  auto* ray = scene.FindObjectOfType<game::InteractObjs>();
+  if (hands_.tapping()) return hands_.Tap("collectButton") && false;
+  glm::vec3 eye = d->mainCam ? d->mainCam->transform()->position() : Body();
+  game::ItemCollect* nearest = nullptr;
+  float best = 2.8f;
+  for (auto* ore : scene.FindObjectsOfType<game::ItemCollect>()) {
+    if (!ore->gameObject()->activeInHierarchy() || !ore->colliderEnabled() || ore->transform()->localScale.x < 0.99f)
+      continue;
+    glm::vec3 at = ore->transform()->position() + glm::vec3(0, 0.04f, 0);
+    float dist = glm::distance(at, eye);
+    if (dist >= best || dist < 1e-3f) continue;
+    // Only what can be seen: the first thing on the way to it must be the ore itself.
+    auto hit = engine::physics::Raycast(eye, (at - eye) / dist, dist + 0.3f, game::layers::kRayMask,
+                                        engine::physics::QueryTriggers::Collide);
+    if (hit && hit->object == ore->gameObject()) best = dist, nearest = ore;
+  }
+  if (!bag || bag->currentCount >= bag->totalCapacity || !nearest) return true;
+  bool aimed = hands_.Aim(nearest->transform()->position() + glm::vec3(0, 0.04f, 0), 2.f);
+  if (ray && dynamic_cast<game::ItemCollect*>(ray->interactObjNow) && aimed) hands_.Tap("collectButton");
+  return false;
+}
+
+bool Autoplay::LayOnTable() {
+  auto& scene = *rt_->activeScene();
+  auto* bag = game::InventoryManager::Instance;
+  auto* table = scene.FindObjectOfType<game::TableSell>();
+  if (hands_.tapping()) return hands_.Tap("collectButton") && false;
+  if (!bag || !table || bag->IsEmpty()) return true;
+  auto* ray = scene.FindObjectOfType<game::InteractObjs>();
+  if (hands_.Aim(table->transform()->position() + glm::vec3(0, 0.78f, 0), 2.f) && ray && ray->interactObjNow == table)
+    hands_.Tap("collectButton");
+  return false;
+}
+
+bool Autoplay::Flush() {
+  auto* toilet = game::PlayerDigger::instance->toiletDirt;
+  if (!toilet || toilet->IsSafe()) return true;
+  if (toilet->count != lastDirt_) {
+    hands_.Release();  // each flush is a hold of its own
+    lastDirt_ = toilet->count;
+    return false;
+  }
+  return HoldOn(toilet, toilet->transform()->position() + glm::vec3(0, 0.45f, 0));
+}
+
+bool Autoplay::HideTool() {
+  auto* d = game::PlayerDigger::instance;
+  if (!d->hideBed || d->isHidingTool || !d->isClaimedPen) return true;
+  return HoldOn(d->hideBed, d->hideBed->transform()->position() + glm::vec3(0, 0.3f, 0));
+}
+
+bool Autoplay::WalkInside() {
+  auto* inside = rt_->activeScene()->FindObjectOfType<game::TriggerInside>();
+  if (!inside || inside->isInside) return true;
+  if (InCrawlSpace()) return CrawlBack() && false;
+  return hands_.WalkTo({1.5f, 0.f, 1.8f}, 0.4f);
+}
+
+// Everything the guard looks for, out of sight: in the cell, the dirt flushed, the hole behind
+// the box, the tool under the bed.
+bool Autoplay::Tidy() {
+  if (InCrawlSpace()) return CrawlBack() && false;
+  if (!WalkInside()) return false;
+  if (!Flush()) return false;
+  if (!CloseBox()) return false;
+  return HideTool();
+}
+
+bool Autoplay::Knock(const char* path) {
+  auto* o = rt_->activeScene()->Find(path);
+  auto* knock = o ? o->GetComponent<game::KnockDoor>() : nullptr;
+  auto* guard = TheGuard();
+  if (std::string_view(path) == "KnockBars" && guard && guard->gameObject()->activeSelf()) return true;  // he is coming
+  if (!knock) return false;
+  glm::vec3 at = o->transform().position();
+  if (!hands_.WalkTo({at.x, 0.f, at.z + 0.9f}, 0.25f)) return false;  // within arm's reach
+  return HoldOn(knock, at, "openButton", 2.f);
+}
+
+bool Autoplay::Sell() {
+  auto* guard = TheGuard();
+  if (guard && guard->currentState == game::GuardState::Giving && !hands_.tapping()) return true;
+  if (hands_.tapping() || Shown(*rt_->activeScene(), "sellButton")) hands_.Tap("sellButton");
+  return false;
+}
+
+bool Autoplay::TakeTakings() {
+  auto* guard = TheGuard();
+  if (!guard || guard->currentState != game::GuardState::Giving) return true;
+  if (!guard->giveObj || !guard->giveObj->activeInHierarchy()) return false;
+  // Near enough to reach the bundle in his hand, or a step toward the bars before him.
+  glm::vec3 g = guard->giveObj->transform().position();
+  if (!hands_.WalkTo({1.6f, 0.f, 0.4f}, 0.2f)) return false;
+  (void)g;
+  hands_.Stop();
+  if (hands_.Aim(guard->giveObj->transform().position() + glm::vec3(0, 0.08f, 0), 1.f))
+    hands_.Hold("openButton");
+  return false;
+}
+
+// At the bars in front of a trader: the item he holds out, then BUY.
+bool Autoplay::Buy(const char* name) {
+  auto& scene = *rt_->activeScene();
+  auto* o = scene.Find(name);
+  auto* trader = o ? o->GetComponent<game::Prisoner>() : nullptr;
+  auto* c = game::CurrencyManager::Instance;
+  if (!trader || !c) return false;
+  if (tradeMoney_ < 0) tradeMoney_ = c->currentMoney;
+  if (c->currentMoney < tradeMoney_) {
+    if (hands_.tapping()) return hands_.Tap("buyButton") && false;
+    // Paid: the item lands in the hands, then a step back from the bars.
+    if (trader->currentObj && trader->giveObj && trader->giveObj->activeSelf() && trader->animator &&
+        trader->animator->speed != 0)
+      return false;
+    Say("bought " + lastItem_ + " for " + std::to_string(tradeMoney_ - c->currentMoney) + " from " + name);
+    tradeMoney_ = -1;
+    return true;
+  }
+  glm::vec3 spot = trader->posSell->position() + glm::vec3(0, 0, 1.05f);
+  if (!hands_.WalkTo(spot, 0.15f)) return false;
+  auto* item = trader->currentObj;
+  if (!item || !trader->giveObj || !trader->giveObj->activeSelf()) return false;
+  if (hands_.tapping()) return hands_.Tap(Shown(scene, "buyButton") ? "buyButton" : "collectButton") && false;
+  auto* ray = scene.FindObjectOfType<game::InteractObjs>();
+  bool aimed = hands_.Aim(item->transform()->position(), 1.f);
+  if (Shown(scene, "buyButton")) {
+    lastItem_ = item->properties().name;
+    hands_.Tap("buyButton");
+    return false;
+  }
+  if (aimed && ray && ray->interactObjNow == item) hands_.Tap("collectButton");
+  return false;
+}
+
+bool Autoplay::Eat() {
+  auto* f = game::FlowManager::instance;
+  engine::GameObject* food = f ? f->foodLunch : nullptr;
+  if (!food || !food->activeInHierarchy()) return false;
+  glm::vec3 at = food->transform().position();
+  if (!hands_.WalkTo({at.x, 0.f, at.z - 0.9f}, 0.3f)) return false;
+  return HoldOn(food->GetComponent<game::FoodGive>(), at + glm::vec3(0, 0.1f, 0), "openButton", 2.f);
+}
+
+bool Autoplay::Treadmill() {
+  auto* f = game::FlowManager::instance;
+  if (f && f->isRunning) return true;
+  auto* runner = rt_->activeScene()->FindObjectOfType<game::Runner>();
+  if (!runner) return false;
+  glm::vec3 at = runner->transform()->position();
+  if (!hands_.WalkTo({at.x, 0.f, at.z - 1.5f}, 0.3f)) return false;
+  return HoldOn(runner, at + glm::vec3(0, 0.3f, 0), "openButton", 2.f);
+}
+
+bool Autoplay::RunTaps() {
+  auto* f = game::FlowManager::instance;
+  if (f && !f->isRunning && !hands_.tapping()) return true;
+  hands_.Tap("runButton");
+  return false;
+}
+
+bool Autoplay::Ladder() {
+  auto* o = rt_->activeScene()->Find("Ladder");
+  auto* ladder = o ? o->GetComponent<game::Ladder>() : nullptr;
+  if (!ladder) return false;
+  glm::vec3 at = o->transform().position();
+  if (!hands_.WalkTo({at.x, 0.f, at.z + 1.1f}, 0.3f)) return false;
+  return HoldOn(ladder, at + glm::vec3(0, 1.f, 0), "openButton", 2.f);
+}
+
+bool Autoplay::PickShovel() {
+  auto* d = game::PlayerDigger::instance;
+  if (d->isClaimedShovel) return true;
+  auto* o = rt_->activeScene()->Find("ShovelPickup");
+  if (!o) return false;
+  glm::vec3 at = o->transform().position();
+  if (!hands_.SteerTo({at.x, 0.f, at.z - 0.7f}, 0.2f, 0.6f)) return false;
+  return HoldOn(o->GetComponent<game::ShovelPickup>(), at + glm::vec3(0, 0.1f, 0));
+}
+
+// ---- what the screen asks first --------------------------------------------------------
+
+// The guard is about to check the cell, or is checking it, or lunch is ending.
+bool Autoplay::Danger() const {
+  auto* f = game::FlowManager::instance;
+  auto* m = game::MissionManager::instance;
+  if (!f || !m) return false;
+  // He is at the cell, or on his way to it.
+  auto* guard = TheGuard();
+  if (guard && guard->gameObject()->activeInHierarchy() && guard->posTarget &&
+      guard->currentState != game::GuardState::Returning && guard->currentState != game::GuardState::Lunch &&
+      glm::distance(guard->transform()->position(), guard->posTarget->position()) < 4.5f)
+    return true;
+  if (!f->isCountingEvent) return false;
+  float left = f->timeEventDuration - f->eventTime;
+  if ((f->currentTimeEvent == E::guardback && !f->toLunch) || f->currentTimeEvent == E::buying) return left <= kTidyAhead;
+  return f->currentTimeEvent == E::afterlunch && left <= kTidyAhead;
+}
+
+bool Autoplay::Interrupts() {
+  auto& scene = *rt_->activeScene();
+  auto* f = game::FlowManager::instance;
+  if (f && f->isBusted) {
+    if (!hands_.tapping()) {
+      hands_.ReleaseAll();
+      Say(std::string("busted: ") + std::string(engine::NameOf(f->reasonDie)) + "; giving up (the dig is lost)");
+    }
+    hands_.Tap("dieButton");
+    phase_ = 0;
+    return true;
+  }
+  for (const char* popup : {"rateLaterButton", "claimDoneTutButton"})
+    if (Shown(scene, popup) || (hands_.tapping() && hands_.held() == popup)) {
+      hands_.Tap(popup);
+      return true;
+    }
+  if (f && f->isRunning) return false;  // on the treadmill nobody checks
+  // The lessons that call the guard themselves tidy first.
+  int index = game::MissionManager::instance ? game::MissionManager::instance->indexMission : 0;
+  bool callsGuard = index == 11 || index == 12;
+  if (!callsGuard && Danger()) {
+    if (!tidying_) {
+      hands_.ReleaseAll();
+      Say("tidying the cell for the guard");
+    }
+    tidying_ = true;
+    if (Tidy()) hands_.ReleaseAll();  // and wait, still, until he is gone
+    return true;
+  }
+  if (tidying_) {
+    tidying_ = false;
+    phase_ = 0;  // the lesson again from its start: its steps see what is already done
+  }
+  return false;
+}
+
+// ---- the lessons --------------------------------------------------------------------------
+
+void Autoplay::Play(int index) {
+  auto* m = game::MissionManager::instance;
+  auto& mi = m->missionItems[static_cast<size_t>(index)];
+  auto* d = game::PlayerDigger::instance;
+  cursor_ = 0;
+  switch (mi.type) {
+    case M::drag_look: {  // look around until the bed is in sight
+      auto* bed = d->hideBed;
+      if (bed) hands_.Aim(bed->transform()->position() + glm::vec3(0, 0.3f, 0), 1.f);
+      return;
+    }
+    case M::drag_move: {  // to and fro in the cell
+      glm::vec3 legs[2] = {{1.1f, 0, 2.4f}, {1.9f, 0, 1.2f}};
+      if (hands_.SteerTo(legs[walkLeg_ % 2], 0.2f, 1.3f)) ++walkLeg_;
+      return;
+    }
+    case M::interact_pencil:
+      Run([&] { return TakePen(); });
+      return;
+    case M::box_check_open:
+    case M::move_bed:
+      if (!Run([&] { return WalkInside(); })) return;
+      if (mi.type == M::move_bed && !Run([&] { return CloseBox(); })) return;
+      Run([&] { return OpenBox(); });
+      return;
+    case M::break_wall:
+      if (!Run([&] { return NeedTool(); })) return;
+      Run([&] { return BreakWall(1); });
+      return;
+    case M::click_dig:
+      if (!Run([&] { return CrawlIn(); })) return;
+      Run([&] { return DigOnce(); });
+      return;
+    case M::interact_items:
+      if (!Run([&] { return CollectOres(); })) return;
+      if (!Run([&] { return DigOnce(); })) return;
+      phase_ = 0;  // nothing in sight: dig a little and look again
+      return;
+    case M::interact_table:
+      if (!Run([&] { return CrawlBack(); })) return;
+      Run([&] { return LayOnTable(); });
+      return;
+    case M::box_check_close:
+      Run([&] { return CloseBox(); });
+      return;
+    case M::hide_tools:
+      Run([&] { return HideTool(); });
+      return;
+    case M::interact_toilet:
+      Run([&] { return Flush(); });
+      return;
+    case M::click_sell:
+      if (!Run([&] { return Knock("KnockBars"); })) return;
+      Run([&] { return Sell(); });
+      return;
+    case M::interact_watertotake:
+      Run([&] { return TakeTakings(); });
+      return;
+    case M::click_buy_fillE:
+      Run([&] { return Buy("Cook"); });
+      return;
+    case M::click_buy_shovel:
+      Run([&] { return Buy("PenTrader"); });
+      return;
+    case M::trigger_cell:
+      if (!Run([&] { return OpenBox(); })) return;
+      if (!Run([&] { return CrawlIn(); })) return;
+      Run([&] { return CrawlBack(); });
+      return;
+    case M::check_timelunch:
+      Run([&] { return Tidy(); });
+      return;
+    case M::interact_eatlunch:
+      Run([&] { return Eat(); });
+      return;
+    case M::interact_treadmil:
+      Run([&] { return Treadmill(); });
+      return;
+    case M::click_when_run:
+      Run([&] { return RunTaps(); });
+      return;
+    case M::interact_ladder:
+      Run([&] { return Ladder(); });
+      return;
+    case M::knock_door:
+    case M::call_guard_back:
+      if (!Run([&] { return Tidy(); })) return;
+      Run([&] { return Knock("KnockDoor"); });
+      return;
+    case M::break_sec_wall:
+      if (!Run([&] { return NeedTool(); })) return;
+      if (!Run([&] { return OpenBox(); })) return;
+      if (!Run([&] { return CrawlIn(); })) return;
+      if (!Run([&] { return hands_.SteerTo({1.5f, 0.f, 5.45f}, 0.15f, 0.7f); })) return;
+      Run([&] { return BreakWall(2); });
+      return;
+    case M::pick_shovel:
+      Run([&] { return PickShovel(); });
+      return;
+  }
 }
 
 void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input) {
-  if (done()) return;
-  engine::Scene& scene = *rt.activeScene();
-  auto* digger = game::PlayerDigger::instance;
-  if (!digger) return Fail("no player in the scene", rt);
-  if (stepStart_ < 0) stepStart_ = now;
-  if (now - stepStart_ > kStepLimit) {
-    static const char* kWhat[kSteps] = {"take the pen from under the bed", "slide the box aside",
-                                        "break the wall",                   "crawl into the hole",
-                                        "pick up the shovel",               "dig down",
-                                        "climb out with the jetpack", "walk back into the cell",
-                                        "collect ores",                    "lay the ores on the table",
-                                        "flush the dirt down the toilet",  "put the tool under the bed",      "slide the box back over the hole",
-                                        "knock for the guard",             "sell to the guard",
-                                        "take the takings",                "buy an upgrade"};
-    ReleaseAll(input);
-    return Fail(std::string("could not ") + kWhat[step_] + " in " + std::to_string(int(kStepLimit)) + " s", rt);
-  }
-  auto* box = scene.FindObjectOfType<game::MoveObj>();
-  auto* wall = scene.FindObjectOfType<game::Breakable>();
-  glm::vec3 body = digger->transform()->position();
+  if (failed_) return;
+  rt_ = &rt;
+  now_ = now;
+  hands_.Begin(rt, input);
+  auto* m = game::MissionManager::instance;
+  if (!game::PlayerDigger::instance || !m || !game::FlowManager::instance) return Fail("no player, chain or clock in the scene");
 
-  switch (step_) {
-    case 0: {  // the pen, from under the bed
-      if (digger->isClaimedPen) {
-        Press("openButton", false, rt, input);
-        return Next("took the pen from under the bed", rt);
-      }
-      auto* bed = scene.Find("PlayerCell/Bed");
-      if (bed && Aim(bed->transform().position() + glm::vec3(0, 0.3f, 0), rt, input)) Press("openButton", true, rt, input);
-      return;
-    }
-    case 1: {  // the box in front of the hole
-      if (!box || box->isOpen) {
-        Press("openButton", false, rt, input);
-        return Next("slid the box aside", rt);
-      }
-      if (box->isMoving) return;
-      if (Aim(box->transform()->position() + glm::vec3(0, 0.5f, 0), rt, input)) Press("openButton", true, rt, input);
-      return;
-    }
-    case 2: {  // the wall behind it
-      if (!wall || wall->broke) {
-        Press("breakButton", false, rt, input);
-        return Next("broke the wall", rt);
-      }
-      if (Aim(wall->transform()->position(), rt, input)) Press("breakButton", true, rt, input);
-      return;
-    }
-    case 3: {  // into the crawl space
-      if (body.z > 4.7f) {
-        Key(engine::input::Key::W, false, input);
-        return Next("crawled into the hole", rt);
-      }
-      if (Aim({1.5f, 0.9f, 6.f}, rt, input, 3.f))
-        Key(engine::input::Key::W, true, input);
-      else
-        Key(engine::input::Key::W, false, input);
-      return;
-    }
-    case 4: {  // the shovel lying there
-      if (digger->isClaimedShovel) {
-        Press("openButton", false, rt, input);
-        return Next("picked up the shovel", rt);
-      }
-      auto* pickup = scene.Find("ShovelPickup");
-      if (pickup && Aim(pickup->transform().position() + glm::vec3(0, 0.1f, 0), rt, input))
-        Press("openButton", true, rt, input);
-      return;
-    }
-    case 5: {  // down, as long as there is energy
-      auto* energy = game::EnergyManager::Instance;
-      float depth = digger->player ? digger->player->depth : 0;
-      if ((energy && energy->currentEnergy <= 0) || depth < -2.5f) {
-        Press("digButton", false, rt, input);
-        char buf[96];
-        std::snprintf(buf, sizeof buf, "dug down to %.1fm with %d strikes", static_cast<double>(depth), digger->strikes);
-        return Next(buf, rt);
-      }
-      // Dig at the feet, a little ahead, so the body follows the hole down.
-      glm::vec3 spot = body + glm::vec3(0, -0.2f, 0.35f);
-      if (Aim(spot, rt, input, 4.f)) Press("digButton", true, rt, input);
-      return;
-    }
-    case 6: {  // back up with the jetpack, and over to the solid floor before letting go
-      float depth = digger->player ? digger->player->depth : 0;
-      if (depth >= -0.05f && body.z < 4.6f) {
-        Press("jetPack", false, rt, input);
-        Key(engine::input::Key::W, false, input);
-        return Next("flew back up with the jetpack", rt);
-      }
-      Press("jetPack", true, rt, input);
-      bool facing = Aim({1.5f, 1.0f, 3.f}, rt, input, 4.f);
-      Key(engine::input::Key::W, facing && depth >= -0.05f, input);
-      return;
-    }
-    case 7: {  // back through the hole into the cell
-      if (body.z < 3.0f && !(digger->player && digger->player->Input_Crouch)) {
-        Key(engine::input::Key::W, false, input);
-        return Next("walked back into the cell", rt);
-      }
-      if (Aim({1.5f, 0.8f, 1.6f}, rt, input, 3.f))
-        Key(engine::input::Key::W, true, input);
-      else
-        Key(engine::input::Key::W, false, input);
-      return;
-    }
-    case 8: {  // the ores within reach, until the bag is full
-      auto* bag = game::InventoryManager::Instance;
-      auto* ray = scene.FindObjectOfType<game::InteractObjs>();
-      glm::vec3 eye = digger->mainCam ? digger->mainCam->transform()->position() : body;
-      game::ItemCollect* nearest = nullptr;
-      float best = 2.8f;
-      for (auto* ore : scene.FindObjectsOfType<game::ItemCollect>()) {
-        if (!ore->gameObject()->activeInHierarchy() || !ore->colliderEnabled() || ore->transform()->localScale.x < 0.99f)
-          continue;
-        glm::vec3 at = ore->transform()->position() + glm::vec3(0, 0.04f, 0);
-        float d = glm::distance(at, eye);
-        if (d >= best || d < 1e-3f) continue;
-        // Only what can be seen: the first thing on the way to it must be the ore itself.
-        auto hit = engine::physics::Raycast(eye, (at - eye) / d, d + 0.3f, game::layers::kRayMask,
-                                            engine::physics::QueryTriggers::Collide);
-        if (hit && hit->object == ore->gameObject()) best = d, nearest = ore;
-      }
-      if (!bag || bag->currentCount >= bag->totalCapacity || !nearest) {
-        if (tapping_) return Tap("collectButton", rt, input);
-        return Next("filled the bag: " + std::to_string(bag ? bag->currentCount : 0) + " ores", rt);
-      }
-      if (tapping_) return Tap("collectButton", rt, input);
-      // Whichever ore the crosshair settles on is taken: a person does not care which.
-      bool aimed = Aim(nearest->transform()->position() + glm::vec3(0, 0.04f, 0), rt, input, 2.f);
-      if (ray && dynamic_cast<game::ItemCollect*>(ray->interactObjNow) && (aimed || lookFinger_ < 0))
-        Tap("collectButton", rt, input);
-      return;
-    }
-    case 9: {  // on the table, one ore per tap
-      auto* bag = game::InventoryManager::Instance;
-      auto* table = scene.FindObjectOfType<game::TableSell>();
-      if (!bag || !table || bag->IsEmpty()) {
-        if (tapping_) return Tap("collectButton", rt, input);
-        return Next("laid " + std::to_string(table ? table->objs.size() : 0) + " ores on the table, worth " +
-                        std::to_string(table ? table->GetPrice() : 0),
-                    rt);
-      }
-      if (tapping_) return Tap("collectButton", rt, input);
-      auto* ray = scene.FindObjectOfType<game::InteractObjs>();
-      bool aimedTable = Aim(table->transform()->position() + glm::vec3(0, 0.78f, 0), rt, input, 2.f);
-      if (aimedTable && ray && ray->interactObjNow == table)
-        Tap("collectButton", rt, input);
-      return;
-    }
-    case 10: {  // the dug dirt down the toilet
-      auto* toilet = digger->toiletDirt;
-      if (!toilet || toilet->IsSafe()) {
-        Press("openButton", false, rt, input);
-        return Next("flushed the dirt down the toilet", rt);
-      }
-      if (toilet->count != lastDirt_) {
-        Press("openButton", false, rt, input);  // each flush is a hold of its own
-        lastDirt_ = toilet->count;
-        return;
-      }
-      if (Aim(toilet->transform()->position() + glm::vec3(0, 0.45f, 0), rt, input)) Press("openButton", true, rt, input);
-      return;
-    }
-    case 11: {  // the tool out of sight before the guard comes
-      auto* bed = digger->hideBed;
-      if (!bed || bed->isHiding) {
-        Press("openButton", false, rt, input);
-        return Next("put the tool under the bed", rt);
-      }
-      if (Aim(bed->transform()->position() + glm::vec3(0, 0.3f, 0), rt, input)) Press("openButton", true, rt, input);
-      return;
-    }
-    case 12: {  // and the hole hidden
-      if (!box || (!box->isOpen && !box->isMoving)) {
-        Press("openButton", false, rt, input);
-        return Next("slid the box back over the hole", rt);
-      }
-      if (box->isMoving) return;
-      if (Aim(box->transform()->position() + glm::vec3(0, 0.5f, 0), rt, input)) Press("openButton", true, rt, input);
-      return;
-    }
-    case 13: {  // knock on the cell door: the guard comes now
-      auto* guard = GuardOf(scene);
-      if (guard && guard->gameObject()->activeSelf()) {
-        Press("openButton", false, rt, input);
-        return Next("knocked on the cell door; the guard is coming", rt);
-      }
-      auto* knock = scene.Find("KnockDoor");
-      if (knock && Aim(knock->transform().position(), rt, input, 2.f)) Press("openButton", true, rt, input);
-      return;
-    }
-    case 14: {  // he looks the cell over and offers to buy what lies on the table
-      auto* guard = GuardOf(scene);
-      auto* flow = game::FlowManager::instance;
-      if (flow && flow->isBusted) return Fail("busted: " + std::string(engine::NameOf(flow->reasonDie)), rt);
-      if (guard && guard->currentState == game::GuardState::Giving) {
-        if (tapping_) return Tap("sellButton", rt, input);
-        return Next("sold the table to the guard", rt);
-      }
-      if (guard && guard->currentState == game::GuardState::Returning) return Fail("the guard left without buying", rt);
-      auto* panel = engine::ui::FindControl(scene, "sellButton");
-      if (tapping_ || (panel && panel->activeInHierarchy())) Tap("sellButton", rt, input);
-      return;
-    }
-    case 15: {  // the takings, held out in his hand
-      auto* guard = GuardOf(scene);
-      if (!guard || guard->currentState != game::GuardState::Giving) {
-        Press("openButton", false, rt, input);
-        auto* c = game::CurrencyManager::Instance;
-        return Next("took the takings; money " + std::to_string(c ? c->currentMoney : 0), rt);
-      }
-      if (!guard->giveObj || !guard->giveObj->activeInHierarchy()) return;
-      if (Aim(guard->giveObj->transform().position() + glm::vec3(0, 0.08f, 0), rt, input, 1.f))
-        Press("openButton", true, rt, input);
-      return;
-    }
-    case 16: {  // to the bars, where a trader holds out the next item
-      auto* c = game::CurrencyManager::Instance;
-      if (!trader_) {
-        // The dearest item the money covers, of the two who trade through the bars.
-        for (auto* goer : game::FlowManager::instance->prisoners) {
-          auto* p = dynamic_cast<game::Prisoner*>(goer);
-          if (!p || !p->IsPresent() || p->posSell->position().z > 0) continue;
-          if (p->typeUpdate != game::UpdateThingsType::fill_energy && game::Prisoner::GetUpdated(p->typeUpdate) >= static_cast<int>(p->objectToBuys.size()))
-            continue;
-          int price = p->objectToBuys.empty() ? 1 << 30 : p->objectToBuys[std::min<size_t>(p->indexUpdate, p->objectToBuys.size() - 1)]->properties().price;
-          if (c && price <= c->currentMoney && (!trader_ || price > tradePrice_)) trader_ = p, tradePrice_ = price;
-        }
-        if (!trader_) return Next("nothing to buy with " + std::to_string(c ? c->currentMoney : 0), rt);
-        tradeMoney_ = c->currentMoney;
-      }
-      if (c && c->currentMoney < tradeMoney_) {
-        if (tapping_) return Tap("buyButton", rt, input);
-        // Paid: wait for the item to land in the hands, then step back from the bars.
-        if (trader_->currentObj && trader_->giveObj && trader_->giveObj->activeSelf() && trader_->animator &&
-            trader_->animator->speed != 0)
-          return;
-        Key(engine::input::Key::S, false, input);
-        return Next("bought " + lastItem_ + " for " + std::to_string(tradeMoney_ - c->currentMoney) + " from " +
-                        trader_->gameObject()->name,
-                    rt);
-      }
-      // Walk to the bars in front of him.
-      glm::vec3 spot = trader_->posSell->position() + glm::vec3(0, 0, 1.05f);
-      glm::vec2 flat{spot.x - body.x, spot.z - body.z};
-      if (glm::length(flat) > 0.15f) {
-        bool facing = Aim({spot.x, 1.5f, spot.z}, rt, input, 5.f);
-        Key(engine::input::Key::W, facing, input);
-        return;
-      }
-      Key(engine::input::Key::W, false, input);
-      auto* item = trader_->currentObj;
-      if (!item || !trader_->giveObj || !trader_->giveObj->activeSelf()) return;
-      auto* ray = scene.FindObjectOfType<game::InteractObjs>();
-      if (tapping_) return Tap(buyStage_ ? "buyButton" : "collectButton", rt, input);
-      bool aimed = Aim(item->transform()->position(), rt, input, 1.f);
-      auto* buyUi = engine::ui::FindControl(scene, "buyButton");
-      if (buyUi && buyUi->activeInHierarchy()) {
-        lastItem_ = item->properties().name;
-        buyStage_ = true;
-        return Tap("buyButton", rt, input);
-      }
-      buyStage_ = false;
-      if (aimed && ray && ray->interactObjNow == item) Tap("collectButton", rt, input);
-      return;
-    }
+  // Lessons completed since the last tick.
+  if (seen_ < 0) {
+    seen_ = m->indexMission;
+    missionStart_ = now;
+    if (!m->chainFinished())
+      Say("playing from lesson " + std::to_string(seen_) + " " +
+          std::string(engine::NameOf(m->missionItems[static_cast<size_t>(seen_)].type)));
   }
+  while (seen_ < m->indexMission) {
+    Say("mission " + std::to_string(seen_ + 1) + "/" + std::to_string(m->missionItems.size()) + " done: " +
+        std::string(engine::NameOf(m->missionItems[static_cast<size_t>(seen_)].type)));
+    ++seen_;
+    missionStart_ = now;
+    phase_ = 0;
+    phaseStart_ = now;
+    strikesBefore_ = -1;
+    tradeMoney_ = -1;
+    hands_.ReleaseAll();
+    if (m->chainFinished()) Say("the mission chain is complete; keeping the cell tidy for the guard");
+  }
+  chainDone_ = m->chainFinished();
+  if (Interrupts()) return;
+  if (chainDone_) {
+    Run([&] { return false; });
+    return;
+  }
+  // Between a lesson and the next one's start (its delay) there is nothing to do.
+  if (!m->current()) return;
+  auto type = m->missionItems[static_cast<size_t>(seen_)].type;
+  double limit = type == M::check_timelunch ? kWaitLimit : kMissionLimit;
+  if (now - missionStart_ > limit) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "could not finish mission %d %s in %d s (stuck at step %d)", seen_ + 1,
+                  std::string(engine::NameOf(type)).c_str(), static_cast<int>(limit), phase_ + 1);
+    return Fail(buf);
+  }
+  Play(seen_);
 }
 
 }  // namespace app

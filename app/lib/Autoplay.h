@@ -1,24 +1,22 @@
 #pragma once
-// The autoplay: a player bot. It reads the game as a person sees it (where things are, what the
-// HUD shows, what the summary would say) and acts only through the input model a person uses:
-// a finger dragging the free screen to look, fingers on the HUD's buttons, the desktop keys.
-// It plays the way down — the pen from under the bed, the box aside, the wall broken, into the
-// crawl space, the shovel picked up, digging, out with the jetpack — then fills the bag with
-// the ores it can reach, goes back into the cell and lays them on the table; then it flushes the
-// dirt down the toilet, hides the tool under the bed and the hole behind the box, knocks for the guard, sells him the table,
-// takes the takings and buys what the money covers from a trader at the bars. Each step is
-// printed as it is done with the in-game day and time; a step it cannot finish in time is
-// reported with the reason.
+// The autoplay: a player bot. It reads the game as a person sees it (the mission text's lesson,
+// where things are, what the HUD shows) and acts only through the input model a person uses,
+// through BotHands. Each tick it answers what is on screen first (the busted panel, a pop-up,
+// the guard about to check the cell) and otherwise plays the current lesson of the mission
+// chain, step by step. Every completed lesson is printed with the in-game day and time; a
+// lesson it cannot finish in time stops it with a line saying which and why. After the last
+// lesson it keeps the cell tidy for the guard's rounds.
+#include "app/lib/BotHands.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 
 #include <functional>
+#include <string>
 
 namespace game {
+class Interactable;
 class Prisoner;
-}
-#include <string>
-#include <vector>
+}  // namespace game
 
 namespace app {
 
@@ -28,38 +26,75 @@ class Autoplay {
 
   // Once per frame, before the frame runs, with the simulated time the frame starts at.
   void Tick(double now, engine::Runtime& rt, engine::input::Input& input);
-  bool done() const { return step_ >= kSteps; }
   bool failed() const { return failed_; }
+  bool chainDone() const { return chainDone_; }
 
  private:
-  static constexpr int kSteps = 17;
-  bool Aim(glm::vec3 target, engine::Runtime& rt, engine::input::Input& input, float tolerance = 1.5f);
-  void Press(const char* control, bool down, engine::Runtime& rt, engine::input::Input& input);
-  void Key(engine::input::Key k, bool down, engine::input::Input& input);
-  void Next(const std::string& what, engine::Runtime& rt);
-  void Fail(const std::string& why, engine::Runtime& rt);
-  void ReleaseAll(engine::input::Input& input);
-  // A finger down on a control this frame, up the next: a tap.
-  void Tap(const char* control, engine::Runtime& rt, engine::input::Input& input);
+  // One lesson's play; true once its steps are all done (the lesson itself completes when
+  // the game says so).
+  void Play(int index);
+  bool Interrupts();
+  bool Danger() const;
+  void Fail(const std::string& why);
+  void Say(const std::string& what);
+
+  // Steps; each is true once what it is for holds, so a lesson can be replayed from its start.
+  template <typename Fn> bool Run(Fn fn) {
+    int me = cursor_++;
+    if (me < phase_) return true;
+    if (me > phase_) return false;
+    if (!fn()) return false;
+    hands_.Release();
+    hands_.Stop();
+    ++phase_;
+    phaseStart_ = now_;
+    return true;
+  }
+  // Holds the control on `target` while the view is on `at`; walks within reach first, or to
+  // `stand` when given (where a moving prop cannot push the body).
+  bool HoldOn(game::Interactable* target, glm::vec3 at, const char* control = "openButton", float tolerance = 1.5f,
+              const glm::vec3* stand = nullptr);
+  bool TakePen();
+  bool NeedTool();
+  bool OpenBox();
+  bool CloseBox();
+  bool BreakWall(int num);
+  bool CrawlIn();
+  bool CrawlBack();
+  bool DigOnce();
+  bool CollectOres();
+  bool LayOnTable();
+  bool Flush();
+  bool HideTool();
+  bool Tidy();
+  bool Knock(const char* path);
+  bool Sell();
+  bool TakeTakings();
+  bool Buy(const char* trader);
+  bool Eat();
+  bool Treadmill();
+  bool RunTaps();
+  bool Ladder();
+  bool PickShovel();
+  bool WalkInside();
 
   std::function<void(const std::string&)> say_;
-  int step_ = 0;
-  double stepStart_ = -1;
+  BotHands hands_;
+  engine::Runtime* rt_ = nullptr;
+  double now_ = 0;
+  int seen_ = -1;           // the lesson being played
+  double missionStart_ = 0;
+  int phase_ = 0;            // steps of the lesson done
+  int cursor_ = 0;           // the step being looked at this tick
+  double phaseStart_ = 0;
   bool failed_ = false;
-  int lookFinger_ = -1;
-  glm::vec2 lookAt_{0.f};
-  int pressFinger_ = -1;
-  glm::vec2 pressAt_{0.f};
-  std::string pressed_;
-  std::vector<engine::input::Key> keys_;
-  bool tapping_ = false;
-  // The purchase at the bars.
-  game::Prisoner* trader_ = nullptr;
-  int tradePrice_ = 0;
-  int tradeMoney_ = 0;
-  bool buyStage_ = false;
+  bool chainDone_ = false;
+  bool tidying_ = false;
   int lastDirt_ = -1;
+  int strikesBefore_ = -1;
+  int tradeMoney_ = -1;
   std::string lastItem_;
+  int walkLeg_ = 0;
 };
 
 }  // namespace app

@@ -166,6 +166,7 @@ int Run(const Options& o) {
     }
     if ((quit = runScript())) break;
     if (o.autoplay) bot.Tick(now(), rt, systems.input);
+    if (o.autoplay && bot.failed()) break;  // the line saying why is out; nothing more to watch
     float dt = screen.isOpen() ? screen.PaceFrame() : static_cast<float>(kFrame);
     rt.Frame(dt);
     ++frames;

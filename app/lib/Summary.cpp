@@ -1,4 +1,5 @@
 #include "app/lib/Summary.h"
+#include "game/missions/MissionManager.h"
 
 #include "engine/prefs/PrefStore.h"
 #include "game/flow/FlowManager.h"
@@ -24,6 +25,13 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
   nlohmann::json s;
   s["seconds"] = seconds;
   s["frames"] = rt.time.frameCount;
+  if (auto* m = game::MissionManager::instance) {
+    // Past the last lesson there is no type: the chain is over.
+    const game::MissionItem* item = m->chainFinished() || m->missionItems.empty()
+                                        ? nullptr
+                                        : &m->missionItems[static_cast<size_t>(m->indexMission)];
+    s["mission"] = {{"index", m->indexMission}, {"type", item ? std::string(engine::NameOf(item->type)) : "done"}};
+  }
   if (auto* f = game::FlowManager::instance) {
     s["day"] = f->dayCount;
     s["clock"] = f->timeText ? f->timeText->text : "";
@@ -32,6 +40,7 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
     s["eventLabel"] = f->timeEventText ? f->timeEventText->text : "";
     s["busted"] = f->isBusted;
     s["reasonDie"] = std::string(engine::NameOf(f->reasonDie));
+    s["sodas"] = f->numSoda;
     if (auto* g = dynamic_cast<const game::Guard*>(f->guard)) {
       s["guard"] = std::string(engine::NameOf(g->currentState));
       s["guardPresent"] = g->gameObject()->activeInHierarchy();

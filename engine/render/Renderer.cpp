@@ -495,13 +495,13 @@ void Renderer::Impl::DrawWorldBatch(Runtime& rt, Camera& cam) {
       glm::vec3 right = wt->faceCamera ? ct.right() : t.right();
       glm::vec3 up = wt->faceCamera ? ct.up() : t.up();
       quads.clear();
-      glm::vec2 block = font.Layout(wt->text, 0, quads);
+      glm::vec2 block = font.Layout(gl::TextRuns(wt->text, wt->color), 0, quads);
       float k = wt->size / std::max(font.lineHeight(), 1.f);
       glm::vec3 origin = t.position() - right * (block.x * 0.5f * k) + up * (block.y * 0.5f * k);
       auto at = [&](glm::vec2 p) { return origin + right * (p.x * k) - up * (p.y * k); };
       for (const auto& q : quads)
-        world.Quad(tex, {at(q.min), q.uvMin, wt->color}, {at({q.max.x, q.min.y}), {q.uvMax.x, q.uvMin.y}, wt->color},
-                   {at(q.max), q.uvMax, wt->color}, {at({q.min.x, q.max.y}), {q.uvMin.x, q.uvMax.y}, wt->color});
+        world.Quad(tex, {at(q.min), q.uvMin, q.colour}, {at({q.max.x, q.min.y}), {q.uvMax.x, q.uvMin.y}, q.colour},
+                   {at(q.max), q.uvMax, q.colour}, {at({q.min.x, q.max.y}), {q.uvMin.x, q.uvMax.y}, q.colour});
     }
   }
   if (world.empty()) return;

@@ -2,8 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
+#include "game/Links.h"
+#include "game/missions/DrawLineToTarget.h"
+#include "game/prison/Interactable.h"
 
 namespace game {
+
+using M = missionType;
 
 void MissionManager::OnCreate() {
   instance = this;
@@ -18,12 +23,196 @@ void MissionManager::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-void MissionManager::StartMission() {}
+const MissionItem* MissionManager::current() const {
+  if (!started_ || chainFinished()) return nullptr;
+  return &missionItems[static_cast<size_t>(indexMission)];
+}
 
-void MissionManager::ActiveStart() {}
+void MissionManager::SetProps(bool b, bool t, bool be, bool to, bool d) {
+  auto set = [](Interactable* i, bool on) {
+    if (i && i->col) i->col->SetEnabled(on);
+  };
+  set(box, b);
+  set(table, t);
+  set(bed, be);
+  set(toilet, to);
+  set(door, d);
+}
 
-void MissionManager::Check(missionType type) { reported.push_back(type); }
+void MissionManager::ShowPick() {
+  const MissionItem* item = current();
+  if (!missionText || !item) return;
+  missionText->text = item->des + "<color=yellow> (" + std::to_string(numPick) + "/" + std::to_string(countPick) + ")</color>";
+}
 
-bool MissionManager::IsCurrent(missionType /*type*/) const { return false; }
+void MissionManager::ShowMarkers(const MissionItem& item) {
+  if (!item.posTut) return;
+  if (arrow) {
+    arrow->SetPosition(item.posTut->position() + glm::vec3(0, arrowHeight, 0));
+    arrow->gameObject()->SetActive(true);
+  }
+  if (line) {
+    line->SetTarget(item.posTut);
+    line->Show(true);
+  }
+}
+
+void MissionManager::HideMarkers() {
+  if (arrow) arrow->gameObject()->SetActive(false);
+  if (line) line->Clear();
+  if (curZoneObj) curZoneObj->SetActive(false);
+  curZoneObj = nullptr;
+}
+
+void MissionManager::StartMission() {
+  if (chainFinished()) {
+    started_ = false;
+    if (missionText) missionText->text.clear();
+    return;
+  }
+  started_ = true;
+  if (collapsePanel) collapsePanel();
+  const MissionItem& item = missionItems[static_cast<size_t>(indexMission)];
+  currentMission = item.type;
+  if (missionText) missionText->text = item.des;
+
+  if (indexMission == 0 && missionItems.size() > 1 && missionItems[1].posTut && arrow) {
+    arrow->SetPosition(missionItems[1].posTut->position() + glm::vec3(0, arrowHeight, 0));
+    arrow->gameObject()->SetActive(true);
+  }
+  if (item.objInteract) {
+    item.objInteract->gameObject()->SetActive(true);
+    item.objInteract->outline = true;
+  }
+  ShowMarkers(item);
+  if (item.posTut && item.isRotate)
+    if (rotateTo) rotateTo(item.posTut->position());
+  if (onPointAt) onPointAt(item.posTut);
+  if (item.zoneObj) {
+    curZoneObj = item.zoneObj;
+    curZoneObj->SetActive(true);
+  }
+
+  switch (item.type) {
+    case M::drag_look:
+    case M::interact_pencil:
+      SetProps(false, false, true, false, false);
+      break;
+    case M::box_check_open:
+    case M::break_wall:
+    case M::click_dig:
+      SetProps(true, false, false, false, false);
+      break;
+    case M::interact_items:
+      SetProps(true, false, false, false, false);
+      numPick = 0;
+      ShowPick();
+      break;
+    case M::interact_table:
+      SetProps(false, true, false, false, false);
+      break;
+    case M::box_check_close:
+      SetProps(true, true, false, false, false);
+      break;
+    case M::hide_tools:
+      SetProps(false, true, true, false, false);
+      break;
+    case M::interact_toilet:
+      SetProps(false, true, false, true, false);
+      break;
+    case M::click_sell:
+      SetProps(false, false, false, false, false);
+      break;
+    case M::click_buy_fillE:
+    case M::click_buy_shovel:
+    case M::trigger_cell:
+      SetProps(true, true, true, true, false);
+      break;
+    case M::check_timelunch:
+      SetProps(true, true, true, true, true);
+      if (isLunch && isLunch()) Check(M::check_timelunch);
+      break;
+    case M::knock_door:
+      SetProps(false, false, false, false, true);
+      break;
+    case M::break_sec_wall:
+      SetProps(true, true, true, true, true);
+      if (engine::Prefs().HasKey("breaked2")) Check(M::break_sec_wall);
+      break;
+    case M::pick_shovel:
+      SetProps(true, true, true, true, true);
+      if (engine::Prefs().HasKey("Shovel")) Check(M::pick_shovel);
+      break;
+    default: {
+      bool on = indexMission >= 11;
+      SetProps(on, on, on, on, on);
+      break;
+    }
+  }
+}
+
+void MissionManager::ActiveStart() {
+  if (indexMission != 0) SetProps(true, true, true, true, true);
+}
+
+void MissionManager::Check(missionType type) {
+  reported.push_back(type);
+  if (!IsCurrent(type)) return;
+  const MissionItem done = missionItems[static_cast<size_t>(indexMission)];
+  HideMarkers();
+  if (onPointAt) onPointAt(nullptr);
+  switch (type) {
+    case M::interact_items:
+      ++numPick;
+      if (numPick < countPick) {
+        ShowPick();
+        return;
+      }
+      break;
+    case M::interact_eatlunch:
+      engine::Prefs().SetInt("FirstRate", 1);
+      if (openRate) openRate();
+      break;
+    case M::click_buy_fillE:
+      if (tutorialDone) tutorialDone();
+      break;
+    default:
+      break;
+  }
+  if (analytics) analytics->LogMission(std::string(engine::NameOf(type)));
+  // Until the next lesson starts none is current: a repeat of the report just completed (three
+  // ores laid one by one) must not complete the next lesson during its delay.
+  started_ = false;
+  ++indexMission;
+  engine::Prefs().SetInt("IndexMission", indexMission);
+  engine::log::Info("mission {} done; next is {}", engine::NameOf(type), indexMission);
+  if (chainFinished()) {
+    if (missionText) missionText->text.clear();
+    if (onChainEnd) onChainEnd();
+    return;
+  }
+  if (done.delayTime > 0)
+    Invoke([this] { StartMission(); }, done.delayTime, /*unscaled=*/true);
+  else
+    StartMission();
+}
+
+bool MissionManager::IsCurrent(missionType type) const {
+  const MissionItem* item = current();
+  return item && item->type == type;
+}
+
+void MissionManager::HideTutMove() {
+  if (arrow) arrow->gameObject()->SetActive(false);
+  if (line) line->Show(false);
+  if (curZoneObj) curZoneObj->SetActive(false);
+}
+
+void MissionManager::ShowTutMove() {
+  const MissionItem* item = current();
+  if (!item || !item->isRotate) return;
+  ShowMarkers(*item);
+  if (curZoneObj) curZoneObj->SetActive(true);
+}
 
 }  // namespace game

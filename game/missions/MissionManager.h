@@ -1,37 +1,88 @@
 #pragma once
-// The mission chain's keeper of the current lesson. It reads "IndexMission" when created and
-// is what the clock asks at scene start (the guard's countdown only runs past index 10).
-// The chain's missions, their texts and the props they switch arrive with the tutorial; until
-// then StartMission and ActiveStart have nothing to start.
+// The mission chain: one lesson is current at a time. Its text is shown, the arrow and the guide
+// line point at the place to go, the thing to use is outlined, and the cell's props the lesson
+// does not need are switched off. Game code everywhere reports what the player did (Check); the
+// report that matches the current lesson completes it, saves the next index ("IndexMission")
+// and starts the next lesson, at once or after the lesson's delay. The index only grows.
+// The scene owns every object referenced here; the list of lessons is scene data.
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Ui.h"
 #include "game/missions/MissionType.h"
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace game {
+
+class Interactable;
+class DrawLineToTarget;
+class UiTutPos;
+class IAnalytics;
+
+struct MissionItem {
+  missionType type = missionType::drag_look;
+  std::string des;
+  Interactable* objInteract = nullptr;
+  engine::Transform* posTut = nullptr;
+  engine::GameObject* zoneObj = nullptr;
+  bool isRotate = false;
+  float delayTime = 0;
+};
 
 class MissionManager : public engine::Component {
  public:
   static inline MissionManager* instance = nullptr;
 
+  std::vector<MissionItem> missionItems;
   int indexMission = 0;
   missionType currentMission = missionType::drag_look;
+  engine::Transform* arrow = nullptr;  // scene: the 3D marker over the place to go
+  float arrowHeight = 0.6f;            // how far above the place the marker hovers
+  // The five props the lessons switch (box, table, bed, toilet, cell door), as what they share.
+  Interactable* box = nullptr;
+  Interactable* table = nullptr;
+  Interactable* bed = nullptr;
+  Interactable* toilet = nullptr;
+  Interactable* door = nullptr;
+  DrawLineToTarget* line = nullptr;
+  UiTutPos* uiTutPos = nullptr;
+  engine::ui::Text* missionText = nullptr;
+  engine::GameObject* curZoneObj = nullptr;
+  int countPick = 3;
+  int numPick = 0;
+
+  // Links to the pieces above the chain, set by the scene.
+  IAnalytics* analytics = nullptr;
+  std::function<void(glm::vec3)> rotateTo;   // the player's view turns to a place
+  std::function<bool()> isLunch;              // lunch is the running timed event
+  std::function<void()> collapsePanel;        // the mission panel to its collapsed state
+  std::function<void()> openRate;             // the rating prompt
+  std::function<void()> tutorialDone;         // the guard's buying countdown and the reward panel
+  std::function<void()> onChainEnd;      // the last lesson was completed
+  // Where the current lesson points (null: nowhere); the screen-edge pointer follows it.
+  std::function<void(engine::Transform*)> onPointAt;
 
   void OnCreate() override;
   void OnDestroy() override;
   void StartMission();
   void ActiveStart();
-  // Every piece of the game reports its lessons here; the current mission completes when the
-  // type matches. Until the chain's missions are loaded no mission is current.
   void Check(missionType type);
   bool IsCurrent(missionType type) const;
-  // The tutorial's movement pointers (arrow, guide line, zone); drawn with the tutorial.
-  bool tutMoveShown = true;
-  void HideTutMove() { tutMoveShown = false; }
-  void ShowTutMove() { tutMoveShown = true; }
+  void HideTutMove();
+  void ShowTutMove();
+
+  bool chainFinished() const { return indexMission >= static_cast<int>(missionItems.size()); }
+  const MissionItem* current() const;
   std::vector<missionType> reported;  // every report received, for tools and tests
-  // Past the last lesson the chain is over.
-  bool chainFinished() const { return indexMission >= static_cast<int>(engine::EnumCount<missionType>()); }
+
+ private:
+  void SetProps(bool box, bool table, bool bed, bool toilet, bool door);
+  void ShowPick();
+  void HideMarkers();
+  void ShowMarkers(const MissionItem& item);
+  bool started_ = false;
 };
 
 }  // namespace game

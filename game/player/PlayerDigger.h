@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/Camera.h"
 #include "engine/terrainkit/TerrainKit.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/Ui.h"
 #include "game/Links.h"
 #include "game/player/ToolBehaviour.h"
@@ -108,6 +109,10 @@ class PlayerDigger : public engine::Component, public IToolHolder {
   void OffRunning();
   void OnPlaying();
   void OffPlaying();
+  // Turns the view to a world point: the camera's pitch in 0.5 s, the body's yaw in 2 s; walking
+  // and the free look are off until the body has turned.
+  void RotateTo(glm::vec3 pos);
+  engine::tween::TweenHandle killTween, killTween2;
   void FirstDig(std::function<void()> act);
   void OnDeleteButtonClick();
 

@@ -9,6 +9,7 @@ namespace game {
 void VendingMachine::Interact() {
   if (hud) hud->HideAds();
   if (popupBuy) popupBuy->SetActive(true);
+  if (onUse) onUse();
 }
 
 void VendingMachine::ClosePopup() {

@@ -27,6 +27,7 @@ class VendingMachine : public Interactable {
   IAds* ads = nullptr;
   IAnalytics* analytics = nullptr;
   IHudAds* hud = nullptr;
+  std::function<void()> onUse;  // the machine was opened (the drink hint listens)
   ISoundFx* sound = nullptr;
 
   VendingMachine() {

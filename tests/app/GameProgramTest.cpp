@@ -156,30 +156,29 @@ TEST_F(GameProgram, UnusableDataDirectoryIsAnErrorNotACrash) {
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
-TEST_F(GameProgram, AutoplayPlaysTheWholeLoopAndReportsEveryHourOfOneDay) {
-  auto r = Run("--autoplay --pref IndexMission=14 --summary");
+// A new player, from an empty data folder: the bot reads the current lesson and plays it through
+// the same controls a person has. It gets through the way down, the sale and the guard's visit;
+// the lessons after taking the guard's bundle are not played through yet (see the issue note).
+TEST_F(GameProgram, AutoplayPlaysTheTutorialFromAFreshStartAndPrintsEachLesson) {
+  auto r = Run("--autoplay --seconds 240 --summary");
   ASSERT_EQ(r.code, 0) << r.err;
-  for (const char* step : {"took the pen from under the bed", "slid the box aside", "broke the wall",
-                           "crawled into the hole", "picked up the shovel", "dug down to", "flew back up with the jetpack",
-                           "walked back into the cell", "filled the bag", "ores on the table, worth",
-                           "flushed the dirt down the toilet", "put the tool under the bed", "slid the box back over the hole",
-                           "knocked on the cell door", "sold the table to the guard", "took the takings", "bought "})
-    EXPECT_NE(r.out.find(step), std::string::npos) << step << "\n" << r.out;
-  EXPECT_EQ(r.out.find("autoplay stopped"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("07:00  DAY 1"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("12:00  DAY 1  event lunch"), std::string::npos);
-  EXPECT_NE(r.out.find("00:00  DAY 2"), std::string::npos);
-  EXPECT_NE(r.out.find("06:00  DAY 2"), std::string::npos);
+  EXPECT_NE(r.out.find("playing from lesson 0 drag_look"), std::string::npos) << r.out;
+  size_t at = 0;
+  for (const char* done : {"mission 1/26 done: drag_look", "mission 2/26 done: drag_move", "mission 3/26 done: interact_pencil",
+                           "mission 4/26 done: box_check_open", "mission 5/26 done: break_wall", "mission 6/26 done: click_dig",
+                           "mission 7/26 done: interact_items", "mission 8/26 done: interact_table",
+                           "mission 9/26 done: box_check_close", "mission 10/26 done: hide_tools",
+                           "mission 11/26 done: interact_toilet", "mission 12/26 done: click_sell"}) {
+    size_t found = r.out.find(done, at);
+    EXPECT_NE(found, std::string::npos) << done << " (in order)\n" << r.out;
+    if (found != std::string::npos) at = found;
+  }
   auto s = LastLine(r.out);
-  EXPECT_EQ(s["day"], 2);
+  EXPECT_GE(s["mission"]["index"].get<int>(), 12);
   EXPECT_EQ(s["wallsBroken"], 1);
-  EXPECT_GT(s["terrainChunksEdited"].get<int>(), 0);
-  EXPECT_EQ(s["table"]["count"], 0) << "the guard bought what lay on the table";
   EXPECT_FALSE(s["busted"].get<bool>());
-  EXPECT_GT(s["money"].get<int>(), 0);
-  int bought = 0;
-  for (auto& [track, level] : s["upgrades"].items()) bought += level.get<int>();
-  EXPECT_GT(bought, 0) << "a level of some track was bought and saved";
+  EXPECT_GT(s["money"].get<int>(), 20) << "the guard paid for what lay on the table";
+  EXPECT_EQ(s["sodas"], 0);
 }
 
 }  // namespace

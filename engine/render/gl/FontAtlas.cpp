@@ -100,8 +100,7 @@ bool FontAtlas::Load(const std::string& path, std::string* error) {
   return true;
 }
 
-glm::vec2 FontAtlas::Layout(const std::string& utf8, int align, std::vector<GlyphQuad>& out) const {
-  std::vector<uint32_t> cps = DecodeUtf8(utf8);
+glm::vec2 FontAtlas::Layout(const std::vector<ui::TextRun>& runs, int align, std::vector<GlyphQuad>& out) const {
   struct Line {
     size_t first, count;
     float width;
@@ -117,16 +116,18 @@ glm::vec2 FontAtlas::Layout(const std::string& utf8, int align, std::vector<Glyp
     penY += lineSkip_;
     lineFirst = out.size();
   };
-  for (uint32_t cp : cps) {
-    if (cp == '\n') {
-      endLine();
-      continue;
+  for (const ui::TextRun& run : runs) {
+    for (uint32_t cp : DecodeUtf8(run.text)) {
+      if (cp == '\n') {
+        endLine();
+        continue;
+      }
+      if (cp >= 256 || !glyphs_[cp].present) cp = '?';
+      const Glyph& g = glyphs_[cp];
+      if (!g.present) continue;
+      if (cp != ' ') out.push_back({{penX, penY}, {penX + g.size.x, penY + g.size.y}, g.uvMin, g.uvMax, run.colour});
+      penX += g.advance;
     }
-    if (cp >= 256 || !glyphs_[cp].present) cp = '?';
-    const Glyph& g = glyphs_[cp];
-    if (!g.present) continue;
-    if (cp != ' ') out.push_back({{penX, penY}, {penX + g.size.x, penY + g.size.y}, g.uvMin, g.uvMax});
-    penX += g.advance;
   }
   endLine();
   for (const Line& l : lines) {

@@ -2,6 +2,8 @@
 // Internal to the renderer: one glyph atlas of DejaVu Sans (Latin-1) rendered with SDL2_ttf at
 // start-up, with a white block in a corner so plain rectangles and text share one texture
 // (and so one draw call). Text is laid out in atlas pixels and scaled to the size asked for.
+#include "engine/ui/RichText.h"
+
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
@@ -18,9 +20,11 @@ struct Glyph {
   bool present = false;
 };
 
-// A laid-out glyph quad in atlas pixels, origin at the top-left of the text block.
+// A laid-out glyph quad in atlas pixels, origin at the top-left of the text block, in the colour
+// of the run it came from.
 struct GlyphQuad {
   glm::vec2 min, max, uvMin, uvMax;
+  glm::vec4 colour;
 };
 
 class FontAtlas {
@@ -33,8 +37,9 @@ class FontAtlas {
   glm::vec2 whiteUV() const { return white_; }
   float lineHeight() const { return lineSkip_; }
   // Lines split at '\n', each aligned (-1 left, 0 centre, 1 right) within the widest line.
-  // Returns the block size; UTF-8 outside Latin-1 draws as '?'.
-  glm::vec2 Layout(const std::string& utf8, int align, std::vector<GlyphQuad>& out) const;
+  // Runs follow one another on a line, so only their characters take room, never the tags
+  // they were parsed from. Returns the block size; UTF-8 outside Latin-1 draws as '?'.
+  glm::vec2 Layout(const std::vector<ui::TextRun>& runs, int align, std::vector<GlyphQuad>& out) const;
 
  private:
   GLuint texture_ = 0;

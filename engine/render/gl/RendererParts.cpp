@@ -1,5 +1,6 @@
 #include "engine/render/gl/RendererParts.h"
 
+#include "engine/core/Log.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Ui.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace engine::render::gl {
 
@@ -25,6 +27,19 @@ bool Frustum::SphereVisible(glm::vec3 c, float r) const {
   for (const auto& p : planes_)
     if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
   return true;
+}
+
+std::vector<ui::TextRun> TextRuns(const std::string& text, glm::vec4 colour) {
+  std::string problem;
+  std::vector<ui::TextRun> runs = ui::ParseRichText(text, colour, &problem);
+  if (!problem.empty()) {
+    // Bounded, so a text that changes every frame (a timer) cannot grow it without end.
+    static std::unordered_set<std::string> told;
+    constexpr size_t kMaxTold = 256;
+    if (told.size() < kMaxTold && told.insert(text).second)
+      log::Warn("render: colour tags of text \"{}\": {}", text, problem);
+  }
+  return runs;
 }
 
 namespace {
@@ -73,7 +88,7 @@ void AddText(HudBuilder& b, const ui::Text& t, const ui::Rect& r) {
   if (!b.font.loaded() || t.text.empty() || t.color.a <= 0.f) return;
   std::vector<GlyphQuad> quads;
   int align = t.align == ui::Align::Left ? -1 : (t.align == ui::Align::Center ? 0 : 1);
-  glm::vec2 block = b.font.Layout(t.text, align, quads);
+  glm::vec2 block = b.font.Layout(TextRuns(t.text, t.color), align, quads);
   float k = t.fontSize / FontAtlas::kBasePx;
   glm::vec2 size = block * k;
   float x = align < 0 ? r.min.x : (align == 0 ? r.center().x - size.x * 0.5f : r.max.x - size.x);
@@ -81,8 +96,9 @@ void AddText(HudBuilder& b, const ui::Text& t, const ui::Rect& r) {
   GLuint tex = b.font.texture();
   for (const auto& q : quads) {
     glm::vec2 lo = o + q.min * k, hi = o + q.max * k;
-    b.batch.Quad(tex, {glm::vec3(lo, 0), q.uvMin, t.color}, {glm::vec3(hi.x, lo.y, 0), {q.uvMax.x, q.uvMin.y}, t.color},
-                 {glm::vec3(hi, 0), q.uvMax, t.color}, {glm::vec3(lo.x, hi.y, 0), {q.uvMin.x, q.uvMax.y}, t.color});
+    if (q.colour.a <= 0.f) continue;
+    b.batch.Quad(tex, {glm::vec3(lo, 0), q.uvMin, q.colour}, {glm::vec3(hi.x, lo.y, 0), {q.uvMax.x, q.uvMin.y}, q.colour},
+                 {glm::vec3(hi, 0), q.uvMax, q.colour}, {glm::vec3(lo.x, hi.y, 0), {q.uvMin.x, q.uvMax.y}, q.colour});
   }
 }
 

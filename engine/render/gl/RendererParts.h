@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine::render::gl {
 
@@ -22,6 +23,10 @@ class Frustum {
  private:
   glm::vec4 planes_[6];
 };
+
+// The coloured runs of a HUD or world text. A text with a malformed colour tag draws the tag
+// as typed and is logged, once per distinct text rather than every frame.
+std::vector<ui::TextRun> TextRuns(const std::string& text, glm::vec4 colour);
 
 struct HudBuilder {
   Batch& batch;

@@ -55,8 +55,11 @@ float GroundY(engine::terrainkit::TerrainKit& kit, glm::vec3 at) {
   return hit ? hit->point.y : 99.f;
 }
 
+// Past the lessons (a lesson switches off the props it does not teach), at one that turns no view.
+void PastTheLessons(engine::PrefStore& p) { p.SetInt("IndexMission", 16); }
+
 TEST(Digging, PenBoxWallTunnelAndTheShaftAllStayAfterARestart) {
-  SceneHarness h;
+  SceneHarness h(PastTheLessons);
   h.Step(5);
   Player p(h);
   ASSERT_NE(p.digger, nullptr);
@@ -123,7 +126,10 @@ TEST(Digging, PenBoxWallTunnelAndTheShaftAllStayAfterARestart) {
 }
 
 TEST(Digging, ToolHiddenUnderTheBedAndTakenBack) {
-  SceneHarness h([](engine::PrefStore& p) { p.SetInt("Pen", 1); });
+  SceneHarness h([](engine::PrefStore& p) {
+    p.SetInt("Pen", 1);
+    PastTheLessons(p);
+  });
   h.Step(5);
   Player p(h);
   EXPECT_EQ(p.digger->curTool, game::ToolType::pen);

@@ -1,0 +1,225 @@
+#include "ui/PopupRate.h"
+
+#include "engine/core/Log.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/ui/Controls.h"
+#include "engine/ui/UiTestScene.h"
+#include "game/flow/FlowManager.h"
+#include "game/state/CurrencyManager.h"
+#include "harness/TempDir.h"
+#include "scenes/PopupsBuilder.h"
+#include "ui/UIManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using testing_support::TempDir;
+using testing_support::UiTestScene;
+
+struct ButtonSounds : game::ISoundFx {
+  int buttons = 0;
+  void PlayAlert() override {}
+  void PlayButton() override { ++buttons; }
+  void PlayInteract() override {}
+  void PlayFootstep(int) override {}
+  void PlayCallGuard() override {}
+  void PlayToilet() override {}
+  void PlayDig() override {}
+};
+
+// The clock, the HUD keeper, the wallet and the crosshair around the two pop-ups, as the
+// gameplay scene has them, on a store of its own.
+struct Popups : ::testing::Test {
+  TempDir dir;
+  std::unique_ptr<engine::PrefStore> store;
+  std::unique_ptr<UiTestScene> world;
+  game::FlowManager* flow = nullptr;
+  game::UIManager* ui = nullptr;
+  game::CurrencyManager* currency = nullptr;
+  engine::ui::Text *moneyText = nullptr, *dollarText = nullptr;
+  ButtonSounds sounds;
+
+  void SetUp() override {
+    std::string err;
+    store = engine::PrefStore::Open(dir.path(), &err);
+    ASSERT_TRUE(store) << err;
+    engine::SetPrefs(store.get());
+    world = std::make_unique<UiTestScene>([this](engine::Scene& s, UiTestScene& t) {
+      flow = s.CreateObject("FlowManager")->AddComponent<game::FlowManager>();
+      ui = s.CreateObject("UIManager")->AddComponent<game::UIManager>();
+      ui->cross = t.Element("cross", {634, 354, 12, 12});
+      currency = s.CreateObject("CurrencyManager")->AddComponent<game::CurrencyManager>();
+      moneyText = t.Element("MoneyText", {1000, 20, 200, 40})->AddComponent<engine::ui::Text>();
+      dollarText = t.Element("DollarText", {1000, 70, 200, 40})->AddComponent<engine::ui::Text>();
+      currency->moneyText = moneyText;
+      currency->DollarText = dollarText;
+      t.Element("PopupRate", {340, 180, 600, 360})->SetActive(false);
+      scenes::BuildRateAndDoneTut(s, t.canvas, ui);
+      ui->sound = &sounds;
+      if (ui->rate) ui->rate->sound = &sounds;
+    });
+    world->Step();
+  }
+  void TearDown() override {
+    world.reset();
+    engine::SetPrefs(nullptr);
+  }
+
+  engine::Scene& scene() { return *world->rt.activeScene(); }
+  bool Active(const char* name) {
+    engine::GameObject* o = scene().Find(name);
+    return o && o->activeInHierarchy();
+  }
+  // Taps a control where a finger would: at the centre of the control found by its name.
+  void Tap(const std::string& name) {
+    engine::GameObject* c = engine::ui::FindControl(scene(), name);
+    ASSERT_TRUE(c) << name;
+    ASSERT_TRUE(engine::ui::IsControlReachable(*c)) << name;
+    world->Tap(0, c->GetComponent<engine::ui::RectWidget>()->ScreenRect().center());
+  }
+  std::vector<bool> StarsShown() {
+    std::vector<bool> shown;
+    for (engine::GameObject* s : ui->rate->stars) shown.push_back(s->activeSelf());
+    return shown;
+  }
+};
+
+TEST_F(Popups, RatingPromptStopsTheClockAndTheStarsFollowTheChoice) {
+  ASSERT_TRUE(ui->rate);
+  ASSERT_EQ(ui->rate->stars.size(), 5u);
+  ui->ShowRate();
+  EXPECT_TRUE(Active("PopupRate"));
+  EXPECT_FALSE(Active("cross"));
+  EXPECT_EQ(flow->gameTimeMultiplier, 0.f);
+  EXPECT_EQ(ui->rate->index, 4);
+  EXPECT_EQ(StarsShown(), std::vector<bool>(5, true));
+  float clock = flow->uiElapsedTime;
+  world->Step(120);
+  EXPECT_EQ(flow->uiElapsedTime, clock) << "no game time passes while the prompt is open";
+
+  struct Case {
+    const char* star;
+    int index;
+    std::vector<bool> shown;
+  };
+  const Case cases[] = {
+      {"rateStar2", 1, {true, true, false, false, false}},
+      {"rateStar5", 4, {true, true, true, true, true}},
+      {"rateStar1", 0, {true, false, false, false, false}},
+      {"rateStar4", 3, {true, true, true, true, false}},
+  };
+  for (const Case& c : cases) {
+    Tap(c.star);
+    EXPECT_EQ(ui->rate->index, c.index) << c.star;
+    EXPECT_EQ(StarsShown(), c.shown) << c.star;
+  }
+  ui->rate->OnClickStar(5);
+  ui->rate->OnClickStar(-1);
+  EXPECT_EQ(ui->rate->index, 3) << "a star that does not exist changes nothing";
+
+  // Opening again starts from five stars.
+  Tap("rateLaterButton");
+  ui->ShowRate();
+  EXPECT_EQ(ui->rate->index, 4);
+  EXPECT_EQ(StarsShown(), std::vector<bool>(5, true));
+}
+
+TEST_F(Popups, EveryWayOutOfTheRatingPromptRestartsTheClock) {
+  struct Case {
+    const char* button;
+    bool rated;
+  };
+  for (const Case c : {Case{"rateButton", true}, Case{"rateLaterButton", false}}) {
+    SCOPED_TRACE(c.button);
+    store->DeleteKey("Rated");
+    sounds.buttons = 0;
+    ui->ShowRate();
+    Tap("rateStar2");  // the choice does not change what happens
+    engine::log::EnableCapture(true);
+    Tap(c.button);
+    auto lines = engine::log::TakeCaptured();
+    engine::log::EnableCapture(false);
+    EXPECT_FALSE(Active("PopupRate"));
+    EXPECT_TRUE(Active("cross"));
+    EXPECT_EQ(flow->gameTimeMultiplier, 1.f);
+    EXPECT_EQ(sounds.buttons, 1);
+    EXPECT_EQ(store->HasKey("Rated"), c.rated);
+    bool toldNoReview = std::count(lines.begin(), lines.end(), "rating: no store review on this platform") == 1;
+    EXPECT_EQ(toldNoReview, c.rated);
+  }
+  // Submitting is kept at once: a store opened afresh sees it without another flush.
+  std::string err;
+  auto reopened = engine::PrefStore::Open(dir.path(), &err);
+  ASSERT_TRUE(reopened) << err;
+  EXPECT_EQ(reopened->GetInt("Rated"), 1);
+}
+
+TEST_F(Popups, StoreReviewClosesThePromptWhenItEnds) {
+  std::function<void()> pending;
+  ui->rate->rateAndReview = [&pending](std::function<void()> done) { pending = std::move(done); };
+  ui->ShowRate();
+  Tap("rateButton");
+  EXPECT_TRUE(store->HasKey("Rated"));
+  EXPECT_EQ(flow->gameTimeMultiplier, 1.f);
+  EXPECT_TRUE(Active("PopupRate")) << "open until the review ends";
+  EXPECT_FALSE(Active("cross"));
+  ASSERT_TRUE(pending);
+  pending();
+  EXPECT_FALSE(Active("PopupRate"));
+  EXPECT_TRUE(Active("cross"));
+
+  // A review that ends after the scene has gone touches nothing.
+  ui->ShowRate();
+  Tap("rateButton");
+  world.reset();
+  pending();
+}
+
+TEST_F(Popups, TutorialRewardIsCreditedAtOnceAndShownWhenClaimed) {
+  ASSERT_TRUE(ui->uiDoneTut);
+  EXPECT_FALSE(Active("UiDoneTut"));
+  ui->ShowUiDoneTut();
+  EXPECT_TRUE(Active("UiDoneTut"));
+  EXPECT_FALSE(Active("cross"));
+  EXPECT_EQ(flow->gameTimeMultiplier, 0.f);
+  EXPECT_EQ(currency->currentMoney, 70);
+  EXPECT_EQ(currency->currentDollar, 50);
+  EXPECT_EQ(store->GetInt("CurrentMoney"), 70);
+  EXPECT_EQ(store->GetInt("CurrentDollar"), 50);
+  EXPECT_EQ(moneyText->text, "20") << "the counters wait for the claim";
+  EXPECT_EQ(dollarText->text, "0");
+  EXPECT_EQ(scene().Find("DoneTutReward")->GetComponent<engine::ui::Text>()->text, "+50 $   +50 cash");
+
+  Tap("claimDoneTutButton");
+  EXPECT_FALSE(Active("UiDoneTut"));
+  EXPECT_TRUE(Active("cross"));
+  EXPECT_EQ(flow->gameTimeMultiplier, 1.f);
+  EXPECT_EQ(sounds.buttons, 1);
+  EXPECT_EQ(moneyText->text, "70");
+  EXPECT_EQ(dollarText->text, "50");
+  EXPECT_EQ(currency->currentMoney, 70) << "claiming credits nothing more";
+}
+
+TEST_F(Popups, MissingPanelsNeverFreezeTheGame) {
+  // A bare rating panel could not be closed: it shows, but the clock runs on.
+  ui->rate = nullptr;
+  ui->popupRate = world->Element("BarePopup", {0, 0, 10, 10});
+  ui->popupRate->SetActive(false);
+  ui->ShowRate();
+  EXPECT_TRUE(Active("BarePopup"));
+  EXPECT_EQ(flow->gameTimeMultiplier, 1.f);
+
+  // No reward panel: the reward is credited in plain sight and the clock runs on.
+  ui->uiDoneTut = nullptr;
+  ui->ShowUiDoneTut();
+  EXPECT_EQ(flow->gameTimeMultiplier, 1.f);
+  EXPECT_TRUE(Active("cross"));
+  EXPECT_EQ(currency->currentDollar, 50);
+  EXPECT_EQ(dollarText->text, "50");
+}
+
+}  // namespace
