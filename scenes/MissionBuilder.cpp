@@ -20,6 +20,7 @@
 #include "game/trade/TableSell.h"
 #include "scenes/SceneData.h"
 #include "scenes/SceneParts.h"
+#include "scenes/Usable.h"
 #include "ui/PanelEvent.h"
 #include "ui/UIManager.h"
 
@@ -40,11 +41,8 @@ template <typename T> T* Comp(engine::Scene& scene, const char* path) {
 game::KnockDoor* BuildKnockBars(engine::Scene& scene, const json& k) {
   auto* bars = scene.Find("PlayerCell/Bars");
   auto* o = scene.CreateObject("KnockBars", bars);
-  o->transform().localPosition = Vec3(k, "localCenter", glm::vec3(0.6f, 1.2f, -0.07f));
-  o->layer = game::layers::kInteractable;
-  auto* box = o->AddComponent<engine::physics::BoxCollider>();
-  box->size = Vec3(k, "size", glm::vec3(0.9f, 1.6f, 0.14f));
-  box->isTrigger = true;
+  o->transform().localPosition = Vec3(k, "localCenter", glm::vec3(0.6f, 1.85f, 0.12f));
+  auto* box = MakeReachable(*o, Vec3(k, "size", glm::vec3(0.9f, 0.7f, 0.2f)));
   auto* knock = o->AddComponent<game::KnockDoor>();
   knock->col = box;
   knock->isHold = true;
@@ -70,11 +68,7 @@ void BuildLadder(engine::Scene& scene, const json& l) {
   for (float y = 0.3f; y < h - 0.1f; y += 0.3f)
     MeshObject(scene, "Rung", frame, engine::render::Mesh::Box({w, 0.04f, 0.04f}), wood)->transform().localPosition = {
         0, y, 0};
-  o->layer = game::layers::kInteractable;
-  auto* box = o->AddComponent<engine::physics::BoxCollider>();
-  box->size = {w + 0.1f, h, 0.5f};
-  box->center = {0, h / 2, -0.1f};
-  box->isTrigger = true;
+  auto* box = MakeReachable(*o, {w + 0.1f, h, 0.5f}, {0, h / 2, -0.1f});
   auto* ladder = o->AddComponent<game::Ladder>();
   ladder->col = box;
   ladder->isHold = true;

@@ -1,4 +1,5 @@
 #include "scenes/PrisonLife.h"
+#include "scenes/Usable.h"
 
 #include "audio/AudioControl.h"
 #include "engine/core/Log.h"
@@ -41,13 +42,6 @@ engine::Transform* Spot(engine::Scene& scene, engine::GameObject* parent, const 
   return Spot(scene, parent, key, Vec3(j, key, fallback), Value<float>(j, (std::string(key) + "Yaw").c_str(), 0.f));
 }
 
-// A generous box around a small held thing, so the interaction ray finds it easily.
-void Reachable(engine::GameObject* o, glm::vec3 size) {
-  o->layer = game::layers::kInteractable;
-  auto* box = o->AddComponent<engine::physics::BoxCollider>();
-  box->size = size;
-  box->isTrigger = true;
-}
 
 // The little models of the items a prisoner holds out.
 engine::GameObject* ItemModel(engine::Scene& scene, engine::GameObject* hand, const std::string& name, const std::string& model) {
@@ -81,7 +75,7 @@ engine::GameObject* ItemModel(engine::Scene& scene, engine::GameObject* hand, co
   } else {
     part(Mesh::Box(glm::vec3(0.1f)), {0.8f, 0.8f, 0.2f, 1}, {0, 0.05f, 0.05f});
   }
-  Reachable(o, glm::vec3(0.4f));
+  MakeReachable(*o, glm::vec3(0.4f));  // generous around a small held thing
   o->SetActive(false);
   return o;
 }
@@ -209,7 +203,7 @@ PrisonLife BuildPrisonLife(engine::Scene& scene, const json& data, engine::GameO
     const json& k = data.value("knockDoor", json::object());
     auto* knockObj = scene.CreateObject("KnockDoor", doorObj);
     knockObj->transform().localPosition = Vec3(k, "localCenter", glm::vec3(0, 1.2f, 0.02f));
-    Reachable(knockObj, Vec3(k, "size", glm::vec3(1.1f, 2.2f, 0.12f)));
+    MakeReachable(*knockObj, Vec3(k, "size", glm::vec3(1.1f, 2.2f, 0.12f)));
     auto* knock = knockObj->AddComponent<game::KnockDoor>();
     knock->col = knockObj->GetComponent<engine::physics::Collider>();
     knock->isHold = true;

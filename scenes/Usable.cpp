@@ -25,4 +25,13 @@ void MakeUsable(engine::GameObject& o) {
   box->size = hi - lo;
 }
 
+engine::physics::BoxCollider* MakeReachable(engine::GameObject& o, glm::vec3 size, glm::vec3 center) {
+  o.layer = game::layers::kInteractable;
+  auto* box = o.AddComponent<engine::physics::BoxCollider>();
+  box->size = size;
+  box->center = center;
+  box->isTrigger = true;
+  return box;
+}
+
 }  // namespace scenes

@@ -114,7 +114,7 @@ bool Autoplay::TakePen() {
 bool Autoplay::NeedTool() {
   auto* d = game::PlayerDigger::instance;
   if (!d->isHidingTool) return true;
-  if (InCrawlSpace()) return CrawlBack() && false;
+  if (!OutOfCrawlSpace()) return false;
   return TakePen();
 }
 
@@ -122,7 +122,7 @@ bool Autoplay::OpenBox() {
   auto* box = rt_->activeScene()->FindObjectOfType<game::MoveObj>();
   if (!box || (box->isOpen && !box->isMoving)) return true;
   if (box->isMoving) return false;
-  if (InCrawlSpace()) return CrawlBack() && false;
+  if (!OutOfCrawlSpace()) return false;
   static const glm::vec3 kStand{0.95f, 0.f, 2.5f};  // beside the way the box slides
   return HoldOn(box, box->transform()->position() + glm::vec3(0, 0.5f, 0), "openButton", 1.5f, &kStand);
 }
@@ -131,7 +131,7 @@ bool Autoplay::CloseBox() {
   auto* box = rt_->activeScene()->FindObjectOfType<game::MoveObj>();
   if (!box || (!box->isOpen && !box->isMoving)) return true;
   if (box->isMoving) return false;
-  if (InCrawlSpace()) return CrawlBack() && false;
+  if (!OutOfCrawlSpace()) return false;
   static const glm::vec3 kStand{1.3f, 0.f, 1.5f};
   return HoldOn(box, box->transform()->position() + glm::vec3(0, 0.5f, 0), "openButton", 1.5f, &kStand);
 }
@@ -265,17 +265,19 @@ bool Autoplay::HideTool() {
   return HoldOn(d->hideBed, d->hideBed->transform()->position() + glm::vec3(0, 0.3f, 0));
 }
 
+// Back through the hole first when in the crawl space; true once the body is on the cell's side.
+bool Autoplay::OutOfCrawlSpace() { return !InCrawlSpace() || (CrawlBack() && false); }
+
 bool Autoplay::WalkInside() {
   auto* inside = rt_->activeScene()->FindObjectOfType<game::TriggerInside>();
   if (!inside || inside->isInside) return true;
-  if (InCrawlSpace()) return CrawlBack() && false;
+  if (!OutOfCrawlSpace()) return false;
   return hands_.WalkTo({1.5f, 0.f, 1.8f}, 0.4f);
 }
 
 // Everything the guard looks for, out of sight: in the cell, the dirt flushed, the hole behind
 // the box, the tool under the bed.
 bool Autoplay::Tidy() {
-  if (InCrawlSpace()) return CrawlBack() && false;
   if (!WalkInside()) return false;
   if (!Flush()) return false;
   if (!CloseBox()) return false;
@@ -285,8 +287,6 @@ bool Autoplay::Tidy() {
 bool Autoplay::Knock(const char* path) {
   auto* o = rt_->activeScene()->Find(path);
   auto* knock = o ? o->GetComponent<game::KnockDoor>() : nullptr;
-  auto* guard = TheGuard();
-  if (std::string_view(path) == "KnockBars" && guard && guard->gameObject()->activeSelf()) return true;  // he is coming
   if (!knock) return false;
   glm::vec3 at = o->transform().position();
   if (!hands_.WalkTo({at.x, 0.f, at.z + 0.9f}, 0.25f)) return false;  // within arm's reach
@@ -430,10 +430,10 @@ bool Autoplay::Interrupts() {
       return true;
     }
   if (f && f->isRunning) return false;  // on the treadmill nobody checks
-  // The lessons that call the guard themselves tidy first.
-  int index = game::MissionManager::instance ? game::MissionManager::instance->indexMission : 0;
-  bool callsGuard = index == 11 || index == 12;
-  if (!callsGuard && Danger()) {
+  // Selling to him and taking his bundle are lessons of their own; every other visit is tidied for.
+  const game::MissionItem* lesson = game::MissionManager::instance ? game::MissionManager::instance->current() : nullptr;
+  bool withGuard = lesson && (lesson->type == M::click_sell || lesson->type == M::interact_watertotake);
+  if (!withGuard && Danger()) {
     if (!tidying_) {
       hands_.ReleaseAll();
       Say("tidying the cell for the guard");
@@ -503,7 +503,8 @@ void Autoplay::Play(int index) {
       Run([&] { return Flush(); });
       return;
     case M::click_sell:
-      if (!Run([&] { return Knock("KnockBars"); })) return;
+      // Knocked once he is on his way.
+      if (!Run([&] { return (TheGuard() && TheGuard()->gameObject()->activeSelf()) || Knock("KnockBars"); })) return;
       Run([&] { return Sell(); });
       return;
     case M::interact_watertotake:
@@ -582,11 +583,7 @@ void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input
     if (m->chainFinished()) Say("the mission chain is complete; keeping the cell tidy for the guard");
   }
   chainDone_ = m->chainFinished();
-  if (Interrupts()) return;
-  if (chainDone_) {
-    Run([&] { return false; });
-    return;
-  }
+  if (Interrupts() || chainDone_) return;
   // Between a lesson and the next one's start (its delay) there is nothing to do.
   if (!m->current()) return;
   auto type = m->missionItems[static_cast<size_t>(seen_)].type;

@@ -77,6 +77,7 @@ class Autoplay {
   bool Ladder();
   bool PickShovel();
   bool WalkInside();
+  bool OutOfCrawlSpace();
 
   std::function<void(const std::string&)> say_;
   BotHands hands_;

@@ -40,7 +40,6 @@ void BotHands::ReleaseAll() {
   if (lookFinger_ >= 0) in_->InjectFingerUp(lookFinger_, lookAt_);
   lookFinger_ = -1;
   Release();
-  tapping_ = false;
   for (auto k : std::vector(keys_)) Key(k, false);
 }
 

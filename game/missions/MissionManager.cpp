@@ -158,7 +158,7 @@ void MissionManager::ActiveStart() {
 void MissionManager::Check(missionType type) {
   reported.push_back(type);
   if (!IsCurrent(type)) return;
-  const MissionItem done = missionItems[static_cast<size_t>(indexMission)];
+  const float delay = missionItems[static_cast<size_t>(indexMission)].delayTime;
   HideMarkers();
   if (onPointAt) onPointAt(nullptr);
   switch (type) {
@@ -191,8 +191,8 @@ void MissionManager::Check(missionType type) {
     if (onChainEnd) onChainEnd();
     return;
   }
-  if (done.delayTime > 0)
-    Invoke([this] { StartMission(); }, done.delayTime, /*unscaled=*/true);
+  if (delay > 0)
+    Invoke([this] { StartMission(); }, delay, /*unscaled=*/true);
   else
     StartMission();
 }

@@ -26,11 +26,12 @@ void PlayerDigger::RotateTo(glm::vec3 pos) {
   glm::vec2 s = crosshairUI ? crosshairUI->ScreenRect().center() : mainCam->pixelSize * 0.5f;
   engine::render::Ray ray = mainCam->ScreenPointToRay(s);
   glm::vec3 d = pos - cam->position();
-  d = glm::length(d) > 1e-5f ? glm::normalize(d) : glm::vec3(0.f);
-  glm::quat w = glm::rotation(glm::normalize(ray.direction), d) * cam->rotation();
-  if (glm::length(d) == 0.f) w = cam->rotation();
+  bool apart = glm::length(d) > 1e-5f;
+  d = apart ? glm::normalize(d) : glm::vec3(0.f);
+  glm::quat w = apart ? glm::rotation(glm::normalize(ray.direction), d) * cam->rotation() : cam->rotation();
   glm::vec3 flat{d.x, 0.f, d.z};
-  // Objects face +z; glm's look-at faces -z, hence the turned vector.
+  // Objects face +z; glm's look-at faces -z, hence the turned vector. Straight up or down: the
+  // body keeps its yaw.
   glm::quat y = glm::dot(flat, flat) < 1e-6f ? body->rotation() : glm::quatLookAt(-glm::normalize(flat), glm::vec3(0, 1, 0));
   glm::quat l = cam->parent() ? glm::inverse(y) * w : w;
   float pitch = glm::degrees(glm::eulerAngles(l).x);
@@ -40,9 +41,8 @@ void PlayerDigger::RotateTo(glm::vec3 pos) {
                           glm::vec3(pitch, 0.f, 0.f), 0.5f)
                   .SetEase(engine::tween::Ease::OutQuint)
                   .SetOwner(gameObject()->id());
-  glm::quat end = glm::dot(flat, flat) < 1e-6f ? body->rotation() : y;
   killTween2 = tweens
-                   .Rotate([body] { return body->rotation(); }, [body](glm::quat q) { body->SetRotation(q); }, end, 2.f)
+                   .Rotate([body] { return body->rotation(); }, [body](glm::quat q) { body->SetRotation(q); }, y, 2.f)
                    .SetEase(engine::tween::Ease::OutQuint)
                    .SetOwner(gameObject()->id())
                    .OnComplete([this] {

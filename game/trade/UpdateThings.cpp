@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
+#include "game/missions/TutControl.h"
 #include "game/player/MovementController.h"
 #include "game/state/CurrencyManager.h"
 #include "game/state/EnergyManager.h"
@@ -44,9 +45,9 @@ void UpdateThings::Close() {
   if (hud) hud->UnHideAds();
   if (setClock) setClock(1);
   auto& prefs = engine::Prefs();
-  if (prefs.HasKey(kTutDrinkKey)) return;
+  if (prefs.HasKey(TutControl::kTutDrink)) return;
   // Written before the hook runs, so a hook that reopens and closes the panel cannot start it twice.
-  prefs.SetInt(kTutDrinkKey, 1);
+  prefs.SetInt(TutControl::kTutDrink, 1);
   prefs.Flush();
   if (startTutDrink) startTutDrink();
 }

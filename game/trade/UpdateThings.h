@@ -42,7 +42,6 @@ struct UpdateData {
 
 class UpdateThings : public engine::Component {
  public:
-  static constexpr const char* kTutDrinkKey = "TutDrink";
 
   UpdateTrack shovelProperties;
   UpdateTrack bagProperties;
