@@ -23,6 +23,7 @@
 #include "game/state/CurrencyManager.h"
 #include "game/state/EnergyManager.h"
 #include "game/trade/TableSell.h"
+#include "game/trade/WaterToTake.h"
 #include "game/underground/Breakable.h"
 #include "game/underground/InventoryManager.h"
 #include "game/underground/ItemCollect.h"
@@ -87,7 +88,7 @@ bool Autoplay::HoldOn(game::Interactable* target, glm::vec3 at, const char* cont
   // Within arm's reach first, as a person would step up to it.
   glm::vec3 body = Body();
   glm::vec2 off{at.x - body.x, at.z - body.z};
-  if (stand && hands_.held() != control && !hands_.WalkTo(*stand, 0.15f)) return false;
+  if (stand && hands_.held() != control && !hands_.WalkTo(*stand, 0.25f)) return false;
   if (!stand && glm::length(off) > 1.4f) {
     glm::vec2 stand = glm::vec2(at.x, at.z) - glm::normalize(off) * 0.9f;
     hands_.WalkTo({stand.x, 0.f, stand.y}, 0.3f);
@@ -123,7 +124,7 @@ bool Autoplay::OpenBox() {
   if (!box || (box->isOpen && !box->isMoving)) return true;
   if (box->isMoving) return false;
   if (!OutOfCrawlSpace()) return false;
-  static const glm::vec3 kStand{0.95f, 0.f, 2.5f};  // beside the way the box slides
+  static const glm::vec3 kStand{1.45f, 0.f, 1.8f};  // clear of the way the box slides and of the bed
   return HoldOn(box, box->transform()->position() + glm::vec3(0, 0.5f, 0), "openButton", 1.5f, &kStand);
 }
 
@@ -265,6 +266,34 @@ bool Autoplay::HideTool() {
   return HoldOn(d->hideBed, d->hideBed->transform()->position() + glm::vec3(0, 0.3f, 0));
 }
 
+namespace {
+// The cell's floor and its doorway: the prisoners' walkways do not reach into the player's cell
+// (nobody else walks there), so the way in and out goes through the open door by hand.
+bool InCell(glm::vec3 p) { return p.x > -0.05f && p.x < 3.05f && p.z > 0.f && p.z < 4.f; }
+constexpr glm::vec3 kDoorIn{2.35f, 0.f, 0.2f};  // clear of the table beside the door
+constexpr glm::vec3 kDoorOut{2.35f, 0.f, -0.7f};
+}  // namespace
+
+bool Autoplay::Go(glm::vec3 dest, float radius) {
+  glm::vec3 body = Body();
+  bool inside = InCell(body), there = InCell(dest);
+  if (inside == there) return inside ? hands_.SteerTo(dest, radius, 1.5f) : hands_.WalkTo(dest, radius);
+  if (inside) {  // out: to the doorway, then through it
+    if (std::abs(body.x - kDoorIn.x) > 0.2f || body.z > kDoorIn.z + 0.2f) {  // square to the doorway first
+      hands_.SteerTo(kDoorIn, 0.12f, 1.5f);
+      return false;
+    }
+    hands_.SteerTo(kDoorOut, 0.15f, 1.5f);
+    return false;
+  }
+  if (glm::length(glm::vec2(body.x - kDoorOut.x, body.z - kDoorOut.z)) > 0.3f && body.z < kDoorOut.z + 0.1f) {
+    hands_.WalkTo(kDoorOut, 0.2f);
+    return false;
+  }
+  hands_.SteerTo(kDoorIn + glm::vec3(0, 0, 0.3f), 0.15f, 1.5f);
+  return false;
+}
+
 // Back through the hole first when in the crawl space; true once the body is on the cell's side.
 bool Autoplay::OutOfCrawlSpace() { return !InCrawlSpace() || (CrawlBack() && false); }
 
@@ -272,7 +301,7 @@ bool Autoplay::WalkInside() {
   auto* inside = rt_->activeScene()->FindObjectOfType<game::TriggerInside>();
   if (!inside || inside->isInside) return true;
   if (!OutOfCrawlSpace()) return false;
-  return hands_.WalkTo({1.5f, 0.f, 1.8f}, 0.4f);
+  return Go({1.5f, 0.f, 1.8f}, 0.4f);
 }
 
 // Everything the guard looks for, out of sight: in the cell, the dirt flushed, the hole behind
@@ -304,13 +333,19 @@ bool Autoplay::TakeTakings() {
   auto* guard = TheGuard();
   if (!guard || guard->currentState != game::GuardState::Giving) return true;
   if (!guard->giveObj || !guard->giveObj->activeInHierarchy()) return false;
-  // Near enough to reach the bundle in his hand, or a step toward the bars before him.
-  glm::vec3 g = guard->giveObj->transform().position();
-  if (!hands_.WalkTo({1.6f, 0.f, 0.4f}, 0.2f)) return false;
-  (void)g;
-  hands_.Stop();
-  if (hands_.Aim(guard->giveObj->transform().position() + glm::vec3(0, 0.08f, 0), 1.f))
+  // Back from the bars, clear of the spots where the traders come to hold out their goods
+  // (their reach boxes would take the ray), with the bundle in reach through the open door.
+  // When a trader still stands in the way, another spot after a while.
+  static const glm::vec3 kSpots[] = {{1.4f, 0.f, 1.5f}, {1.9f, 0.f, 1.65f}, {1.0f, 0.f, 1.6f}};
+  const glm::vec3& spot = kSpots[static_cast<int>((now_ - phaseStart_) / 5.0) % 3];
+  if (!hands_.WalkTo(spot, 0.2f)) return false;
+  // Held while the bundle is what the crosshair lights up; the hand sways a little.
+  hands_.Aim(guard->giveObj->transform().position() + glm::vec3(0, 0.08f, 0), 1.f);
+  auto* ray = rt_->activeScene()->FindObjectOfType<game::InteractObjs>();
+  if (ray && dynamic_cast<game::WaterToTake*>(ray->interactObjNow))
     hands_.Hold("openButton");
+  else
+    hands_.Release();
   return false;
 }
 
@@ -353,7 +388,7 @@ bool Autoplay::Eat() {
   engine::GameObject* food = f ? f->foodLunch : nullptr;
   if (!food || !food->activeInHierarchy()) return false;
   glm::vec3 at = food->transform().position();
-  if (!hands_.WalkTo({at.x, 0.f, at.z - 0.9f}, 0.3f)) return false;
+  if (!Go({at.x, 0.f, at.z - 0.9f}, 0.3f)) return false;
   return HoldOn(food->GetComponent<game::FoodGive>(), at + glm::vec3(0, 0.1f, 0), "openButton", 2.f);
 }
 
@@ -363,7 +398,7 @@ bool Autoplay::Treadmill() {
   auto* runner = rt_->activeScene()->FindObjectOfType<game::Runner>();
   if (!runner) return false;
   glm::vec3 at = runner->transform()->position();
-  if (!hands_.WalkTo({at.x, 0.f, at.z - 1.5f}, 0.3f)) return false;
+  if (!Go({at.x, 0.f, at.z - 1.5f}, 0.3f)) return false;
   return HoldOn(runner, at + glm::vec3(0, 0.3f, 0), "openButton", 2.f);
 }
 
@@ -379,7 +414,7 @@ bool Autoplay::Ladder() {
   auto* ladder = o ? o->GetComponent<game::Ladder>() : nullptr;
   if (!ladder) return false;
   glm::vec3 at = o->transform().position();
-  if (!hands_.WalkTo({at.x, 0.f, at.z + 1.1f}, 0.3f)) return false;
+  if (!Go({at.x, 0.f, at.z + 1.1f}, 0.3f)) return false;
   return HoldOn(ladder, at + glm::vec3(0, 1.f, 0), "openButton", 2.f);
 }
 
@@ -416,7 +451,8 @@ bool Autoplay::Interrupts() {
   auto& scene = *rt_->activeScene();
   auto* f = game::FlowManager::instance;
   if (f && f->isBusted) {
-    if (!hands_.tapping()) {
+    if (!hands_.tapping() && !sawBust_) {
+      sawBust_ = true;
       hands_.ReleaseAll();
       Say(std::string("busted: ") + std::string(engine::NameOf(f->reasonDie)) + "; giving up (the dig is lost)");
     }
@@ -424,6 +460,7 @@ bool Autoplay::Interrupts() {
     phase_ = 0;
     return true;
   }
+  sawBust_ = false;
   for (const char* popup : {"rateLaterButton", "claimDoneTutButton"})
     if (Shown(scene, popup) || (hands_.tapping() && hands_.held() == popup)) {
       hands_.Tap(popup);
@@ -534,6 +571,7 @@ void Autoplay::Play(int index) {
       Run([&] { return RunTaps(); });
       return;
     case M::interact_ladder:
+      if (!Run([&] { return RunTaps(); })) return;  // the run the last lesson started, to its end
       Run([&] { return Ladder(); });
       return;
     case M::knock_door:
@@ -549,6 +587,8 @@ void Autoplay::Play(int index) {
       Run([&] { return BreakWall(2); });
       return;
     case M::pick_shovel:
+      if (!Run([&] { return OpenBox(); })) return;
+      if (!Run([&] { return CrawlIn(); })) return;
       Run([&] { return PickShovel(); });
       return;
   }

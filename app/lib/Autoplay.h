@@ -77,6 +77,8 @@ class Autoplay {
   bool Ladder();
   bool PickShovel();
   bool WalkInside();
+  // Walks to a place, through the cell's door when the place is on the other side of it.
+  bool Go(glm::vec3 dest, float radius);
   bool OutOfCrawlSpace();
 
   std::function<void(const std::string&)> say_;
@@ -91,6 +93,7 @@ class Autoplay {
   bool failed_ = false;
   bool chainDone_ = false;
   bool tidying_ = false;
+  bool sawBust_ = false;
   int lastDirt_ = -1;
   int strikesBefore_ = -1;
   int tradeMoney_ = -1;
