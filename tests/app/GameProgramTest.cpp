@@ -157,28 +157,33 @@ TEST_F(GameProgram, UnusableDataDirectoryIsAnErrorNotACrash) {
 }
 
 // A new player, from an empty data folder: the bot reads the current lesson and plays it through
-// the same controls a person has. It gets through the way down, the sale and the guard's visit;
-// the lessons after taking the guard's bundle are not played through yet (see the issue note).
-TEST_F(GameProgram, AutoplayPlaysTheTutorialFromAFreshStartAndPrintsEachLesson) {
-  auto r = Run("--autoplay --seconds 240 --summary");
+// the same controls a person has, through the whole chain, and prints every lesson in order.
+TEST_F(GameProgram, AutoplayPlaysTheWholeMissionChainFromANewGame) {
+  auto r = Run("--autoplay --seconds 520 --summary");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("playing from lesson 0 drag_look"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("autoplay stopped"), std::string::npos) << r.out;
+  const char* types[] = {"drag_look", "drag_move", "interact_pencil", "box_check_open", "break_wall", "click_dig",
+                         "interact_items", "interact_table", "box_check_close", "hide_tools", "interact_toilet",
+                         "click_sell", "interact_watertotake", "click_buy_fillE", "click_buy_shovel", "trigger_cell",
+                         "check_timelunch", "interact_eatlunch", "interact_treadmil", "click_when_run",
+                         "interact_ladder", "knock_door", "break_sec_wall", "pick_shovel", "move_bed", "call_guard_back"};
   size_t at = 0;
-  for (const char* done : {"mission 1/26 done: drag_look", "mission 2/26 done: drag_move", "mission 3/26 done: interact_pencil",
-                           "mission 4/26 done: box_check_open", "mission 5/26 done: break_wall", "mission 6/26 done: click_dig",
-                           "mission 7/26 done: interact_items", "mission 8/26 done: interact_table",
-                           "mission 9/26 done: box_check_close", "mission 10/26 done: hide_tools",
-                           "mission 11/26 done: interact_toilet", "mission 12/26 done: click_sell"}) {
+  for (int i = 0; i < 26; ++i) {
+    std::string done = "mission " + std::to_string(i + 1) + "/26 done: " + types[i];
     size_t found = r.out.find(done, at);
     EXPECT_NE(found, std::string::npos) << done << " (in order)\n" << r.out;
     if (found != std::string::npos) at = found;
   }
+  EXPECT_NE(r.out.find("the mission chain is complete", at), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("12:00  DAY 1  event lunch"), std::string::npos);
   auto s = LastLine(r.out);
-  EXPECT_GE(s["mission"]["index"].get<int>(), 12);
-  EXPECT_EQ(s["wallsBroken"], 1);
+  EXPECT_EQ(s["mission"]["index"], 26);
+  EXPECT_EQ(s["mission"]["type"], "done");
+  EXPECT_EQ(s["wallsBroken"], 2);
   EXPECT_FALSE(s["busted"].get<bool>());
-  EXPECT_GT(s["money"].get<int>(), 20) << "the guard paid for what lay on the table";
-  EXPECT_EQ(s["sodas"], 0);
+  EXPECT_GT(s["energyMax"].get<float>(), 20.f) << "the treadmill run raised the maximum";
+  EXPECT_EQ(s["upgrades"]["breaker"], 1) << "the sharper pen bought in the tutorial";
 }
 
 }  // namespace
