@@ -437,9 +437,8 @@ bool Autoplay::Danger() const {
   if (!f || !m) return false;
   // He is at the cell, or on his way to it.
   auto* guard = TheGuard();
-  if (guard && guard->gameObject()->activeInHierarchy() && guard->posTarget &&
-      guard->currentState != game::GuardState::Returning && guard->currentState != game::GuardState::Lunch &&
-      glm::distance(guard->transform()->position(), guard->posTarget->position()) < 4.5f)
+  if (guard && guard->gameObject()->activeInHierarchy() && guard->currentState != game::GuardState::Returning &&
+      guard->currentState != game::GuardState::Lunch)
     return true;
   if (!f->isCountingEvent) return false;
   float left = f->timeEventDuration - f->eventTime;
@@ -595,7 +594,7 @@ void Autoplay::Play(int index) {
 }
 
 void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input) {
-  if (failed_) return;
+  if (failed_ || rt.time.frameCount == 0) return;  // nothing has started before the first frame
   rt_ = &rt;
   now_ = now;
   hands_.Begin(rt, input);
