@@ -40,21 +40,21 @@ class AudioControl : public engine::Component, public ISoundFx {
 
   void PlayFx(const Clip& clip);
   void PlayButton() override { PlayFx(button); }
-  void PlayBuy() { PlayFx(buy); }
-  void PlayDoor() { PlayFx(door); }
+  void PlayBuy() override { PlayFx(buy); }
+  void PlayDoor() override { PlayFx(door); }
   void PlayAlert() override { PlayFx(alert); }
-  void PlayWarning() { PlayFx(warning); }
+  void PlayWarning() override { PlayFx(warning); }
   void PlayInteract() override { PlayFx(Interact); }
-  void PlayDie() { PlayFx(Die); }
-  void PlayCallGuard() { PlayFx(guardCall); }
-  void PlayToilet() { PlayFx(toilet); }
+  void PlayDie() override { PlayFx(Die); }
+  void PlayCallGuard() override { PlayFx(guardCall); }
+  void PlayToilet() override { PlayFx(toilet); }
   void PlayDunk() { PlayFx(dunk); }
   void PLayWinGuest() { PlayFx(winGuest); }
   void PlayLoseGuest() { PlayFx(loseGuest); }
   void PlaySwitchGuess() { PlayFx(switchGuest); }
-  void PLayDrink() { PlayFx(drink); }
-  void PlaySodaSpawn() { PlayFx(sodaSpawn); }
-  void PlayDig() { PlayFx(PickOne(digClips)); }
+  void PLayDrink() override { PlayFx(drink); }
+  void PlaySodaSpawn() override { PlayFx(sodaSpawn); }
+  void PlayDig() override { PlayFx(PickOne(digClips)); }
   void PlayThrow() { PlayFx(PickOne(throwClips)); }
   // Footstep `index` of footstepClips, on playerSource (on fxSource when there is none); only
   // while effects are on. An index outside the list plays nothing and is reported once.

@@ -13,7 +13,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
-#include "ui/VolumeSink.h"
+#include "game/Links.h"
 
 #include <string>
 #include <string_view>

@@ -62,7 +62,7 @@ void BM_HeadlessLunchFrame(benchmark::State& state) {
     int walking = 0;
     for (auto* g : flow->prisoners)
       if (auto* p = dynamic_cast<game::Prisoner*>(g); p && p->IsPresent() && p->isMoving) ++walking;
-    if (auto* guard = dynamic_cast<game::Guard*>(flow->guard); guard && guard->isMoving) ++walking;
+    if (auto* guard = dynamic_cast<game::Guard*>(flow->guard.get()); guard && guard->isMoving) ++walking;
     for (auto _ : state) rt.Frame(1.f / 60.f);
     state.counters["walkingAtStart"] = walking;
   });

@@ -3,9 +3,14 @@
 # headers becomes an INTERFACE library, so a piece can start as headers and grow sources.
 # Every module is also listed in the global property UC_MODULES, which the test and benchmark
 # binaries link whole, so a new module's tests link without editing those lists.
+# A folder that holds other modules' folders (game/) takes only its own files.
 function(uc_module name dir)
   set_property(GLOBAL APPEND PROPERTY UC_MODULES ${name})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  if(dir STREQUAL "game")
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  endif()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})

@@ -2,8 +2,8 @@
 // What pieces of the game ask of pieces built above or beside them: the guard, the flower, the
 // hinged doors, the lunch routines, the effects player, the HUD, the ad layer and the
 // analytics. Each is a small interface the real component implements, so a lower layer never
-// includes a higher one; a link left null is a piece missing from the scene, and the call that
-// needed it ends quietly there.
+// includes a higher one. A component holds them as engine::Link members, which the scene binds
+// when it activates; one that nothing provides is an error line at scene load (see Link.h).
 #include <functional>
 #include <string>
 
@@ -63,6 +63,20 @@ class ISoundFx {
   virtual void PlayCallGuard() = 0;
   virtual void PlayToilet() = 0;
   virtual void PlayDig() = 0;
+  virtual void PlayBuy() = 0;
+  virtual void PlayDoor() = 0;
+  virtual void PlayWarning() = 0;
+  virtual void PlayDie() = 0;
+  virtual void PLayDrink() = 0;
+  virtual void PlaySodaSpawn() = 0;
+};
+
+// Where the settings screen sends the two volumes (0..1); the game's AudioManager implements it.
+class IVolumeSink {
+ public:
+  virtual ~IVolumeSink() = default;
+  virtual void SetMusicVolume(float v) = 0;
+  virtual void SetSFXVolume(float v) = 0;
 };
 
 // The hand that holds the digging tool and can put it under the bed.

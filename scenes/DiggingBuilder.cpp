@@ -133,7 +133,6 @@ void BuildTools(engine::Scene& scene, const json& t, engine::GameObject* camera,
   grab->isTrigger = true;  // like every pickup, never in the way of the body
   auto* pickup = lying->AddComponent<game::ShovelPickup>();
   pickup->col = grab;
-  pickup->sound = game::AudioControl::Instance;
   pickup->collectShovel = [&digger] { digger.CollectShovel(); };
   penObj->SetActive(false);
   shovelObj->SetActive(false);
@@ -196,7 +195,6 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
   digger->uiManager = scene.FindObjectOfType<game::UIManager>();
   digger->mainCam = cameraObj->GetComponent<engine::render::Camera>();
   digger->crosshairUI = hud.Part<engine::ui::RectWidget>("crosshairUI");
-  digger->sound = game::AudioControl::Instance;
   auto* collect = scene.CreateObject("ParCollect", cameraObj);
   collect->transform().localPosition = {0, -0.2f, 0.6f};
   digger->parCollect = &collect->transform();
@@ -218,7 +216,6 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
     bed->col = ColliderOf(bedObj);
     bed->isHold = true;
     bed->digger = digger;
-    bed->sound = game::AudioControl::Instance;
     auto* spot = scene.CreateObject("ToolSpot", bedObj);
     spot->transform().localPosition = Vec3(d, "toolUnderBed", glm::vec3(0, 0.15f, 0));
     bed->posHide = &spot->transform();
@@ -228,7 +225,6 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
     auto* toilet = toiletObj->AddComponent<game::ToiletDirt>();
     toilet->col = ColliderOf(toiletObj);
     toilet->isHold = true;
-    toilet->sound = game::AudioControl::Instance;
     auto* mound = MeshObject(scene, "Dirt", toiletObj, engine::render::Mesh::Cylinder(0.16f, 0.06f, 12),
                              NewMaterial(scene, "dirt", glm::vec4(1.f), 2));
     mound->transform().localPosition = {0, 0.42f, 0.1f};
@@ -242,7 +238,6 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
     auto* box = boxObj->AddComponent<game::MoveObj>();
     box->col = ColliderOf(boxObj);
     box->isHold = true;
-    box->sound = game::AudioControl::Instance;
     box->movePos = boxObj->transform().position() + Vec3(d, "boxMove", glm::vec3(-0.9f, 0, -0.3f));
   }
   if (auto* wall = BuildWall(scene, d.value("wall", json::object()), scene.Find("PlayerCell/WallSection")))

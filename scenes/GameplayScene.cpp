@@ -86,7 +86,6 @@ game::ItemCollect* MakeOre(engine::Scene& scene, game::ObjectType kind, glm::vec
   auto* c = o->AddComponent<game::ItemCollect>();
   c->oreType = kind;
   c->col = box;
-  c->sound = game::AudioControl::Instance;
   auto* mr = o->AddComponent<engine::render::MeshRenderer>();
   mr->mesh = OreMesh(kind);
   mr->material = OreMaterial(scene, kind);
@@ -112,15 +111,8 @@ engine::ui::Slider* SliderOf(const Hud& hud, const std::string& name) {
 void WireSoundAndSettings(engine::Scene& scene, const Hud& hud, engine::GameObject* playerObj, game::FlowManager* flow) {
   auto audio = game::BuildAudio(scene, playerObj);
   game::AudioControl* ac = audio.control;
-  flow->sound = ac;
-  for (auto* c : scene.FindObjectsOfType<game::CurrencyManager>()) c->sound = ac;
-  for (auto* e : scene.FindObjectsOfType<game::EnergyManager>()) e->sound = ac;
-  for (auto* t : scene.FindObjectsOfType<game::TableSell>()) t->sound = ac;
-  auto* move = scene.FindObjectOfType<game::MovementController>();
-  if (move) {
-    move->sound = ac;
+  if (auto* move = scene.FindObjectOfType<game::MovementController>())
     move->m_FootStepSounds = static_cast<int>(ac->footstepClips.size());
-  }
 
   auto* fx = hud.Part<game::Switch>("fxToggle");
   auto* mu = hud.Part<game::Switch>("musicToggle");

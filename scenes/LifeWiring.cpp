@@ -57,7 +57,6 @@ void BuildMeals(engine::Scene& scene, const nlohmann::json& meals, game::FlowMan
     auto* o = Tray(scene, key, Vec3(m, "at", at), Value<float>(m, "yaw", 0.f));
     auto* food = o->AddComponent<game::FoodGive>();
     food->col = o->GetComponent<engine::physics::Collider>();
-    food->sound = game::AudioControl::Instance;
     return o;
   };
   flow->food = make("FoodMorning", {2.72f, 0.f, 2.2f});
@@ -105,9 +104,8 @@ void WireLife(engine::Scene& scene, const Hud& hud, engine::GameObject* playerOb
   ui->bustedReasons[2] = "Guard found dirt in the toilet.";
   ui->bustedReasons[3] = "Guard found you outside the cell.";
   OnClick(hud, "sellButton", [flow] { flow->Sell(); });
-  auto* interact = flow->interactObjs;
-  OnClick(hud, "buyButton", [interact] {
-    if (interact) interact->Buy();
+  OnClick(hud, "buyButton", [flow] {
+    if (flow->interactObjs) flow->interactObjs->Buy();
   });
   OnClick(hud, "dieButton", [flow] { flow->OnClickDie(); });
   OnClick(hud, "reviveAdButton", [flow] { flow->OnClickRevive(); });

@@ -46,7 +46,6 @@ game::KnockDoor* BuildKnockBars(engine::Scene& scene, const json& k) {
   auto* knock = o->AddComponent<game::KnockDoor>();
   knock->col = box;
   knock->isHold = true;
-  knock->sound = game::AudioControl::Instance;
   knock->callGuardCheck = [] {
     if (auto* f = game::FlowManager::instance) f->CallGuardCheck();
   };

@@ -208,7 +208,6 @@ PrisonLife BuildPrisonLife(engine::Scene& scene, const json& data, engine::GameO
     knock->col = knockObj->GetComponent<engine::physics::Collider>();
     knock->isHold = true;
     knock->door = doorObj->GetComponent<game::SlideDoor>();
-    knock->sound = game::AudioControl::Instance;
     knock->callGuardCheck = [flow] {
       if (flow) flow->CallGuardCheck();
     };

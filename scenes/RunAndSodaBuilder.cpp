@@ -65,7 +65,7 @@ struct SodaLook {
 
 // A can that falls where it is made and is picked up by a hold.
 engine::GameObject* MakeSoda(engine::Scene& scene, const SodaLook& look, const engine::Transform& at,
-                             game::FlowManager* flow, game::ISoundFx* sound) {
+                             game::FlowManager* flow) {
   using engine::render::Mesh;
   auto* o = scene.CreateObject("Soda");
   o->transform().SetPosition(at.position());
@@ -77,7 +77,6 @@ engine::GameObject* MakeSoda(engine::Scene& scene, const SodaLook& look, const e
   o->AddComponent<engine::physics::Rigidbody>()->SetMass(look.mass);
   auto* pick = o->AddComponent<game::SodaPick>();
   pick->col = o->GetComponent<engine::physics::Collider>();
-  pick->sound = sound;
   pick->onPick = [flow] { flow->PickSoda(); };
   return o;
 }
@@ -93,7 +92,7 @@ void BuildTreadmill(engine::Scene& scene, game::FlowManager* flow) {
   runner->col = o->GetComponent<engine::physics::Collider>();
   runner->onRunning = [flow] { flow->OnRunning(); };
   // On the belt, facing the console; and before the cups table, facing it.
-  if (auto* digger = flow->playerDigger) {
+  if (auto* digger = scene.FindObjectOfType<game::PlayerDigger>()) {
     auto spot = [&](const char* name, glm::vec3 local) {
       auto* s = scene.CreateObject(name, o);
       s->transform().localPosition = local;
@@ -111,7 +110,7 @@ void BuildTreadmill(engine::Scene& scene, game::FlowManager* flow) {
 }
 
 void BuildVendingMachine(engine::Scene& scene, const Hud& hud, const json& data, game::FlowManager* flow,
-                         game::UIManager* ui, game::AudioControl* audio) {
+                         game::UIManager* ui) {
   auto* o = scene.Find("Canteen/VendingMachine");
   if (!o) {
     engine::log::Warn("gameplay scene: no Canteen/VendingMachine; sodas are not sold");
@@ -139,22 +138,10 @@ void BuildVendingMachine(engine::Scene& scene, const Hud& hud, const json& data,
   look.mass = Value<float>(s, "mass", look.mass);
   look.body = NewMaterial(scene, "", {0.78f, 0.12f, 0.14f, 1}, 0);
   look.lid = NewMaterial(scene, "", {0.8f, 0.8f, 0.82f, 1}, 0);
-  game::ISoundFx* sound = audio;
-  machine->sodaTemplate = [&scene, look, flow, sound](const engine::Transform& at) {
-    return MakeSoda(scene, look, at, flow, sound);
+  machine->sodaTemplate = [&scene, look, flow](const engine::Transform& at) {
+    return MakeSoda(scene, look, at, flow);
   };
   machine->popupBuy = hud.Node("PopupSoda");
-  machine->wallet = scene.FindObjectOfType<game::CurrencyManager>();
-  machine->rewardedAds = flow->rewardedAds;
-  machine->ads = flow->ads;
-  machine->analytics = flow->analytics;
-  machine->hud = ui;
-  machine->sound = sound;
-  if (!machine->rewardedAds)
-    if (auto* ads = scene.FindObjectOfType<services::NoAds>()) {
-      machine->rewardedAds = ads;
-      machine->ads = ads;
-    }
   OnClick(hud, "buySodaButton", [machine] { machine->BuySoda(); });
   OnClick(hud, "buySodaRwButton", [machine] { machine->BuySodaRW(); });
   OnClick(hud, "closeSodaPopup", [machine] { machine->ClosePopup(); });
@@ -175,7 +162,6 @@ void BuildRunAndSoda(engine::Scene& scene, engine::GameObject* canvas, const jso
   }
   Hud hud;
   hud.Build(scene, canvas, data.value("hud", json::array()));
-  auto* audio = scene.FindObjectOfType<game::AudioControl>();
 
   flow->runAmount = Value<float>(data.value("run", json::object()), "runAmount", flow->runAmount);
   if (!(flow->runAmount > 0)) {
@@ -197,7 +183,7 @@ void BuildRunAndSoda(engine::Scene& scene, engine::GameObject* canvas, const jso
   OnClick(hud, "sodaButton", [flow] { flow->UseSoda(); });
 
   BuildTreadmill(scene, flow);
-  BuildVendingMachine(scene, hud, data, flow, ui, audio);
+  BuildVendingMachine(scene, hud, data, flow, ui);
 }
 
 }  // namespace scenes

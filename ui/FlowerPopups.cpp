@@ -1,6 +1,5 @@
 #include "ui/FlowerPopups.h"
 
-#include "audio/AudioControl.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/state/CurrencyManager.h"
@@ -15,7 +14,6 @@ void Show(engine::GameObject* o, bool on) {
 }  // namespace
 
 IHudAds* FlowerPopups::Hud() const { return hud ? hud : UIManager::instance; }
-ISoundFx* FlowerPopups::Sound() const { return sound ? sound : AudioControl::Instance; }
 CurrencyManager* FlowerPopups::Currency() const { return currency ? currency : CurrencyManager::Instance; }
 
 void FlowerPopups::ShowClaimFlower() {
@@ -24,7 +22,7 @@ void FlowerPopups::ShowClaimFlower() {
 }
 
 void FlowerPopups::OnClaimFlower(bool isRW) {
-  if (auto* s = Sound()) s->PlayButton();
+  if (sound) sound->PlayButton();
   Show(ClaimFLower, false);
   if (auto* h = Hud()) h->UnHideAds();
   if (isRW) {

@@ -29,11 +29,11 @@ class FlowerPopups : public engine::Component {
   static constexpr int kHarvestDollarsRewarded = 50;
 
   // Links (see game/Links.h) and hooks.
-  IHudAds* hud = nullptr;
-  ISoundFx* sound = nullptr;
-  IAds* ads = nullptr;
-  IRewardedAds* rewardedAds = nullptr;
-  CurrencyManager* currency = nullptr;
+  engine::Link<IHudAds> hud{this, "hud"};
+  engine::Link<ISoundFx> sound{this, "sound"};
+  engine::Link<IAds> ads{this, "ads"};
+  engine::Link<IRewardedAds> rewardedAds{this, "rewardedAds"};
+  engine::Link<CurrencyManager> currency{this, "currency"};
   std::function<void(const std::string&)> logButton;  // analytics button event
   std::function<void()> speedUp;                      // the flower's SpeedUp
 
@@ -47,7 +47,6 @@ class FlowerPopups : public engine::Component {
 
  private:
   IHudAds* Hud() const;
-  ISoundFx* Sound() const;
   CurrencyManager* Currency() const;
 };
 

@@ -1,6 +1,5 @@
 #include "ui/PopupRate.h"
 
-#include "audio/AudioControl.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PrefStore.h"
@@ -10,7 +9,6 @@
 namespace game {
 
 IHudAds* PopupRate::Hud() const { return hud ? hud : UIManager::instance; }
-ISoundFx* PopupRate::Sound() const { return sound ? sound : AudioControl::Instance; }
 
 void PopupRate::SetClock(float m) const {
   if (setClock) setClock(m);
@@ -40,7 +38,7 @@ void PopupRate::OnClickStar(int j) {
 }
 
 void PopupRate::Submit() {
-  if (auto* s = Sound()) s->PlayButton();
+  if (sound) sound->PlayButton();
   Rate();
   SetClock(1);
 }
@@ -68,7 +66,7 @@ void PopupRate::Rate() {
 
 void PopupRate::CloseRate() {
   if (auto* h = Hud()) h->UnHideAds();
-  if (auto* s = Sound()) s->PlayButton();
+  if (sound) sound->PlayButton();
   SetClock(1);
   gameObject()->SetActive(false);
 }

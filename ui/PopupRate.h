@@ -28,8 +28,8 @@ class PopupRate : public engine::Component {
   int index = kStars - 1;                  // the chosen star, 0-based
 
   // Links (see game/Links.h) and hooks.
-  IHudAds* hud = nullptr;
-  ISoundFx* sound = nullptr;
+  engine::Link<IHudAds> hud{this, "hud"};
+  engine::Link<ISoundFx> sound{this, "sound"};
   std::function<void(float multiplier)> setClock;  // stops (0) and restarts (1) the game clock
   // The outside review flow; it must run `done` when it ends, whatever the outcome.
   std::function<void(std::function<void()> done)> rateAndReview;
@@ -43,7 +43,6 @@ class PopupRate : public engine::Component {
 
  private:
   IHudAds* Hud() const;
-  ISoundFx* Sound() const;
   void SetClock(float m) const;
   void ShowStars() const;
 };

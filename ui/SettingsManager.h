@@ -6,7 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
-#include "ui/VolumeSink.h"
+#include "game/Links.h"
 
 namespace game {
 
@@ -15,7 +15,7 @@ class SettingsManager : public engine::Component {
   engine::ui::Slider* musicSlider = nullptr;
   engine::ui::Slider* sfxSlider = nullptr;
   engine::ui::Button* saveButton = nullptr;
-  IVolumeSink* volume = nullptr;  // the AudioManager; not owned
+  engine::Link<IVolumeSink> volume{this, "volume"};  // the AudioManager; not owned
 
   void Start() override;
   void Save();

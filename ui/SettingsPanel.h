@@ -23,7 +23,7 @@ class SettingsPanel : public engine::Component {
   engine::GameObject* panel = nullptr;
   engine::ui::Slider* lookSlider = nullptr;
   Switch* invertYToggle = nullptr;
-  IHudAds* hud = nullptr;
+  engine::Link<IHudAds> hud{this, "hud"};
   // Applies the look settings to the view (sensitivity in degrees per pixel per second, invert Y).
   std::function<void(float sensitivity, bool invertY)> applyLook;
   // Stops (0) and restarts (1) the clock while the panel is open.

@@ -1,10 +1,12 @@
 #include "ui/UIManager.h"
 
-#include "audio/AudioControl.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "game/state/CurrencyManager.h"
 #include "ui/PopupRate.h"
+#include "engine/core/LinkTarget.h"
+
+UC_LINK_TARGET(game::UIManager)
 
 namespace game {
 
@@ -131,7 +133,7 @@ void UIManager::ShowUiDoneTut() {
 }
 
 void UIManager::ClaimDoneTut() {
-  if (auto* s = sound ? sound : AudioControl::Instance) s->PlayButton();
+  if (sound) sound->PlayButton();
   Show(uiDoneTut, false);
   if (auto* currency = CurrencyManager::Instance) {
     currency->UpdateEarnDollarUI();

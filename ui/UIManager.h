@@ -58,7 +58,7 @@ class UIManager : public engine::Component, public IHudAds {
   engine::GameObject* popupRate = nullptr;  // the rating prompt; opened by ShowRate
   PopupRate* rate = nullptr;                // its component (null: looked up on popupRate)
   engine::GameObject* uiDoneTut = nullptr;  // the tutorial-finished reward panel
-  ISoundFx* sound = nullptr;                // null: the scene's AudioControl
+  engine::Link<ISoundFx> sound{this, "sound"};              
   std::function<void(float multiplier)> setClock;  // stops (0) and restarts (1) the game clock
   bool useSodaUsable = false;
 

@@ -55,7 +55,7 @@ std::string Clock() {
 
 game::Guard* TheGuard() {
   auto* f = game::FlowManager::instance;
-  return f ? dynamic_cast<game::Guard*>(f->guard) : nullptr;
+  return f ? dynamic_cast<game::Guard*>(f->guard.get()) : nullptr;
 }
 
 bool Shown(engine::Scene& scene, const char* control) {

@@ -41,7 +41,7 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
     s["busted"] = f->isBusted;
     s["reasonDie"] = std::string(engine::NameOf(f->reasonDie));
     s["sodas"] = f->numSoda;
-    if (auto* g = dynamic_cast<const game::Guard*>(f->guard)) {
+    if (auto* g = dynamic_cast<const game::Guard*>(f->guard.get())) {
       s["guard"] = std::string(engine::NameOf(g->currentState));
       s["guardPresent"] = g->gameObject()->activeInHierarchy();
       glm::vec3 p = g->transform()->position();

@@ -6,6 +6,11 @@
 
 namespace engine {
 
+Component::~Component() {
+  // Whoever still points here goes back to null instead of dangling.
+  for (LinkBase* l : std::vector<LinkBase*>(inbound_)) l->Clear();
+}
+
 Transform* Component::transform() const { return owner_ ? &owner_->transform() : nullptr; }
 Runtime& Component::runtime() const { return owner_->scene()->runtime(); }
 const Time& Component::time() const { return runtime().time; }

@@ -18,11 +18,13 @@
 // started; merely disabling the component does not (they are the object's).
 // A component never deletes itself or its object: it asks Runtime::Destroy.
 #include "engine/core/Handle.h"
+#include "engine/core/Link.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace engine {
 
@@ -37,7 +39,7 @@ class Component {
   Component() = default;
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
-  virtual ~Component() = default;
+  virtual ~Component();
 
   GameObject* gameObject() const { return owner_; }
   Transform* transform() const;
@@ -48,6 +50,9 @@ class Component {
   void SetEnabled(bool on);
   // Enabled, its object active in the hierarchy, created and not being destroyed.
   bool isActiveAndEnabled() const { return live_; }
+  bool destroying() const { return destroying_; }
+  // The links this component declared (its Link members), in declaration order.
+  const std::vector<LinkBase*>& links() const { return links_; }
 
   RoutineHandle StartRoutine(Routine r);
   void StopRoutine(RoutineHandle h);
@@ -74,6 +79,7 @@ class Component {
   friend class GameObject;
   friend class Scene;
   friend class Runtime;
+  friend class LinkBase;
   // Brings the callbacks in line with the current state of the component and its object.
   void Refresh();
 
@@ -83,6 +89,8 @@ class Component {
   bool started_ = false;
   bool live_ = false;
   bool destroying_ = false;
+  std::vector<LinkBase*> links_;    // declared by this component
+  std::vector<LinkBase*> inbound_;  // other components' links bound to this one
 };
 
 }  // namespace engine

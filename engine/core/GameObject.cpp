@@ -48,6 +48,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   components_.push_back(std::move(c));
   scene_->components_.push_back(raw);
   Runtime::CallbackScope scope(scene_->runtime());
+  if (scene_->activated()) ResolveLinks(*raw, scene_->linkReport_, scene_->saidOptional_);
   raw->Refresh();
 }
 

@@ -153,6 +153,15 @@ void Runtime::DoLoad(const std::string& name) {
 
 void Runtime::Activate(Scene& s) {
   CallbackScope scope(*this);
+  // Every object of the scene exists now: bind the links before anything is created, and
+  // those of persistent pieces that lost theirs with the scene before.
+  for (Scene* scene : {persistent_.get(), &s}) {
+    if (scene == persistent_.get() && &s == persistent_.get()) continue;
+    for (auto& o : scene->objects_)
+      for (auto& c : o->components_)
+        if (scene == &s || std::any_of(c->links_.begin(), c->links_.end(), [](LinkBase* l) { return !l->bound(); }))
+          ResolveLinks(*c, scene->linkReport_, scene->saidOptional_);
+  }
   s.activated_ = true;
   // Roots in creation order, each subtree parents first. A callback may move objects out of
   // the scene (DontDestroyOnLoad) or add new ones: walk a snapshot, skip what has left.
@@ -236,6 +245,8 @@ void Runtime::RetireComponent(Component* c) {
   if (c->created_) c->OnDestroy();
   StopRoutinesOf(c);
   CancelInvokesOf(c);
+  for (LinkBase* l : std::vector<LinkBase*>(c->inbound_)) l->Clear();
+  for (LinkBase* l : c->links_) l->Clear();
   Scene* s = c->owner_->scene_;
   std::replace(s->components_.begin(), s->components_.end(), c, static_cast<Component*>(nullptr));
 }

@@ -43,6 +43,8 @@ class Scene {
     return out;
   }
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  // What binding the declared links of this scene's components found (see Link.h).
+  const LinkReport& linkReport() const { return linkReport_; }
 
  private:
   friend class Runtime;
@@ -55,6 +57,8 @@ class Scene {
   bool activated_ = false;
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
   std::vector<Component*> components_;                 // creation order; null once destroyed
+  LinkReport linkReport_;
+  std::vector<const std::type_info*> saidOptional_;  // absent optional link types already logged
 };
 
 }  // namespace engine

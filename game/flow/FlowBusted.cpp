@@ -1,5 +1,4 @@
 // FlowManager: the guard caught the player; accepting the loss or reviving.
-#include "audio/AudioControl.h"
 #include "engine/core/EnumNames.h"
 #include "engine/core/Log.h"
 #include "game/flow/FlowManager.h"
@@ -16,7 +15,7 @@ namespace game {
 
 void FlowManager::Die(ReasonDie d) {
   gameTimeMultiplier = 0;
-  if (auto* ac = AudioControl::Instance) ac->PlayDie();
+  if (sound) sound->PlayDie();
   isBusted = true;
   reasonDie = d;
   engine::log::Info("busted: {}", engine::NameOf(d));

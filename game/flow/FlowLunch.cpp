@@ -1,5 +1,4 @@
 // FlowManager: lunch, the doors and what the guard checks.
-#include "audio/AudioControl.h"
 #include "engine/physics/Collider.h"
 #include "game/flow/FlowManager.h"
 #include "game/missions/MissionManager.h"
@@ -87,7 +86,7 @@ void FlowManager::CloseAllDoors() {
 }
 
 void FlowManager::OpenPlayerDoor() {
-  if (auto* ac = AudioControl::Instance) ac->PlayDoor();
+  if (sound) sound->PlayDoor();
   if (playerDoor) playerDoor->Open();
 }
 
@@ -95,7 +94,7 @@ void FlowManager::ClosePlayerDoor() {
   if (currentTimeEvent == E::lunch) return;  // the cell stays open over lunch
   if (playerDoor && playerDoor->isOpen) {
     playerDoor->Close();
-    if (auto* ac = AudioControl::Instance) ac->PlayDoor();
+    if (sound) sound->PlayDoor();
   }
 }
 

@@ -8,6 +8,11 @@
 #include "ui/UIManager.h"
 
 #include <cmath>
+#include "engine/core/LinkTarget.h"
+
+UC_LINK_TARGET(game::FlowManager)
+
+UC_LINK_TARGET(game::IGuessBall)
 
 namespace game {
 

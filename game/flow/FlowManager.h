@@ -44,7 +44,7 @@ class FlowManager : public engine::Component {
   SlideDoor* playerDoor = nullptr;  // scene: the door of the player's cell
   IDoor* jailDoor = nullptr;       // scene
   IDoor* kitchenDoor = nullptr;    // scene
-  TableSell* tableSell = nullptr;  // scene
+  engine::Link<TableSell> tableSell{this, "tableSell"};
   engine::Material* skybox = nullptr;  // taken from the render settings when created
   engine::ui::Text* timeText = nullptr;       // scene
   engine::ui::Text* timeEventText = nullptr;  // scene
@@ -62,20 +62,20 @@ class FlowManager : public engine::Component {
   float timeLetOut = 30;
   float timeLunch = 120;
   float timeAfterLunch = 30;
-  IGuard* guard = nullptr;              // scene
-  PlayerDigger* playerDigger = nullptr;  // scene
+  engine::Link<IGuard> guard{this, "guard"};            // scene
+  engine::Link<PlayerDigger> playerDigger{this, "playerDigger"};
   std::vector<ILunchGoer*> prisoners;    // scene: seated one by one at lunch
   engine::GameObject* shovelPrisoner = nullptr;  // scene: trades shovels once the shovel is owned
   engine::GameObject* breakPrisoner = nullptr;   // scene: trades pens before that
   engine::GameObject* triggerShovel = nullptr;   // scene
   engine::GameObject* triggerBreak = nullptr;    // scene
-  TriggerInside* triggerInside = nullptr;        // scene
-  MoveObj* moveBox = nullptr;                    // scene: the box over the hole in the wall
-  HideBed* hiding = nullptr;                     // scene
-  ToiletDirt* toilet = nullptr;                  // scene
-  RandomObjectSpawner* spawner = nullptr;        // scene
+  engine::Link<TriggerInside> triggerInside{this, "triggerInside"};
+  engine::Link<MoveObj> moveBox{this, "moveBox"};  // the box over the hole in the wall
+  engine::Link<HideBed> hiding{this, "hiding"};
+  engine::Link<ToiletDirt> toilet{this, "toilet"};
+  engine::Link<RandomObjectSpawner> spawner{this, "spawner"};
   engine::Transform* playerSpawn = nullptr;      // scene: where a busted player starts again
-  InteractObjs* interactObjs = nullptr;          // scene
+  engine::Link<InteractObjs> interactObjs{this, "interactObjs"};
   engine::GameObject* textBet = nullptr;         // scene: the invitation to the cups game
   AutoHidePanel* alertLunch = nullptr;           // scene
   AutoHidePanel* alertEndLunch = nullptr;        // scene
@@ -86,18 +86,18 @@ class FlowManager : public engine::Component {
   int maxSoda = 3;
   bool isRunning = false;
   engine::ui::Text* eventText = nullptr;  // scene: caption of the current event
-  MissionManager* missionManager = nullptr;  // scene
-  IFlower* flower = nullptr;                 // scene
+  engine::Link<MissionManager> missionManager{this, "missionManager"};
+  engine::Link<IFlower> flower{this, "flower"};               // scene
   engine::GameObject* billboardAdRoot = nullptr;  // scene
   engine::GameObject* nativeAdRoot = nullptr;     // scene
   bool toLunch = false;
 
   // Links to pieces above the clock (see Links.h).
-  ISoundFx* sound = nullptr;
-  IRewardedAds* rewardedAds = nullptr;
-  IAds* ads = nullptr;
-  IAnalytics* analytics = nullptr;
-  IDollarWallet* wallet = nullptr;
+  engine::Link<ISoundFx> sound{this, "sound"};
+  engine::Link<IRewardedAds> rewardedAds{this, "rewardedAds"};
+  engine::Link<IAds> ads{this, "ads"};
+  engine::Link<IAnalytics> analytics{this, "analytics", engine::LinkNeed::Optional};
+  engine::Link<IDollarWallet> wallet{this, "wallet"};
   bool isShowImmersive = false;  // from the remote configuration
 
   void OnCreate() override;
@@ -157,7 +157,7 @@ class FlowManager : public engine::Component {
   engine::GameObject* uiNormal = nullptr;    // scene: the controls of normal play
   engine::GameObject* uiRunner = nullptr;    // scene: the run button
   engine::GameObject* uiPlaying = nullptr;   // scene: the cups game's screen
-  IGuessBall* guessBallControl = nullptr;    // scene
+  engine::Link<IGuessBall> guessBallControl{this, "guessBallControl", engine::LinkNeed::Optional};  // scene
   void OnRunning();
   void OnClickRun();
   void EndRunning(bool isSuccess);

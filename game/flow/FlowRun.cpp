@@ -1,5 +1,4 @@
 // FlowManager: the treadmill run, the switch into and out of the cups game, and the sodas.
-#include "audio/AudioControl.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/flow/FlowManager.h"
@@ -136,7 +135,7 @@ void FlowManager::UseSoda() {
   --numSoda;
   engine::Prefs().SetInt("Soda", numSoda);
   ShowSodas();
-  if (auto* ac = AudioControl::Instance) ac->PLayDrink();
+  if (sound) sound->PLayDrink();
   // Used up even at full energy; the refill then does nothing.
   if (auto* e = EnergyManager::Instance) e->RefillEnergyAmount();
 }

@@ -5,6 +5,9 @@
 #include "game/Links.h"
 #include "game/missions/DrawLineToTarget.h"
 #include "game/prison/Interactable.h"
+#include "engine/core/LinkTarget.h"
+
+UC_LINK_TARGET(game::MissionManager)
 
 namespace game {
 

@@ -1,6 +1,5 @@
 #include "game/npc/Guard.h"
 
-#include "audio/AudioControl.h"
 #include "engine/core/Runtime.h"
 #include "game/flow/FlowManager.h"
 #include "game/missions/MissionManager.h"
@@ -16,7 +15,6 @@ namespace game {
 
 using E = TimeDurationEventName;
 
-FlowManager* Guard::Flow() const { return flow ? flow : FlowManager::instance; }
 
 bool Guard::InLunchTime() const {
   auto* f = Flow();
@@ -52,7 +50,7 @@ void Guard::Appear() {
       if (agent) agent->Warp(posSpawn->position());
       transform()->SetPosition(posSpawn->position());
     }
-    if (auto* ac = AudioControl::Instance) ac->PlayWarning();
+    if (sound) sound->PlayWarning();
   }
   gameObject()->SetActive(true);
 }
@@ -136,7 +134,7 @@ void Guard::OnClaim() {
   auto* f = Flow();
   if (auto* wallet = CurrencyManager::Instance) {
     if (auto* ui = UIManager::instance) ui->ShowSellDone(wallet->recentAddMoney);
-    IAds* ads = f ? f->ads : nullptr;
+    IAds* ads = f ? f->ads.get() : nullptr;
     wallet->UpdateEarnMoneyUI([ads] {
       if (ads) ads->ShowForcedAds("sell_done");
     });

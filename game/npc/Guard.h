@@ -9,12 +9,11 @@
 // While he walks to the cell his state reads Idle (so a knock sends him again); he is
 // "gone" (his object inactive) once he is back at his post.
 #include "game/Links.h"
+#include "game/flow/FlowManager.h"
 #include "game/npc/NpcBase.h"
 #include "game/state/Types.h"
 
 namespace game {
-
-class FlowManager;
 
 class Guard : public NpcBase, public IGuard {
  public:
@@ -26,7 +25,8 @@ class Guard : public NpcBase, public IGuard {
   engine::Transform* posCollect = nullptr;  // scene: his hands, where sold ores fly
   float damping = 5;
   std::string inspecting = "inspect";  // animation flag while he stands and looks
-  FlowManager* flow = nullptr;  // scene; FlowManager::instance when null
+  engine::Link<FlowManager> flow{this, "flow"};
+  engine::Link<ISoundFx> sound{this, "sound"};
   // Away from the cell block until first summoned. Hidden when he starts rather than left
   // inactive in the scene, so that his first summons does not meet a start that resets him.
   bool goneAtStart = false;
@@ -55,7 +55,7 @@ class Guard : public NpcBase, public IGuard {
   void OnDoneGiveAction() override;
 
  private:
-  FlowManager* Flow() const;
+  FlowManager* Flow() const { return flow; }
   // A table worth something: the door opens and the sale is offered. False otherwise.
   bool OfferSale();
   void Appear();

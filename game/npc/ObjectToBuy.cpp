@@ -1,6 +1,5 @@
 #include "game/npc/ObjectToBuy.h"
 
-#include "audio/AudioControl.h"
 #include "game/missions/MissionManager.h"
 #include "game/npc/Prisoner.h"
 #include "game/player/PlayerDigger.h"
@@ -9,7 +8,7 @@
 namespace game {
 
 void ObjectToBuy::Interact() {
-  if (auto* ac = AudioControl::Instance) ac->PlayInteract();
+  if (sound) sound->PlayInteract();
   if (auto* ui = UIManager::instance) ui->ShowBuy(updateProperties.name, updateProperties.price, updateProperties.description);
 }
 

@@ -13,6 +13,7 @@ class Prisoner;
 class ObjectToBuy : public Interactable, public IBuyable {
  public:
   Prisoner* prison = nullptr;  // scene
+  engine::Link<ISoundFx> sound{this, "sound"};
   UpdateProperties updateProperties;
   const UpdateProperties& properties() const { return updateProperties; }
 

@@ -37,7 +37,7 @@ class Prisoner : public NpcBase, public ILunchGoer {
   int indexUpdate = 0;
 
   MovementController* moveControl = nullptr;  // scene: for the shoes track
-  IAnalytics* analytics = nullptr;
+  engine::Link<IAnalytics> analytics{this, "analytics", engine::LinkNeed::Optional};
 
   void SwitchState(PrisonState state);
   void GoToSell();

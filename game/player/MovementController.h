@@ -54,7 +54,7 @@ class MovementController : public engine::Component {
   float SpeedChangeRate = 10;
 
   // Links.
-  ISoundFx* sound = nullptr;
+  engine::Link<ISoundFx> sound{this, "sound"};
 
   void OnCreate() override;
   void Start() override;

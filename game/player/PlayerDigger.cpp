@@ -11,12 +11,14 @@
 #include "game/player/MovementController.h"
 #include "game/prison/CellProps.h"
 #include "game/prison/ToiletDirt.h"
-#include "audio/AudioControl.h"
 #include "game/state/CurrencyManager.h"
 #include "game/state/EnergyManager.h"
 #include "game/underground/Breakable.h"
 #include "game/underground/RandomObjectSpawner.h"
 #include "ui/UIManager.h"
+#include "engine/core/LinkTarget.h"
+
+UC_LINK_TARGET(game::PlayerDigger)
 
 namespace game {
 namespace {
@@ -293,7 +295,7 @@ void PlayerDigger::Buy(int price, engine::Transform* pos, std::function<void()> 
   if (!wallet || !wallet->TrySpendMoney(price)) return;
   if (ads) ads->ShowForcedAds("btnBuy");
   if (uiManager) uiManager->HideBuy();
-  if (auto* ac = AudioControl::Instance) ac->PlayBuy();
+  if (sound) sound->PlayBuy();
   if (payBottles)
     payBottles(price, pos, std::move(onBuy));
   else if (onBuy)

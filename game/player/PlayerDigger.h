@@ -42,10 +42,10 @@ class PlayerDigger : public engine::Component, public IToolHolder {
   ToolType curTool = ToolType::hand;
   engine::physics::LayerMask digLayer = engine::physics::kAllLayers;
   int toolLayer = 7;
-  EnergyManager* energyManager = nullptr;              // scene
+  engine::Link<EnergyManager> energyManager{this, "energyManager"};
   engine::terrainkit::TerrainKit* terrainKit = nullptr;  // scene
   InteractObjs* collector = nullptr;                   // scene
-  UIManager* uiManager = nullptr;                      // scene
+  engine::Link<UIManager> uiManager{this, "uiManager"};
   MovementController* player = nullptr;                // scene
   RandomObjectSpawner* spawner = nullptr;              // scene
   ShovelBehavior* shovel = nullptr;                    // scene
@@ -66,11 +66,11 @@ class PlayerDigger : public engine::Component, public IToolHolder {
   engine::ui::RectWidget* crosshairUI = nullptr;  // scene
 
   // Links.
-  ISoundFx* sound = nullptr;
+  engine::Link<ISoundFx> sound{this, "sound"};
   std::function<void()> claimedShovel;
   // The water-bottle payment toward a seller: (price, where the bottles fly, called at its end).
   std::function<void(int, engine::Transform*, std::function<void()>)> payBottles;
-  IAds* ads = nullptr;
+  engine::Link<IAds> ads{this, "ads"};
   // The treadmill run and the cups game: where the body stands and what it faces meanwhile.
   engine::Transform* posStandRunning = nullptr;  // scene
   engine::Transform* posLookRunning = nullptr;   // scene

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include "engine/core/LinkTarget.h"
+
+UC_LINK_TARGET(game::HideBed)
 
 namespace game {
 namespace {

@@ -15,8 +15,8 @@ class HideBed : public Interactable {
  public:
   engine::Transform* posHide = nullptr;  // where the tool lies while hidden
   bool isHiding = false;
-  IToolHolder* digger = nullptr;
-  ISoundFx* sound = nullptr;
+  engine::Link<IToolHolder> digger{this, "digger"};
+  engine::Link<ISoundFx> sound{this, "sound"};
 
   void On() override;
   void Interact() override;
@@ -30,7 +30,7 @@ class HideBed : public Interactable {
 class KnockDoor : public Interactable {
  public:
   SlideDoor* door = nullptr;
-  ISoundFx* sound = nullptr;
+  engine::Link<ISoundFx> sound{this, "sound"};
   std::function<void()> callGuardCheck;  // the guard comes to check the cell now
   void Interact() override;
 };

@@ -9,7 +9,7 @@ namespace game {
 
 class FoodGive : public Interactable {
  public:
-  ISoundFx* sound = nullptr;
+  engine::Link<ISoundFx> sound{this, "sound"};
   FoodGive() {
     isHold = true;
     timeHold = 1;

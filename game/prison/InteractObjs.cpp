@@ -4,6 +4,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/prison/MoveObj.h"
 #include "ui/UIManager.h"
+#include "engine/core/LinkTarget.h"
+
+UC_LINK_TARGET(game::InteractObjs)
 
 namespace game {
 

@@ -22,7 +22,7 @@ class InteractObjs : public engine::Component {
   float interactionDistance = 3;
   engine::physics::LayerMask oreLayer = engine::physics::kAllLayers;
   int interactableLayer = 6;
-  UIManager* uiManager = nullptr;          // scene
+  engine::Link<UIManager> uiManager{this, "uiManager"};
   engine::render::Camera* mainCam = nullptr;  // scene
   Interactable* interactObjNow = nullptr;
   IBuyable* curObjBuy = nullptr;  // the target when it is an item offered for sale

@@ -2,6 +2,9 @@
 
 #include "engine/tween/TweenSystem.h"
 #include "game/missions/MissionManager.h"
+#include "engine/core/LinkTarget.h"
+
+UC_LINK_TARGET(game::MoveObj)
 
 namespace game {
 

@@ -14,7 +14,7 @@ class MoveObj : public Interactable {
   glm::vec3 startPos{0.f};
   bool isMoving = false;
   bool isOpen = false;
-  ISoundFx* sound = nullptr;
+  engine::Link<ISoundFx> sound{this, "sound"};
 
   void Init() override;
   void Interact() override;

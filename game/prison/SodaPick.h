@@ -11,7 +11,7 @@ namespace game {
 
 class SodaPick : public Interactable {
  public:
-  ISoundFx* sound = nullptr;
+  engine::Link<ISoundFx> sound{this, "sound"};
   std::function<void()> onPick;  // scene
 
   SodaPick() {

@@ -3,6 +3,9 @@
 #include "game/missions/MissionManager.h"
 
 #include <algorithm>
+#include "engine/core/LinkTarget.h"
+
+UC_LINK_TARGET(game::ToiletDirt)
 
 namespace game {
 

@@ -13,7 +13,7 @@ class ToiletDirt : public Interactable {
   engine::Transform* dirt = nullptr;      // the mound
   engine::GameObject* particle = nullptr;  // the flush effect
   int count = 0;
-  ISoundFx* sound = nullptr;
+  engine::Link<ISoundFx> sound{this, "sound"};
 
   void Init() override;
   void Interact() override { ClearDirt(); }

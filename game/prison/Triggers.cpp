@@ -1,6 +1,9 @@
 #include "game/prison/Triggers.h"
 
 #include "game/missions/MissionManager.h"
+#include "engine/core/LinkTarget.h"
+
+UC_LINK_TARGET(game::TriggerInside)
 
 namespace game {
 

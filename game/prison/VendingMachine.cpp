@@ -1,6 +1,5 @@
 #include "game/prison/VendingMachine.h"
 
-#include "audio/AudioControl.h"
 #include "engine/core/Log.h"
 #include "game/state/CurrencyManager.h"
 
@@ -23,12 +22,12 @@ void VendingMachine::DropOne() {
     return;
   }
   sodaTemplate(*pos);
-  if (auto* ac = AudioControl::Instance) ac->PlaySodaSpawn();
+  if (sound) sound->PlaySodaSpawn();
 }
 
 void VendingMachine::BuySoda() {
   if (sound) sound->PlayButton();
-  IDollarWallet* w = wallet ? wallet : CurrencyManager::Instance;
+  IDollarWallet* w = wallet;
   if (!w) {
     engine::log::Warn("vending machine: no wallet in the scene; the soda is not sold");
     return;

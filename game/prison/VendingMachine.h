@@ -22,13 +22,13 @@ class VendingMachine : public Interactable {
   engine::GameObject* popupBuy = nullptr;  // scene
 
   // Links (see game/Links.h). The wallet falls back to the scene's CurrencyManager.
-  IDollarWallet* wallet = nullptr;
-  IRewardedAds* rewardedAds = nullptr;
-  IAds* ads = nullptr;
-  IAnalytics* analytics = nullptr;
-  IHudAds* hud = nullptr;
+  engine::Link<IDollarWallet> wallet{this, "wallet"};
+  engine::Link<IRewardedAds> rewardedAds{this, "rewardedAds"};
+  engine::Link<IAds> ads{this, "ads"};
+  engine::Link<IAnalytics> analytics{this, "analytics", engine::LinkNeed::Optional};
+  engine::Link<IHudAds> hud{this, "hud"};
   std::function<void()> onUse;  // the machine was opened (the drink hint listens)
-  ISoundFx* sound = nullptr;
+  engine::Link<ISoundFx> sound{this, "sound"};
 
   VendingMachine() {
     isHold = true;

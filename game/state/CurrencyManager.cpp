@@ -3,6 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/state/PlayerPrefsManager.h"
+#include "engine/core/LinkTarget.h"
+
+UC_LINK_TARGET(game::CurrencyManager)
 
 namespace game {
 namespace {

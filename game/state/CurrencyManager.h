@@ -31,10 +31,10 @@ class CurrencyManager : public engine::Component, public IDollarWallet {
   int recentAddDollar = 0;
 
   // Links (see game/Links.h).
-  IHudAds* hud = nullptr;
-  ISoundFx* sound = nullptr;
-  IRewardedAds* rewardedAds = nullptr;
-  IAnalytics* analytics = nullptr;
+  engine::Link<IHudAds> hud{this, "hud"};
+  engine::Link<ISoundFx> sound{this, "sound"};
+  engine::Link<IRewardedAds> rewardedAds{this, "rewardedAds"};
+  engine::Link<IAnalytics> analytics{this, "analytics", engine::LinkNeed::Optional};
 
   void OnCreate() override;
   void Start() override;

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include "engine/core/LinkTarget.h"
+
+UC_LINK_TARGET(game::EnergyManager)
 
 namespace game {
 

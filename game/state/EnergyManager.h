@@ -31,12 +31,12 @@ class EnergyManager : public engine::Component {
   float maxEnergy = 0;
 
   // Links (see game/Links.h).
-  IHudAds* hud = nullptr;
-  ISoundFx* sound = nullptr;
-  IRewardedAds* rewardedAds = nullptr;
-  IAds* ads = nullptr;
-  IAnalytics* analytics = nullptr;
-  IDollarWallet* wallet = nullptr;
+  engine::Link<IHudAds> hud{this, "hud"};
+  engine::Link<ISoundFx> sound{this, "sound"};
+  engine::Link<IRewardedAds> rewardedAds{this, "rewardedAds"};
+  engine::Link<IAds> ads{this, "ads"};
+  engine::Link<IAnalytics> analytics{this, "analytics", engine::LinkNeed::Optional};
+  engine::Link<IDollarWallet> wallet{this, "wallet"};
 
   void OnCreate() override;
   void Start() override;

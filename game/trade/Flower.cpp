@@ -1,6 +1,5 @@
 #include "game/trade/Flower.h"
 
-#include "audio/AudioControl.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -37,7 +36,6 @@ float Flower::LoadSaved(float fallback) const {
   return 0;
 }
 
-ISoundFx* Flower::Sound() const { return sound ? sound : AudioControl::Instance; }
 
 void Flower::Save() { engine::Prefs().SetFloat(SaveKey(), timeNow); }
 
@@ -127,7 +125,7 @@ void Flower::Interact() {
 }
 
 void Flower::Claim() {
-  if (auto* s = Sound()) s->PlayInteract();
+  if (sound) sound->PlayInteract();
   Show(claimIc, false);
   canClaim = false;
   Show(waterIc, true);
@@ -142,7 +140,7 @@ void Flower::Claim() {
 }
 
 void Flower::Watering() {
-  if (auto* s = Sound()) s->PlayInteract();
+  if (sound) sound->PlayInteract();
   engine::log::Info("Water");
   Show(waterIc, false);
   timeNow += timeSkip;
@@ -153,7 +151,7 @@ void Flower::Watering() {
 }
 
 void Flower::SpeedUp() {
-  if (auto* s = Sound()) s->PlayButton();
+  if (sound) sound->PlayButton();
   if (!rewardedAds) {
     engine::log::Info("flower: no rewarded ad layer; the speed-up is not granted");
     return;

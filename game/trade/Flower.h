@@ -41,8 +41,8 @@ class Flower : public Interactable, public IFlower {
   float savedTime = 0;  // running time when last hidden; not saved
 
   // Links (see game/Links.h) and hooks to the HUD and analytics.
-  ISoundFx* sound = nullptr;  // null: the scene's AudioControl
-  IRewardedAds* rewardedAds = nullptr;
+  engine::Link<ISoundFx> sound{this, "sound"};
+  engine::Link<IRewardedAds> rewardedAds{this, "rewardedAds"};
   std::function<void()> showSpeedFlower;
   std::function<void()> hideSpeedFlower;
   std::function<void()> showClaimFlower;
@@ -75,7 +75,6 @@ class Flower : public Interactable, public IFlower {
   void Watering();
   void Ripe();
   void Save();
-  ISoundFx* Sound() const;  // the link, else the scene's AudioControl
   // The saved growth, or `fallback` (logged) when the stored value is unusable.
   float LoadSaved(float fallback) const;
   static void Show(engine::GameObject* o, bool on) {

@@ -8,6 +8,9 @@
 #include "game/state/Param.h"
 #include "game/underground/InventoryManager.h"
 #include "game/underground/RandomObjectSpawner.h"
+#include "engine/core/LinkTarget.h"
+
+UC_LINK_TARGET(game::TableSell)
 
 namespace game {
 

@@ -23,8 +23,8 @@ class TableSell : public Interactable {
   glm::vec3 minPos{0.f};
 
   // Links (see game/Links.h).
-  ISoundFx* sound = nullptr;
-  IAnalytics* analytics = nullptr;
+  engine::Link<ISoundFx> sound{this, "sound"};
+  engine::Link<IAnalytics> analytics{this, "analytics", engine::LinkNeed::Optional};
 
   TableSell() { timeHold = 1; }
   void Init() override;

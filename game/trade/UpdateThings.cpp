@@ -67,7 +67,7 @@ void UpdateThings::Init() {
   if (drillPriceText) drillPriceText->text = IsDrillUnlocked() ? "Unlocked" : std::to_string(drillPrice) + "$";
 }
 
-CurrencyManager* UpdateThings::Wallet() const { return currencyManager ? currencyManager : CurrencyManager::Instance; }
+CurrencyManager* UpdateThings::Wallet() const { return currencyManager; }
 
 bool UpdateThings::Spend(int price) {
   CurrencyManager* wallet = Wallet();

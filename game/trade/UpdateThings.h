@@ -54,18 +54,18 @@ class UpdateThings : public engine::Component {
   UpgradeItem* upgradeBagItem = nullptr;
   UpgradeItem* upgradeJetpackItem = nullptr;
   engine::GameObject* drillButton = nullptr;  // scene: the drill tool's HUD button
-  EnergyManager* energyManager = nullptr;     // scene
-  InventoryManager* inventoryManager = nullptr;
+  engine::Link<EnergyManager> energyManager{this, "energyManager"};
+  engine::Link<InventoryManager> inventoryManager{this, "inventoryManager"};
   MovementController* moveControl = nullptr;
   engine::ui::Text* priceEnergy = nullptr;    // scene: the refill price
 
   engine::GameObject* panel = nullptr;          // scene: what Open shows and Close hides
-  CurrencyManager* currencyManager = nullptr;   // scene; null falls back to CurrencyManager::Instance
+  engine::Link<CurrencyManager> currencyManager{this, "currencyManager"};
   engine::ui::Text* drillPriceText = nullptr;   // scene: the unlock price, "Unlocked" once bought
   engine::GameObject* unlockDrillButton = nullptr;  // scene: hidden once bought
   AutoHidePanel* noMoney = nullptr;             // scene: a note inside the panel when a spend is refused
   int drillPrice = 0;                           // money taken by UnlockDrill; 0 unlocks for free
-  IHudAds* hud = nullptr;
+  engine::Link<IHudAds> hud{this, "hud"};
   std::function<void(float multiplier)> setClock;
   std::function<void()> startTutDrink;
 

@@ -11,7 +11,7 @@ namespace game {
 
 class WaterToTake : public Interactable {
  public:
-  ISoundFx* sound = nullptr;   // null: the scene's AudioControl
+  engine::Link<ISoundFx> sound{this, "sound"}; 
   std::function<void()> claim;  // the flow's ClaimGuardGiving
 
   WaterToTake() {

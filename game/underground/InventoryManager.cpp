@@ -4,6 +4,9 @@
 #include "engine/tween/TweenSystem.h"
 #include "game/underground/RandomObjectSpawner.h"
 #include "game/state/PlayerPrefsManager.h"
+#include "engine/core/LinkTarget.h"
+
+UC_LINK_TARGET(game::InventoryManager)
 
 namespace game {
 

@@ -16,7 +16,7 @@ class ItemCollect : public Interactable {
   int objId = 0;      // id in the spawn record
   bool isPlace = false;
   int idPlace = 0;
-  ISoundFx* sound = nullptr;
+  engine::Link<ISoundFx> sound{this, "sound"};
 
   ItemCollect() { timeHold = 1; }
 

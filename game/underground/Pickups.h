@@ -10,7 +10,7 @@ namespace game {
 
 class ShovelPickup : public Interactable {
  public:
-  ISoundFx* sound = nullptr;
+  engine::Link<ISoundFx> sound{this, "sound"};
   std::function<void()> collectShovel;  // the digger takes the shovel into the hand
   ShovelPickup() {
     isHold = true;
@@ -21,7 +21,7 @@ class ShovelPickup : public Interactable {
 
 class PencilPickup : public Interactable {
  public:
-  ISoundFx* sound = nullptr;
+  engine::Link<ISoundFx> sound{this, "sound"};
   PencilPickup() {
     isHold = true;
     timeHold = 1;

@@ -1,3 +1,4 @@
+#include "harness/RecordingSound.h"
 #include "ui/PopupRate.h"
 
 #include "engine/core/Log.h"
@@ -20,16 +21,7 @@ namespace {
 using testing_support::TempDir;
 using testing_support::UiTestScene;
 
-struct ButtonSounds : game::ISoundFx {
-  int buttons = 0;
-  void PlayAlert() override {}
-  void PlayButton() override { ++buttons; }
-  void PlayInteract() override {}
-  void PlayFootstep(int) override {}
-  void PlayCallGuard() override {}
-  void PlayToilet() override {}
-  void PlayDig() override {}
-};
+using ButtonSounds = testing_support::RecordingSound;
 
 // The clock, the HUD keeper, the wallet and the crosshair around the two pop-ups, as the
 // gameplay scene has them, on a store of its own.
@@ -136,7 +128,7 @@ TEST_F(Popups, EveryWayOutOfTheRatingPromptRestartsTheClock) {
   for (const Case c : {Case{"rateButton", true}, Case{"rateLaterButton", false}}) {
     SCOPED_TRACE(c.button);
     store->DeleteKey("Rated");
-    sounds.buttons = 0;
+    sounds.played.clear();
     ui->ShowRate();
     Tap("rateStar2");  // the choice does not change what happens
     engine::log::EnableCapture(true);
@@ -146,7 +138,7 @@ TEST_F(Popups, EveryWayOutOfTheRatingPromptRestartsTheClock) {
     EXPECT_FALSE(Active("PopupRate"));
     EXPECT_TRUE(Active("cross"));
     EXPECT_EQ(flow->gameTimeMultiplier, 1.f);
-    EXPECT_EQ(sounds.buttons, 1);
+    EXPECT_EQ(sounds.count("button"), 1);
     EXPECT_EQ(store->HasKey("Rated"), c.rated);
     bool toldNoReview = std::count(lines.begin(), lines.end(), "rating: no store review on this platform") == 1;
     EXPECT_EQ(toldNoReview, c.rated);
@@ -198,7 +190,7 @@ TEST_F(Popups, TutorialRewardIsCreditedAtOnceAndShownWhenClaimed) {
   EXPECT_FALSE(Active("UiDoneTut"));
   EXPECT_TRUE(Active("cross"));
   EXPECT_EQ(flow->gameTimeMultiplier, 1.f);
-  EXPECT_EQ(sounds.buttons, 1);
+  EXPECT_EQ(sounds.count("button"), 1);
   EXPECT_EQ(moneyText->text, "70");
   EXPECT_EQ(dollarText->text, "50");
   EXPECT_EQ(currency->currentMoney, 70) << "claiming credits nothing more";

@@ -1,3 +1,4 @@
+#include "harness/RecordingSound.h"
 #include "game/flow/FlowManager.h"
 
 #include "engine/core/Format.h"
@@ -35,16 +36,7 @@ struct RecordingGuard : game::IGuard {
   void ClaimGiving(engine::Transform*) override {}
 };
 
-struct RecordingSound : game::ISoundFx {
-  int alerts = 0;
-  void PlayAlert() override { ++alerts; }
-  void PlayButton() override {}
-  void PlayInteract() override {}
-  void PlayFootstep(int) override {}
-  void PlayCallGuard() override {}
-  void PlayToilet() override {}
-  void PlayDig() override {}
-};
+using testing_support::RecordingSound;
 
 struct Wallet : game::IDollarWallet {
   int dollars = 0;
@@ -207,7 +199,7 @@ TEST(FlowEvents, CountdownWarnsThenEndsAtTheGuard) {
   h.StepUntil([&] { return f.eventTime == 105; }, 2);
   EXPECT_TRUE(h.Active("Notice"));
   EXPECT_EQ(h.Text("NoticeText"), "GUARD COMING!!");
-  EXPECT_EQ(sound.alerts, 1);
+  EXPECT_EQ(sound.count("alert"), 1);
   EXPECT_TRUE(h.Active("PanelAdd"));
 
   h.StepUntil([&] { return f.eventTime == 120; }, 20);
@@ -277,7 +269,7 @@ TEST(FlowEvents, BuyingTimeMovesTheEndAndTheWarningComesAgain) {
   EXPECT_FLOAT_EQ(f.timeEventDuration, 60);
   h.StepUntil([&] { return f.eventTime == 45; }, 40);
   EXPECT_TRUE(h.Active("Notice"));
-  EXPECT_EQ(sound.alerts, 2);
+  EXPECT_EQ(sound.count("alert"), 2);
 }
 
 TEST(FlowEvents, LunchCountdownGivesNoWarning) {
@@ -290,7 +282,7 @@ TEST(FlowEvents, LunchCountdownGivesNoWarning) {
   h.Step();
   f.StartTimeEvent(TimeDurationEventName::lunch);
   h.StepUntil([&] { return f.eventTime == 106; }, 120);
-  EXPECT_EQ(sound.alerts, 0);
+  EXPECT_EQ(sound.count("alert"), 0);
   EXPECT_FALSE(h.Active("Notice"));
 }
 

@@ -130,7 +130,7 @@ TEST(TreadmillRun, ClosingEarlyKeepsTargetAndEnergyAndAsksForAForcedAd) {
   int forced = Ads(h).forcedRequests;
   Treadmill(h).Interact();
   h.StepSeconds(0.7);  // onto the belt, facing the console
-  auto* digger = flow.playerDigger;
+  game::PlayerDigger* digger = flow.playerDigger;
   auto* move = h.scene().FindObjectOfType<game::MovementController>();
   EXPECT_FALSE(digger->toolsObj->activeSelf()) << "tools away while running";
   EXPECT_FALSE(move->enabled());

@@ -9,7 +9,7 @@
 
 namespace npctest {
 
-inline game::Guard& GuardOf(testing_support::SceneHarness& h) { return *dynamic_cast<game::Guard*>(h.flow().guard); }
+inline game::Guard& GuardOf(testing_support::SceneHarness& h) { return *dynamic_cast<game::Guard*>(h.flow().guard.get()); }
 
 inline game::Prisoner* PrisonerNamed(testing_support::SceneHarness& h, const std::string& name) {
   for (auto* goer : h.flow().prisoners)

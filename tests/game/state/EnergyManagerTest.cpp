@@ -1,3 +1,4 @@
+#include "harness/RecordingSound.h"
 #include "game/state/EnergyManager.h"
 
 #include "game/state/CurrencyManager.h"
@@ -10,16 +11,7 @@ namespace {
 using game::EnergyManager;
 using testing_support::SceneHarness;
 
-struct Sound : game::ISoundFx {
-  int buttons = 0;
-  void PlayAlert() override {}
-  void PlayButton() override { ++buttons; }
-  void PlayInteract() override {}
-  void PlayFootstep(int) override {}
-  void PlayCallGuard() override {}
-  void PlayToilet() override {}
-  void PlayDig() override {}
-};
+using Sound = testing_support::RecordingSound;
 
 struct GrantingAds : game::IRewardedAds {
   std::vector<std::string> placements;
@@ -96,7 +88,7 @@ TEST(Energy, PaidRefillsAtFullEnergyOnlyClick) {
   e->rewardedAds = &ads;
   e->RewardRefill();
   e->DollarRefill();
-  EXPECT_EQ(sound.buttons, 2);
+  EXPECT_EQ(sound.count("button"), 2);
   EXPECT_TRUE(ads.placements.empty());
   EXPECT_EQ(game::CurrencyManager::Instance->currentDollar, 50);
 

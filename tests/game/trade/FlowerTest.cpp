@@ -90,7 +90,7 @@ TEST(Flower, WateringSkipsOncePerShowingThenOffersTheSpeedUp) {
   EXPECT_FALSE(s.Active("WaterIcon"));
   EXPECT_FALSE(f->canWater);
   EXPECT_EQ(s.buttonEvents, std::vector<std::string>{"watering"});
-  EXPECT_EQ(s.sound.interacts, 1);
+  EXPECT_EQ(s.sound.count("interact"), 1);
   EXPECT_TRUE(Logged(engine::log::TakeCaptured(), "Water"));
   engine::log::EnableCapture(false);
   s.StepSeconds(0.55);
@@ -175,7 +175,7 @@ TEST(Flower, SpeedUpNeedsARewardedAd) {
   EXPECT_TRUE(f->isShow);
   EXPECT_FALSE(s.Active("ClaimIcon"));
   EXPECT_TRUE(s.Active("SpeedFlower"));
-  EXPECT_EQ(s.sound.buttons, 2);
+  EXPECT_EQ(s.sound.count("button"), 2);
 
   f->rewardedAds = &s.ads;
   s.ads.grant = true;
@@ -246,7 +246,7 @@ TEST(FlowerInGameplay, StandsOnTheCanteenPotAndUsesTheSceneHud) {
   struct {
     game::Flower* flower;
     game::FlowerPopups* popups;
-  } parts{dynamic_cast<game::Flower*>(h.flow().flower), h.scene().FindObjectOfType<game::FlowerPopups>()};
+  } parts{dynamic_cast<game::Flower*>(h.flow().flower.get()), h.scene().FindObjectOfType<game::FlowerPopups>()};
   ASSERT_TRUE(parts.flower && parts.popups);
   ASSERT_NE(parts.flower->gameObject()->parent(), nullptr);
   EXPECT_EQ(parts.flower->gameObject()->parent()->name, "Canteen/FlowerPlace/Pot");

@@ -2,6 +2,7 @@
 // A small scene for the flower and the water bottles: the canteen's pot, a canvas, a camera,
 // the mission chain and the money, with the real builders, the real tween system and an
 // in-memory store, stepped at 1/60 s. The links are recording fakes the tests read.
+#include "harness/RecordingSound.h"
 #include "app/lib/EngineSystems.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PrefStore.h"
@@ -23,16 +24,7 @@
 
 namespace flower_test {
 
-struct Sound : game::ISoundFx {
-  int buttons = 0, interacts = 0;
-  void PlayAlert() override {}
-  void PlayButton() override { ++buttons; }
-  void PlayInteract() override { ++interacts; }
-  void PlayFootstep(int) override {}
-  void PlayCallGuard() override {}
-  void PlayToilet() override {}
-  void PlayDig() override {}
-};
+using Sound = testing_support::RecordingSound;
 
 struct HudAds : game::IHudAds {
   bool hidden = false;
