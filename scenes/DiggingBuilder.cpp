@@ -187,12 +187,10 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
   digger->action = Value<int>(d, "action", 0);
   digger->rayLength = Value<float>(d, "rayLength", digger->rayLength);
   digger->editAsynchronously = Value<bool>(d, "editAsynchronously", true);
-  digger->energyManager = scene.FindObjectOfType<game::EnergyManager>();
   digger->player = playerObj->GetComponent<game::MovementController>();
   digger->camLook = playerObj->GetComponent<game::CameraLook>();
   digger->collector = playerObj->GetComponent<game::InteractObjs>();
   digger->spawner = scene.FindObjectOfType<game::RandomObjectSpawner>();
-  digger->uiManager = scene.FindObjectOfType<game::UIManager>();
   digger->mainCam = cameraObj->GetComponent<engine::render::Camera>();
   digger->crosshairUI = hud.Part<engine::ui::RectWidget>("crosshairUI");
   auto* collect = scene.CreateObject("ParCollect", cameraObj);
@@ -215,7 +213,6 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
     auto* bed = bedObj->AddComponent<game::HideBed>();
     bed->col = ColliderOf(bedObj);
     bed->isHold = true;
-    bed->digger = digger;
     auto* spot = scene.CreateObject("ToolSpot", bedObj);
     spot->transform().localPosition = Vec3(d, "toolUnderBed", glm::vec3(0, 0.15f, 0));
     bed->posHide = &spot->transform();

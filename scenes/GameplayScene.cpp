@@ -137,14 +137,12 @@ void WireSoundAndSettings(engine::Scene& scene, const Hud& hud, engine::GameObje
   volumes->musicSlider = SliderOf(hud, "musicSlider");
   volumes->sfxSlider = SliderOf(hud, "sfxSlider");
   volumes->saveButton = hud.Part<engine::ui::Button>("saveButton");
-  volumes->volume = audio.manager;
 
   auto* panel = settingsObj->AddComponent<game::SettingsPanel>();
   panel->panel = hud.Node("SettingsPanel");
   panel->lookSlider = SliderOf(hud, "lookSlider");
   panel->invertYToggle = hud.Part<game::Switch>("invertYToggle");
   Bind(panel->invertYToggle, hud, "invertYToggle");
-  panel->hud = game::UIManager::instance ? game::UIManager::instance : scene.FindObjectOfType<game::UIManager>();
   auto* look = playerObj->GetComponent<game::CameraLook>();
   panel->applyLook = [look](float sensitivity, bool invertY) {
     if (!look) return;
@@ -284,7 +282,6 @@ void BuildGameplay(engine::Scene& scene) {
   currency->DollarText = hud.Part<Text>("DollarText");
   currency->alert = hud.Node("AlertMoney");
   currency->alertDollar = hud.Node("AlertDollar");
-  currency->hud = ui;
   auto anim = [&](const char* node, const char* text) -> game::AnimMoney* {
     auto* o = hud.Node(node);
     if (!o) return nullptr;
@@ -307,8 +304,6 @@ void BuildGameplay(engine::Scene& scene) {
   energy->rewardRefill = hud.Node("RewardRefill");
   if (auto* o = hud.Node("EnergyDepleted")) energy->energyDepletedPanel = o->AddComponent<game::AutoHidePanel>();
   if (auto* o = hud.Node("EnergyAdded")) energy->energyAdded = o->AddComponent<game::AutoHidePanel>();
-  energy->hud = ui;
-  energy->wallet = currency;
 
   auto* bagObj = scene.CreateObject("InventoryManager");
   auto* bag = bagObj->AddComponent<game::InventoryManager>();
@@ -365,9 +360,6 @@ void BuildGameplay(engine::Scene& scene) {
   flow->dayCountText = hud.Part<engine::ui::Text>("DayCountText");
   flow->timeEventText = hud.Part<engine::ui::Text>("TimeEventText");
   flow->eventText = hud.Part<engine::ui::Text>("EventText");
-  flow->missionManager = missions;
-  flow->wallet = currency;
-  flow->tableSell = table;
 
   WireSoundAndSettings(scene, hud, playerObj, flow);
   auto* help = scene.CreateObject("Help")->AddComponent<game::HelpOverlay>();

@@ -77,20 +77,10 @@ void WireLife(engine::Scene& scene, const Hud& hud, engine::GameObject* playerOb
     engine::log::Error("gameplay scene: no flow director or HUD keeper; the cell block stays empty");
     return;
   }
-  auto* ads = scene.CreateObject("Ads")->AddComponent<services::NoAds>();
-  flow->ads = ads;
-  flow->rewardedAds = ads;
-  // Components are created when the scene activates, after this: find them, not their instances.
+  // The ad stand-in every ad link of the scene binds to.
+  scene.CreateObject("Ads")->AddComponent<services::NoAds>();
   auto* digger = scene.FindObjectOfType<game::PlayerDigger>();
-  if (digger) digger->ads = ads;
 
-  flow->playerDigger = digger;
-  flow->triggerInside = scene.FindObjectOfType<game::TriggerInside>();
-  flow->moveBox = scene.FindObjectOfType<game::MoveObj>();
-  flow->hiding = scene.FindObjectOfType<game::HideBed>();
-  flow->toilet = scene.FindObjectOfType<game::ToiletDirt>();
-  flow->spawner = scene.FindObjectOfType<game::RandomObjectSpawner>();
-  flow->interactObjs = playerObj->GetComponent<game::InteractObjs>();
   auto* spawn = scene.CreateObject("PlayerSpawn");
   spawn->transform().SetPosition(playerObj->transform().position());
   spawn->transform().SetRotation(playerObj->transform().rotation());
@@ -113,12 +103,6 @@ void WireLife(engine::Scene& scene, const Hud& hud, engine::GameObject* playerOb
 
   // The flower shown at lunch, and the bottles the player pays with.
   auto flower = BuildFlower(scene, canvas, camera ? &camera->transform() : nullptr);
-  flow->flower = flower.flower;
-  if (flower.flower) flower.flower->rewardedAds = ads;
-  if (flower.popups) {
-    flower.popups->ads = ads;
-    flower.popups->rewardedAds = ads;
-  }
   auto bottles = BuildWaterBottles(scene, camera);
   if (digger && bottles.give)
     digger->payBottles = [give = bottles.give](int price, engine::Transform* to, std::function<void()> done) {

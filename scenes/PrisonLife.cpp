@@ -103,7 +103,6 @@ game::Guard* BuildGuard(engine::Scene& scene, const json& g, engine::GameObject*
   guard->posCollect = c.hand;
   guard->damping = Value<float>(g, "damping", guard->damping);
   guard->animator = c.animator;
-  guard->flow = flow;
   c.root->transform().SetPosition(guard->posSpawn->position());
   c.root->transform().SetRotation(guard->posSpawn->rotation());
   guard->agent = Walker(c, Value<float>(g, "speed", 2.2f));
@@ -126,7 +125,6 @@ PrisonLife BuildPrisonLife(engine::Scene& scene, const json& data, engine::GameO
   PrisonLife life;
   auto* flow = scene.FindObjectOfType<game::FlowManager>();
   life.guard = BuildGuard(scene, data.value("guard", json::object()), playerObj, flow);
-  if (flow) flow->guard = life.guard;
 
   const json& tracks = data.value("tracks", json::object());
   auto* move = playerObj->GetComponent<game::MovementController>();

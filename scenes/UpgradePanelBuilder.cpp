@@ -92,11 +92,7 @@ game::UpdateThings* BuildUpgradePanel(engine::Scene& scene, engine::GameObject* 
   things->unlockDrillButton = hud.Node("unlockDrillButton");
   if (auto* o = hud.Node("upgradeNoMoney")) things->noMoney = o->AddComponent<game::AutoHidePanel>();
 
-  things->currencyManager = Found<game::CurrencyManager>(scene, "CurrencyManager");
-  things->energyManager = Found<game::EnergyManager>(scene, "EnergyManager");
-  things->inventoryManager = Found<game::InventoryManager>(scene, "InventoryManager");
   things->moveControl = Found<game::MovementController>(scene, "MovementController");
-  things->hud = scene.FindObjectOfType<game::UIManager>();
   if (auto* flow = scene.FindObjectOfType<game::FlowManager>())
     things->setClock = [flow](float m) { flow->gameTimeMultiplier = m; };
 
