@@ -14,6 +14,7 @@
 #include "app/lib/EngineSystems.h"
 #include "game/flow/FlowManager.h"
 #include "scenes/GameplayScene.h"
+#include "scenes/SceneList.h"
 
 #include <csignal>
 #include <cmath>
@@ -106,7 +107,7 @@ int Run(const Options& o) {
   engine::Runtime rt(o.seed.value_or(1));
   EngineSystems systems(rt, headless);
   Screen screen(rt, systems.input);
-  rt.RegisterScene(scenes::kGameplayScene, scenes::BuildGameplay);
+  scenes::RegisterScenes(rt);
   rt.LoadScene(scenes::kGameplayScene);
 
   std::optional<double> seconds = o.seconds;

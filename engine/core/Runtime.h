@@ -83,6 +83,7 @@ class Runtime {
   // names are logged and ignored. Returns false for an unknown name.
   bool LoadScene(const std::string& name);
   bool LoadScene(int buildIndex);
+  int sceneCount() const { return static_cast<int>(builders_.size()); }
   std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(const std::string& name);
   Scene* activeScene() const { return active_.get(); }
   Scene& persistentScene() { return *persistent_; }

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Ui.h"
 #include "scenes/GameplayScene.h"
+#include "scenes/SceneList.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ void SceneHarness::Start(std::function<void(engine::PrefStore&)> beforeLoad) {
   }
   rt_ = std::make_unique<engine::Runtime>(1);
   systems_ = std::make_unique<app::EngineSystems>(*rt_);
-  rt_->RegisterScene(scenes::kGameplayScene, scenes::BuildGameplay);
+  scenes::RegisterScenes(*rt_);
   rt_->LoadScene(scenes::kGameplayScene);
 }
 
