@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
+# Each folder includes only the folders its uc_module line lists, and the graph has no cycles.
+python3 scripts/module_graph.py
 jobs=$(nproc)
 
 run_ctest() {

@@ -79,6 +79,15 @@ class IVolumeSink {
   virtual void SetSFXVolume(float v) = 0;
 };
 
+// Something the player uses through the interaction ray, as the lessons switch it and point at it.
+class IUsable {
+ public:
+  virtual ~IUsable() = default;
+  virtual void SetUsable(bool on) = 0;  // in or out of targeting
+  virtual bool usable() const = 0;
+  virtual void ShowForLesson() = 0;     // brought out and outlined
+};
+
 // The hand that holds the digging tool and can put it under the bed.
 class IToolHolder {
  public:

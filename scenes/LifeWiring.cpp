@@ -24,7 +24,7 @@
 #include "scenes/SceneParts.h"
 #include "scenes/Usable.h"
 #include "services/NoAds.h"
-#include "ui/AutoHidePanel.h"
+#include "game/AutoHidePanel.h"
 #include "ui/UIManager.h"
 
 namespace scenes {

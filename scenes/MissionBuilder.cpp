@@ -143,7 +143,7 @@ void BuildMissions(engine::Scene& scene, engine::GameObject* canvas, game::Missi
   missions.door = Comp<game::KnockDoor>(scene, "KnockDoor");
   missions.missionText = BuildPanel(scene, canvas, data.value("panel", json::object()));
 
-  std::map<std::string, game::Interactable*> usable{{"bed", missions.bed},     {"box", missions.box},
+  std::map<std::string, game::IUsable*> usable{{"bed", missions.bed},     {"box", missions.box},
                                                     {"table", missions.table}, {"toilet", missions.toilet},
                                                     {"door", missions.door},
                                                     {"knockBars", BuildKnockBars(scene, data.value("knockBars", json::object()))}};

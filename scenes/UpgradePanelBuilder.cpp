@@ -9,7 +9,7 @@
 #include "scenes/Hud.h"
 #include "scenes/SceneData.h"
 #include "scenes/UpgradeData.h"
-#include "ui/AutoHidePanel.h"
+#include "game/AutoHidePanel.h"
 #include "ui/UIManager.h"
 
 #include <string>

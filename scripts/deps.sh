@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev fonts-dejavu-core
   libbullet-dev libzstd-dev librecast-dev
-  xvfb xauth
+  xvfb xauth python3
   "$@"
 )
 

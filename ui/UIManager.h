@@ -8,7 +8,7 @@
 #include "game/Links.h"
 #include "game/state/Types.h"
 #include "engine/ui/Button.h"
-#include "ui/AutoHidePanel.h"
+#include "game/AutoHidePanel.h"
 #include "ui/ButtonHold.h"
 #include "ui/HoldButton.h"
 #include "ui/PanelEvent.h"

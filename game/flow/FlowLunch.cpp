@@ -9,7 +9,7 @@
 #include "game/prison/ToiletDirt.h"
 #include "game/prison/Triggers.h"
 #include "game/trade/TableSell.h"
-#include "ui/AutoHidePanel.h"
+#include "game/AutoHidePanel.h"
 #include "ui/UIManager.h"
 
 namespace game {

@@ -4,7 +4,6 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/Links.h"
 #include "game/missions/DrawLineToTarget.h"
-#include "game/prison/Interactable.h"
 #include "engine/core/LinkTarget.h"
 
 UC_LINK_TARGET(game::MissionManager)
@@ -32,8 +31,8 @@ const MissionItem* MissionManager::current() const {
 }
 
 void MissionManager::SetProps(bool b, bool t, bool be, bool to, bool d) {
-  auto set = [](Interactable* i, bool on) {
-    if (i && i->col) i->col->SetEnabled(on);
+  auto set = [](IUsable* i, bool on) {
+    if (i) i->SetUsable(on);
   };
   set(box, b);
   set(table, t);
@@ -83,10 +82,7 @@ void MissionManager::StartMission() {
     arrow->SetPosition(missionItems[1].posTut->position() + glm::vec3(0, arrowHeight, 0));
     arrow->gameObject()->SetActive(true);
   }
-  if (item.objInteract) {
-    item.objInteract->gameObject()->SetActive(true);
-    item.objInteract->outline = true;
-  }
+  if (item.objInteract) item.objInteract->ShowForLesson();
   ShowMarkers(item);
   if (item.posTut && item.isRotate)
     if (rotateTo) rotateTo(item.posTut->position());

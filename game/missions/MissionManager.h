@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Ui.h"
+#include "game/Links.h"
 #include "game/missions/MissionType.h"
 
 #include <functional>
@@ -16,15 +17,13 @@
 
 namespace game {
 
-class Interactable;
 class DrawLineToTarget;
 class UiTutPos;
-class IAnalytics;
 
 struct MissionItem {
   missionType type = missionType::drag_look;
   std::string des;
-  Interactable* objInteract = nullptr;
+  IUsable* objInteract = nullptr;
   engine::Transform* posTut = nullptr;
   engine::GameObject* zoneObj = nullptr;
   bool isRotate = false;
@@ -41,11 +40,11 @@ class MissionManager : public engine::Component {
   engine::Transform* arrow = nullptr;  // scene: the 3D marker over the place to go
   float arrowHeight = 0.6f;            // how far above the place the marker hovers
   // The five props the lessons switch (box, table, bed, toilet, cell door), as what they share.
-  Interactable* box = nullptr;
-  Interactable* table = nullptr;
-  Interactable* bed = nullptr;
-  Interactable* toilet = nullptr;
-  Interactable* door = nullptr;
+  IUsable* box = nullptr;
+  IUsable* table = nullptr;
+  IUsable* bed = nullptr;
+  IUsable* toilet = nullptr;
+  IUsable* door = nullptr;
   DrawLineToTarget* line = nullptr;
   UiTutPos* uiTutPos = nullptr;
   engine::ui::Text* missionText = nullptr;

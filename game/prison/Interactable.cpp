@@ -18,6 +18,11 @@ void Interactable::SetEnable(bool on) {
   if (col) col->SetEnabled(on);
 }
 
+void Interactable::ShowForLesson() {
+  gameObject()->SetActive(true);
+  outline = true;
+}
+
 void Interactable::On() {
   if (isOn) return;
   isOn = true;

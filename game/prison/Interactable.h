@@ -5,10 +5,11 @@
 // Disabling `col` takes the object out of targeting.
 #include "engine/core/Component.h"
 #include "engine/physics/Collider.h"
+#include "game/Links.h"
 
 namespace game {
 
-class Interactable : public engine::Component {
+class Interactable : public engine::Component, public IUsable {
  public:
   bool outline = false;  // drawn while targeted; the renderer outlines objects that have it on
   bool isHold = false;
@@ -24,6 +25,9 @@ class Interactable : public engine::Component {
   virtual void Interact() {}
 
   void SetEnable(bool on);
+  void SetUsable(bool on) override { SetEnable(on); }
+  bool usable() const override { return col && col->enabled(); }
+  void ShowForLesson() override;
   void ShowOutLine() { outline = true; }
   void Off();
   void OnDown();

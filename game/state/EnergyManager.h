@@ -9,7 +9,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Ui.h"
 #include "game/Links.h"
-#include "ui/AutoHidePanel.h"
+#include "game/AutoHidePanel.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include "game/state/EnergyManager.h"
 #include "game/state/Param.h"
 #include "game/underground/InventoryManager.h"
-#include "ui/AutoHidePanel.h"
+#include "game/AutoHidePanel.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/ui/Ui.h"
 #include "game/state/Types.h"
-#include "ui/AutoHidePanel.h"
+#include "game/AutoHidePanel.h"
 
 #include <deque>
 #include <map>

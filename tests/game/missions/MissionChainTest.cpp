@@ -20,7 +20,7 @@ auto AtIndex(int i) {
 
 game::MissionManager& Chain() { return *game::MissionManager::instance; }
 
-bool Usable(game::Interactable* i) { return i && i->col && i->col->enabled(); }
+bool Usable(game::IUsable* i) { return i && i->usable(); }
 
 TEST(MissionChain, ALessonCompletesOnItsOwnReportOnly) {
   // Lessons that do not complete by themselves when they start.
