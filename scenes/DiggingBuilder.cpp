@@ -257,7 +257,7 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
   tunnel->AddComponent<game::TriggerTunnel>()->move = playerObj->GetComponent<game::MovementController>();
 
   // Doors: the cells' sliding barred doors, the hinged cell-block and kitchen doors.
-  auto* flow = game::FlowManager::instance ? game::FlowManager::instance : scene.FindObjectOfType<game::FlowManager>();
+  auto* flow = scene.FindObjectOfType<game::FlowManager>();
   const json& doors = d.value("doors", json::object());
   for (const json& sd : doors.value("sliding", json::array())) {
     auto* o = scene.Find(Value<std::string>(sd, "name", ""));

@@ -97,7 +97,7 @@ engine::ui::Text* BuildPanel(engine::Scene& scene, engine::GameObject* canvas, c
   main->SetActive(false);
   auto* panel = panelObj->AddComponent<game::PanelEvent>();
   panel->panelMain = main;
-  if (auto* ui = game::UIManager::instance ? game::UIManager::instance : scene.FindObjectOfType<game::UIManager>())
+  if (auto* ui = scene.FindObjectOfType<game::UIManager>())
     ui->panelMission = panel;
   return text;
 }

@@ -3,8 +3,9 @@
 // midnight, one real second = one game minute at multiplier 1), the day count, the switches at
 // 07:00, 12:00 and 20:00, and the countdown of the current timed event with its caption and
 // its warning 15 minutes before the end. One per gameplay scene; a later one replaces the
-// earlier as FlowManager::instance. References marked "scene" are wired by the scene builder;
-// a null one is a piece the scene lacks, and what needed it is skipped.
+// earlier as FlowManager::instance. References marked "scene" are wired by the scene builder
+// (a null one is a piece the scene lacks, and what needed it is skipped); the Link members are
+// bound by the scene when it activates (see engine/core/Link.h).
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
