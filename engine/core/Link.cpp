@@ -56,12 +56,20 @@ std::pair<void*, Component*> FirstIn(const Scene& scene, LinkBase::CastFn cast) 
 
 bool LinkBase::Resolve(Scene& scene) {
   if (bound()) return true;
+  const std::type_info& t = type();
+  for (const auto& e : scene.linkCache_)
+    if (*e.type == t && (!e.target || Alive(e.target))) {
+      Bind(e.raw, e.target);
+      return true;
+    }
   auto found = FirstIn(scene, cast_);
   // Then the other scene that is loaded: the persistent one, or for a persistent piece the active one.
   Scene* other = &scene.runtime().persistentScene();
   if (other == &scene) other = scene.runtime().activeScene();
   if (!found.first && other && other != &scene) found = FirstIn(*other, cast_);
   if (!found.first) return false;
+  std::erase_if(scene.linkCache_, [&](const auto& e) { return *e.type == t; });
+  scene.linkCache_.push_back({&t, found.first, found.second});
   Bind(found.first, found.second);
   return true;
 }

@@ -247,6 +247,8 @@ void Runtime::RetireComponent(Component* c) {
   CancelInvokesOf(c);
   for (LinkBase* l : std::vector<LinkBase*>(c->inbound_)) l->Clear();
   for (LinkBase* l : c->links_) l->Clear();
+  for (Scene* scene : {persistent_.get(), active_.get()})
+    if (scene) std::erase_if(scene->linkCache_, [c](const auto& e) { return e.target == c; });
   Scene* s = c->owner_->scene_;
   std::replace(s->components_.begin(), s->components_.end(), c, static_cast<Component*>(nullptr));
 }

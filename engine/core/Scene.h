@@ -50,6 +50,7 @@ class Scene {
   friend class Runtime;
   friend class GameObject;
   friend class Component;
+  friend class LinkBase;
 
   Runtime& rt_;
   std::string name_;
@@ -58,6 +59,14 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
   std::vector<Component*> components_;                 // creation order; null once destroyed
   LinkReport linkReport_;
+  // The provider each link type was last bound to, so a piece spawned while the scene runs does
+  // not search the whole scene; an entry goes when its provider is destroyed.
+  struct LinkFound {
+    const std::type_info* type;
+    void* raw;
+    Component* target;
+  };
+  std::vector<LinkFound> linkCache_;
   std::vector<const std::type_info*> saidOptional_;  // absent optional link types already logged
 };
 

@@ -115,6 +115,8 @@ TEST_F(LinkTest, ALinkGoesNullWhenItsTargetDiesAndAPersistentPieceFindsTheNextSc
 
   rt.Destroy(first->gameObject());
   EXPECT_FALSE(keeper->bell) << "no dangling pointer to a destroyed bell";
+  auto* spawned = rt.activeScene()->CreateObject("spawned")->AddComponent<Ringer>();
+  EXPECT_EQ(spawned->heardAtCreate, -1) << "a piece spawned later is not handed the destroyed bell";
 
   rt.LoadScene("b");
   ASSERT_TRUE(keeper->bell) << "bound again when the next scene activates";
