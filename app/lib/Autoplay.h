@@ -5,7 +5,9 @@
 // the guard about to check the cell) and otherwise plays the current lesson of the mission
 // chain, step by step. Every completed lesson is printed with the in-game day and time; a
 // lesson it cannot finish in time stops it with a line saying which and why. After the last
-// lesson it keeps the cell tidy for the guard's rounds.
+// lesson it keeps the cell tidy for the guard's rounds. Every place it goes to or looks at comes
+// from the scene (BotMap: the props, the cell, the hole, the traders' spots, the mesh); its own
+// numbers are only the body's measures and tolerances.
 #include "app/lib/BotHands.h"
 #include "app/lib/BotMap.h"
 #include "engine/core/Runtime.h"

@@ -7,9 +7,9 @@
 #include "game/Layers.h"
 #include "game/npc/TriggerPrison.h"
 #include "game/player/PlayerDigger.h"
-#include "game/prison/Interactable.h"
-#include "game/prison/InteractObjs.h"
 #include "game/player/TunnelTriggers.h"
+#include "game/prison/InteractObjs.h"
+#include "game/prison/Interactable.h"
 #include "game/prison/Triggers.h"
 #include "game/underground/Breakable.h"
 
@@ -62,18 +62,18 @@ glm::vec3 AimPoint(const game::Interactable* thing) {
 }
 
 bool ClearWay(glm::vec3 from, glm::vec3 to, float radius) {
-  glm::vec3 d{to.x - from.x, 0.f, to.z - from.z};
-  float len = glm::length(d);
-  if (len < 1e-3f) return true;
-  d /= len;
-  glm::vec3 side{-d.z, 0.f, d.x};
-  // Rays at the knees and the chest, down the middle and along both flanks; the last one to
-  // a body's width past the end, where the body comes to stand.
-  for (float h : {0.3f, 1.0f})
-    for (float s : {-1.f, 0.f, 1.f}) {
-      glm::vec3 o = from + side * (s * radius) + glm::vec3(0, h, 0);
-      if (engine::physics::Raycast(o, d, len + radius, kSolid, engine::physics::QueryTriggers::Ignore)) return false;
-    }
+  // Spheres a little narrower than the body (it may stand touching a wall) all along the way, at
+  // the knees and at the chest; bars with gaps between them stop it as they stop the body.
+  float len = Flat(from, to);
+  int steps = std::max(1, static_cast<int>(std::ceil(len / (radius * 0.5f))));
+  for (int i = 0; i <= steps; ++i) {
+    glm::vec3 p = glm::mix(from, to, static_cast<float>(i) / static_cast<float>(steps));
+    for (float h : {radius + 0.05f, 1.2f})
+      if (!engine::physics::OverlapSphere({p.x, from.y + h, p.z}, radius * 0.9f, kSolid,
+                                          engine::physics::QueryTriggers::Ignore)
+               .empty())
+        return false;
+  }
   return true;
 }
 
