@@ -17,6 +17,9 @@ namespace {
 
 constexpr int kLookFinger = 3000;  // the bot's fingers, apart from a script's and a person's
 constexpr int kPressFinger = 3001;
+// What the game takes for a tap rather than a drag (a little more, to be sure).
+constexpr double kTapTime = 0.35;
+constexpr float kTapSlop = 25.f;
 
 float Wrap(float a) {
   while (a > 180) a -= 360;
@@ -62,8 +65,13 @@ bool BotHands::Aim(glm::vec3 target, float tolerance) {
                  std::abs(Wrap(look->currentHorizontalRot - look->targetHorizontalRot)) < tolerance &&
                  std::abs(look->currentVerticalRot - look->targetVerticalRot) < tolerance;
   if (aligned) {
-    if (lookFinger_ >= 0) in_->InjectFingerUp(lookFinger_, lookAt_);
-    lookFinger_ = -1;
+    // A short small drag lifted at once is a tap on whatever lies under the finger (an ore in
+    // view gets picked up): such a finger stays down a little longer, still.
+    bool tap = rt_->time.time - lookDownTime_ < kTapTime && glm::distance(lookAt_, lookDownAt_) < kTapSlop;
+    if (lookFinger_ >= 0 && !tap) {
+      in_->InjectFingerUp(lookFinger_, lookAt_);
+      lookFinger_ = -1;
+    }
     return true;
   }
   // Degrees per pixel this frame: the look turns by pixels x sensitivity x frame time.
@@ -76,7 +84,8 @@ bool BotHands::Aim(glm::vec3 target, float tolerance) {
     auto free = in_->FreeScreenPoint(*rt_, glm::vec2(0.f));
     if (!free) return false;
     lookFinger_ = kLookFinger;
-    lookAt_ = *free;
+    lookAt_ = lookDownAt_ = *free;
+    lookDownTime_ = rt_->time.time;
     in_->InjectFingerDown(lookFinger_, lookAt_);
     return false;
   }

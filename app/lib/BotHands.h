@@ -46,6 +46,8 @@ class BotHands {
   engine::input::Input* in_ = nullptr;
   int lookFinger_ = -1;
   glm::vec2 lookAt_{0.f};
+  glm::vec2 lookDownAt_{0.f};
+  double lookDownTime_ = -1;
   int pressFinger_ = -1;
   glm::vec2 pressAt_{0.f};
   std::string pressed_;
