@@ -1,7 +1,8 @@
 #pragma once
-// Where things are, for the player bot, read from the built scene each tick: the cell's volume,
-// the hole in the cell wall and the crawl space behind it (the breakable walls), the boxes where
-// a trader comes to the bars, the props' colliders and the navigation mesh. The bot keeps no
+// Where things are, for the player bot, read from the built scene: the cell's volume, the hole in
+// the cell wall and the crawl space behind it (the breakable walls), the boxes where a trader
+// comes to the bars, the props' colliders and the navigation mesh. The pieces are found once;
+// where they stand is read at every question, so a prop that moves (the box) is followed. The bot keeps no
 // place of the world in its code, so a prop moved in the data moves its spots with it; only
 // sizes of the player's own body (eye height, width) are taken as they are, from his capsule
 // and camera.
