@@ -9,6 +9,7 @@
 #include "game/npc/Guard.h"
 #include "game/npc/ObjectToBuy.h"
 #include "game/npc/Prisoner.h"
+#include "game/npc/TriggerPrison.h"
 #include "game/player/CameraLook.h"
 #include "game/player/MovementController.h"
 #include "game/player/PlayerDigger.h"
@@ -68,8 +69,6 @@ glm::vec3 Body() {
   return d ? d->transform()->position() : glm::vec3(0.f);
 }
 
-bool InCrawlSpace() { return Body().z > 3.95f; }
-
 }  // namespace
 
 void Autoplay::Say(const std::string& what) { say_(Clock() + "  " + what); }
@@ -82,18 +81,50 @@ void Autoplay::Fail(const std::string& why) {
 
 // ---- the steps ----------------------------------------------------------------------------
 
-bool Autoplay::HoldOn(game::Interactable* target, glm::vec3 at, const char* control, float tolerance,
-                      const glm::vec3* stand) {
-  if (!target) return false;
-  // Within arm's reach first, as a person would step up to it.
+namespace {
+// Measures of the player's body and reach, not places: those come from the scene (BotMap).
+constexpr float kInTheHole = -0.15f;      // the body's middle this near the wall's plane: the capsule is in the hole
+constexpr float kThroughTheHole = 0.6f;   // past the wall by a body's length: in the crawl space
+constexpr float kCrawlLookAhead = 1.9f;   // how far ahead the view is held while crawling in
+constexpr float kStrikeStandOff = 0.6f;   // before a wall, to strike it
+constexpr float kReachDown = 0.7f;        // before a thing on the ground, to pick it up
+constexpr float kDigAhead = 0.5f;         // the ground dug, ahead of the feet ...
+constexpr float kDigBelow = 0.2f;         // ... and below them
+constexpr float kCrawlLook = 0.9f;        // heights above the floor the view is held at: crawling in,
+constexpr float kClimbLook = 1.0f;        // flying up the hole,
+constexpr float kCrawlBackLook = 0.8f;    // crawling back,
+constexpr float kLowLook = 0.6f;          // and bent low
+constexpr float kNearCell = 0.6f;         // a thing this near the cell's volume is used from inside it
+constexpr float kFarReach = 2.2f;         // reach over a prop's sliding way, or through the open door
+}  // namespace
+
+bool Autoplay::InCrawlSpace() const { return map_.PastWall(Body()) > kInTheHole; }
+
+bool Autoplay::ReachFor(StandFor where, int nth) {
   glm::vec3 body = Body();
-  glm::vec2 off{at.x - body.x, at.z - body.z};
-  if (stand && hands_.held() != control && !hands_.WalkTo(*stand, 0.25f)) return false;
-  if (!stand && glm::length(off) > 1.4f) {
-    glm::vec2 stand = glm::vec2(at.x, at.z) - glm::normalize(off) * 0.9f;
-    hands_.WalkTo({stand.x, 0.f, stand.y}, 0.3f);
+  if (!where.within && map_.cell().Holds(where.at, kNearCell)) where.within = map_.cell();
+  for (const Box& b : map_.traderSpots()) where.avoid.push_back(b);
+  if (map_.IsStand(where, body)) {
+    hands_.Stop();
+    return true;
+  }
+  if (glm::distance(stand_.at, where.at) > 0.1f || stand_.nth != nth || now_ - stand_.when > 2.0) {
+    bool had = stand_.stand.has_value() || stand_.when < 0, shut = false;
+    stand_ = {where.at, nth, now_, map_.Stand(where, body, nth, &shut)};
+    // Said once; a door on the way is waited for quietly (the cell door opens at lunch).
+    if (!stand_.stand && had && !shut)
+      Say("no place to stand within reach of " + (where.thing ? where.thing->name : std::string("the spot")) +
+          "; trying again");
+  }
+  if (!stand_.stand) {
+    hands_.Stop();
     return false;
   }
+  return hands_.WalkTo(*stand_.stand, 0.15f);
+}
+
+bool Autoplay::HoldHere(game::Interactable* target, glm::vec3 at, const char* control, float tolerance) {
+  if (!target) return false;
   hands_.Stop();
   auto* ray = rt_->activeScene()->FindObjectOfType<game::InteractObjs>();
   bool aimed = hands_.Aim(at, tolerance);
@@ -104,11 +135,20 @@ bool Autoplay::HoldOn(game::Interactable* target, glm::vec3 at, const char* cont
   return false;
 }
 
+bool Autoplay::HoldOn(game::Interactable* target, const char* control, float tolerance, StandFor where) {
+  if (!target) return false;
+  where.at = AimPoint(target);
+  if (!where.thing && target->col) where.thing = target->col->gameObject();
+  // Once held, the hold goes on from where it started.
+  if (hands_.held() != control && !ReachFor(where)) return false;
+  return HoldHere(target, where.at, control, tolerance);
+}
+
 bool Autoplay::TakePen() {
   auto* d = game::PlayerDigger::instance;
   if (d->isClaimedPen && !d->isHidingTool) return true;
   if (!d->hideBed) return false;
-  return HoldOn(d->hideBed, d->hideBed->transform()->position() + glm::vec3(0, 0.3f, 0));
+  return HoldOn(d->hideBed);
 }
 
 // The tool back from under the bed, when it was hidden there for the guard.
@@ -119,35 +159,51 @@ bool Autoplay::NeedTool() {
   return TakePen();
 }
 
-bool Autoplay::OpenBox() {
-  auto* box = rt_->activeScene()->FindObjectOfType<game::MoveObj>();
-  if (!box || (box->isOpen && !box->isMoving)) return true;
-  if (box->isMoving) return false;
-  if (!OutOfCrawlSpace()) return false;
-  static const glm::vec3 kStand{1.45f, 0.f, 1.8f};  // clear of the way the box slides and of the bed
-  return HoldOn(box, box->transform()->position() + glm::vec3(0, 0.5f, 0), "openButton", 1.5f, &kStand);
+namespace {
+// Where the box sweeps on its way between its two places, for the body to keep out of.
+std::vector<Box> SlidingWay(const game::MoveObj& box) {
+  std::vector<Box> way;
+  auto here = BoxOf(box.gameObject());
+  if (!here) return way;
+  glm::vec3 at = box.transform()->position();
+  for (float t = 0; t <= 1.001f; t += 0.25f) way.push_back(here->Moved(glm::mix(box.startPos, box.movePos, t) - at));
+  return way;
 }
+}  // namespace
 
-bool Autoplay::CloseBox() {
+// The box moved aside (`open`) or back, from clear of the way it slides.
+bool Autoplay::MoveBox(bool open) {
   auto* box = rt_->activeScene()->FindObjectOfType<game::MoveObj>();
-  if (!box || (!box->isOpen && !box->isMoving)) return true;
+  if (!box || (box->isOpen == open && !box->isMoving)) return true;
   if (box->isMoving) return false;
   if (!OutOfCrawlSpace()) return false;
-  static const glm::vec3 kStand{1.3f, 0.f, 1.5f};
-  return HoldOn(box, box->transform()->position() + glm::vec3(0, 0.5f, 0), "openButton", 1.5f, &kStand);
+  StandFor clear;
+  clear.avoid = SlidingWay(*box);
+  clear.reach = kFarReach;
+  return HoldOn(box, "openButton", 1.5f, clear);
 }
 
 bool Autoplay::BreakWall(int num) {
-  game::Breakable* wall = nullptr;
-  for (auto* w : rt_->activeScene()->FindObjectsOfType<game::Breakable>())
-    if (w->num == num) wall = w;
-  if (!wall || wall->broke) return true;
-  // A spot of bare brick: junk stuck in the wall would take the strike instead.
+  game::Breakable* wall = map_.wall(num);
+  if (!wall) {
+    Fail("the scene has no breakable wall " + std::to_string(num));
+    return false;
+  }
+  if (wall->broke) return true;
+  // A spot of bare brick: junk stuck in the wall would take the strike instead. The spots are
+  // spread over the wall's face.
   auto* d = game::PlayerDigger::instance;
   glm::vec3 eye = d->mainCam ? d->mainCam->transform()->position() : Body();
   glm::vec3 centre = wall->transform()->position(), spot = centre;
-  for (glm::vec2 o : {glm::vec2(0, 0), {0.35f, 0.3f}, {-0.35f, 0.3f}, {0.35f, -0.3f}, {-0.35f, -0.3f}, {0, 0.4f}, {0, -0.4f}}) {
-    glm::vec3 at = centre + glm::vec3(o.x, o.y, 0);
+  glm::vec3 half(0.f);
+  if (wall->col) {
+    auto b = wall->col->bounds();
+    if (b.valid) half = b.size() * 0.5f;
+  }
+  glm::vec3 side = glm::cross(glm::vec3(0, 1, 0), map_.crawlDir());
+  float across = std::abs(glm::dot(half, side)), up = half.y;
+  for (glm::vec2 o : {glm::vec2(0, 0), {0.58f, 0.43f}, {-0.58f, 0.43f}, {0.58f, -0.43f}, {-0.58f, -0.43f}, {0, 0.57f}, {0, -0.57f}}) {
+    glm::vec3 at = centre + side * (o.x * across) + glm::vec3(0, o.y * up, 0);
     glm::vec3 dir = at - eye;
     float len = glm::length(dir);
     auto hit = engine::physics::Raycast(eye, dir / len, len + 0.5f, game::layers::kRayMask,
@@ -165,8 +221,8 @@ bool Autoplay::BreakWall(int num) {
 }
 
 bool Autoplay::CrawlIn() {
-  if (Body().z > 4.7f) return true;
-  if (hands_.Aim({1.5f, 0.9f, 6.f}, 3.f))
+  if (map_.PastWall(Body()) > kThroughTheHole) return true;
+  if (hands_.Aim(map_.OnCrawlLine(kCrawlLookAhead, kCrawlLook), 3.f))
     hands_.Key(engine::input::Key::W, true);
   else
     hands_.Stop();
@@ -177,18 +233,20 @@ bool Autoplay::CrawlBack() {
   auto* d = game::PlayerDigger::instance;
   auto* move = d->player;
   float depth = move ? move->depth : 0;
-  if (Body().z < 3.0f && !(move && move->Input_Crouch)) {
+  glm::vec3 body = Body();
+  if (!map_.InTunnel(body) && map_.PastWall(body) < 0 && !(move && move->Input_Crouch)) {
     hands_.Release();
     return true;
   }
+  glm::vec3 home = map_.cellMiddle();
   if (depth < -0.05f) {  // down a hole: up with the jetpack first, over the solid floor
     hands_.Hold("jetPack");
-    bool facing = hands_.Aim({1.5f, 1.0f, 3.f}, 4.f);
+    bool facing = hands_.Aim({home.x, kClimbLook, home.z}, 4.f);
     hands_.Key(engine::input::Key::W, facing);
     return false;
   }
   if (hands_.held() == "jetPack") hands_.Release();
-  if (hands_.Aim({1.5f, 0.8f, 1.6f}, 3.f))
+  if (hands_.Aim({home.x, kCrawlBackLook, home.z}, 3.f))
     hands_.Key(engine::input::Key::W, true);
   else
     hands_.Stop();
@@ -202,7 +260,7 @@ bool Autoplay::DigOnce() {
     strikesBefore_ = -1;
     return true;
   }
-  glm::vec3 spot = Body() + glm::vec3(0, -0.2f, 0.5f);
+  glm::vec3 spot = Body() + map_.crawlDir() * kDigAhead - glm::vec3(0, kDigBelow, 0);
   if (hands_.Aim(spot, 4.f))
     hands_.Hold("digButton");
   else
@@ -243,9 +301,12 @@ bool Autoplay::LayOnTable() {
   auto* table = scene.FindObjectOfType<game::TableSell>();
   if (hands_.tapping()) return hands_.Tap("collectButton") && false;
   if (!bag || !table || bag->IsEmpty()) return true;
+  StandFor where;
+  where.at = AimPoint(table);
+  where.thing = table->col ? table->col->gameObject() : table->gameObject();
+  if (!ReachFor(where)) return false;
   auto* ray = scene.FindObjectOfType<game::InteractObjs>();
-  if (hands_.Aim(table->transform()->position() + glm::vec3(0, 0.78f, 0), 2.f) && ray && ray->interactObjNow == table)
-    hands_.Tap("collectButton");
+  if (hands_.Aim(where.at, 2.f) && ray && ray->interactObjNow == table) hands_.Tap("collectButton");
   return false;
 }
 
@@ -257,41 +318,13 @@ bool Autoplay::Flush() {
     lastDirt_ = toilet->count;
     return false;
   }
-  return HoldOn(toilet, toilet->transform()->position() + glm::vec3(0, 0.45f, 0));
+  return HoldOn(toilet);
 }
 
 bool Autoplay::HideTool() {
   auto* d = game::PlayerDigger::instance;
   if (!d->hideBed || d->isHidingTool || !d->isClaimedPen) return true;
-  return HoldOn(d->hideBed, d->hideBed->transform()->position() + glm::vec3(0, 0.3f, 0));
-}
-
-namespace {
-// The cell's floor and its doorway: the prisoners' walkways do not reach into the player's cell
-// (nobody else walks there), so the way in and out goes through the open door by hand.
-bool InCell(glm::vec3 p) { return p.x > -0.05f && p.x < 3.05f && p.z > 0.f && p.z < 4.f; }
-constexpr glm::vec3 kDoorIn{2.35f, 0.f, 0.2f};  // clear of the table beside the door
-constexpr glm::vec3 kDoorOut{2.35f, 0.f, -0.7f};
-}  // namespace
-
-bool Autoplay::Go(glm::vec3 dest, float radius) {
-  glm::vec3 body = Body();
-  bool inside = InCell(body), there = InCell(dest);
-  if (inside == there) return inside ? hands_.SteerTo(dest, radius, 1.5f) : hands_.WalkTo(dest, radius);
-  if (inside) {  // out: to the doorway, then through it
-    if (std::abs(body.x - kDoorIn.x) > 0.2f || body.z > kDoorIn.z + 0.2f) {  // square to the doorway first
-      hands_.SteerTo(kDoorIn, 0.12f, 1.5f);
-      return false;
-    }
-    hands_.SteerTo(kDoorOut, 0.15f, 1.5f);
-    return false;
-  }
-  if (glm::length(glm::vec2(body.x - kDoorOut.x, body.z - kDoorOut.z)) > 0.3f && body.z < kDoorOut.z + 0.1f) {
-    hands_.WalkTo(kDoorOut, 0.2f);
-    return false;
-  }
-  hands_.SteerTo(kDoorIn + glm::vec3(0, 0, 0.3f), 0.15f, 1.5f);
-  return false;
+  return HoldOn(d->hideBed);
 }
 
 // Back through the hole first when in the crawl space; true once the body is on the cell's side.
@@ -301,7 +334,7 @@ bool Autoplay::WalkInside() {
   auto* inside = rt_->activeScene()->FindObjectOfType<game::TriggerInside>();
   if (!inside || inside->isInside) return true;
   if (!OutOfCrawlSpace()) return false;
-  return Go({1.5f, 0.f, 1.8f}, 0.4f);
+  return hands_.WalkTo(map_.cellMiddle(), 0.4f);
 }
 
 // Everything the guard looks for, out of sight: in the cell, the dirt flushed, the hole behind
@@ -309,7 +342,7 @@ bool Autoplay::WalkInside() {
 bool Autoplay::Tidy() {
   if (!WalkInside()) return false;
   if (!Flush()) return false;
-  if (!CloseBox()) return false;
+  if (!MoveBox(false)) return false;
   return HideTool();
 }
 
@@ -317,9 +350,7 @@ bool Autoplay::Knock(const char* path) {
   auto* o = rt_->activeScene()->Find(path);
   auto* knock = o ? o->GetComponent<game::KnockDoor>() : nullptr;
   if (!knock) return false;
-  glm::vec3 at = o->transform().position();
-  if (!hands_.WalkTo({at.x, 0.f, at.z + 0.9f}, 0.25f)) return false;  // within arm's reach
-  return HoldOn(knock, at, "openButton", 2.f);
+  return HoldOn(knock, "openButton", 2.f);
 }
 
 bool Autoplay::Sell() {
@@ -333,14 +364,19 @@ bool Autoplay::TakeTakings() {
   auto* guard = TheGuard();
   if (!guard || guard->currentState != game::GuardState::Giving) return true;
   if (!guard->giveObj || !guard->giveObj->activeInHierarchy()) return false;
-  // Back from the bars, clear of the spots where the traders come to hold out their goods
+  auto* bundle = guard->giveObj->GetComponentInChildren<game::WaterToTake>();
+  if (!bundle) return false;
+  // From inside the cell, clear of the spots where the traders come to hold out their goods
   // (their reach boxes would take the ray), with the bundle in reach through the open door.
-  // When a trader still stands in the way, another spot after a while.
-  static const glm::vec3 kSpots[] = {{1.4f, 0.f, 1.5f}, {1.9f, 0.f, 1.65f}, {1.0f, 0.f, 1.6f}};
-  const glm::vec3& spot = kSpots[static_cast<int>((now_ - phaseStart_) / 5.0) % 3];
-  if (!hands_.WalkTo(spot, 0.2f)) return false;
+  // When a trader still stands in the way, another stand after a while.
+  StandFor where;
+  where.at = AimPoint(bundle);
+  where.thing = bundle->col ? bundle->col->gameObject() : guard->giveObj;
+  where.within = map_.cell();
+  where.reach = kFarReach;
+  if (!ReachFor(where, static_cast<int>((now_ - phaseStart_) / 5.0) % 3)) return false;
   // Held while the bundle is what the crosshair lights up; the hand sways a little.
-  hands_.Aim(guard->giveObj->transform().position() + glm::vec3(0, 0.08f, 0), 1.f);
+  hands_.Aim(where.at, 1.f);
   auto* ray = rt_->activeScene()->FindObjectOfType<game::InteractObjs>();
   if (ray && dynamic_cast<game::WaterToTake*>(ray->interactObjNow))
     hands_.Hold("openButton");
@@ -349,13 +385,20 @@ bool Autoplay::TakeTakings() {
   return false;
 }
 
-// At the bars in front of a trader: the item he holds out, then BUY.
-bool Autoplay::Buy(const char* name) {
+// At the bars in front of the trader of that track (in the box where standing calls him): the
+// item he holds out, then BUY.
+bool Autoplay::Buy(game::UpdateThingsType track) {
   auto& scene = *rt_->activeScene();
-  auto* o = scene.Find(name);
-  auto* trader = o ? o->GetComponent<game::Prisoner>() : nullptr;
+  game::Prisoner* trader = nullptr;
+  for (auto* p : scene.FindObjectsOfType<game::Prisoner>())
+    if (p->typeUpdate == track && p->gameObject()->activeInHierarchy()) trader = p;
   auto* c = game::CurrencyManager::Instance;
-  if (!trader || !c) return false;
+  if (!trader) {
+    Fail("nobody here trades " + std::string(engine::NameOf(track)));
+    return false;
+  }
+  if (!c) return false;
+  const std::string& name = trader->gameObject()->name;
   if (tradeMoney_ < 0) tradeMoney_ = c->currentMoney;
   if (c->currentMoney < tradeMoney_) {
     if (hands_.tapping()) return hands_.Tap("buyButton") && false;
@@ -367,8 +410,14 @@ bool Autoplay::Buy(const char* name) {
     tradeMoney_ = -1;
     return true;
   }
-  glm::vec3 spot = trader->posSell->position() + glm::vec3(0, 0, 1.05f);
-  if (!hands_.WalkTo(spot, 0.15f)) return false;
+  std::optional<Box> spot;
+  for (auto* t : scene.FindObjectsOfType<game::TriggerPrison>())
+    if (t->prison == trader) spot = BoxOf(t->gameObject());
+  if (!spot) {
+    Fail("no spot calls " + name + " to the bars (his TriggerPrison)");
+    return false;
+  }
+  if (!hands_.WalkTo({spot->centre().x, Body().y, spot->centre().z}, 0.15f)) return false;
   auto* item = trader->currentObj;
   if (!item || !trader->giveObj || !trader->giveObj->activeSelf()) return false;
   if (hands_.tapping()) return hands_.Tap(Shown(scene, "buyButton") ? "buyButton" : "collectButton") && false;
@@ -387,19 +436,13 @@ bool Autoplay::Eat() {
   auto* f = game::FlowManager::instance;
   engine::GameObject* food = f ? f->foodLunch : nullptr;
   if (!food || !food->activeInHierarchy()) return false;
-  glm::vec3 at = food->transform().position();
-  if (!Go({at.x, 0.f, at.z - 0.9f}, 0.3f)) return false;
-  return HoldOn(food->GetComponent<game::FoodGive>(), at + glm::vec3(0, 0.1f, 0), "openButton", 2.f);
+  return HoldOn(food->GetComponent<game::FoodGive>(), "openButton", 2.f);
 }
 
 bool Autoplay::Treadmill() {
   auto* f = game::FlowManager::instance;
   if (f && f->isRunning) return true;
-  auto* runner = rt_->activeScene()->FindObjectOfType<game::Runner>();
-  if (!runner) return false;
-  glm::vec3 at = runner->transform()->position();
-  if (!Go({at.x, 0.f, at.z - 1.5f}, 0.3f)) return false;
-  return HoldOn(runner, at + glm::vec3(0, 0.3f, 0), "openButton", 2.f);
+  return HoldOn(rt_->activeScene()->FindObjectOfType<game::Runner>(), "openButton", 2.f);
 }
 
 bool Autoplay::RunTaps() {
@@ -409,23 +452,18 @@ bool Autoplay::RunTaps() {
   return false;
 }
 
-bool Autoplay::Ladder() {
-  auto* o = rt_->activeScene()->Find("Ladder");
-  auto* ladder = o ? o->GetComponent<game::Ladder>() : nullptr;
-  if (!ladder) return false;
-  glm::vec3 at = o->transform().position();
-  if (!Go({at.x, 0.f, at.z + 1.1f}, 0.3f)) return false;
-  return HoldOn(ladder, at + glm::vec3(0, 1.f, 0), "openButton", 2.f);
-}
+bool Autoplay::Ladder() { return HoldOn(rt_->activeScene()->FindObjectOfType<game::Ladder>(), "openButton", 2.f); }
 
+// In the pocket behind the second wall, off the walkways: straight to it along the crawl space.
 bool Autoplay::PickShovel() {
   auto* d = game::PlayerDigger::instance;
   if (d->isClaimedShovel) return true;
-  auto* o = rt_->activeScene()->Find("ShovelPickup");
-  if (!o) return false;
-  glm::vec3 at = o->transform().position();
-  if (!hands_.SteerTo({at.x, 0.f, at.z - 0.7f}, 0.2f, 0.6f)) return false;
-  return HoldOn(o->GetComponent<game::ShovelPickup>(), at + glm::vec3(0, 0.1f, 0));
+  auto* shovel = rt_->activeScene()->FindObjectOfType<game::ShovelPickup>();
+  if (!shovel) return false;
+  glm::vec3 at = AimPoint(shovel);
+  glm::vec3 stand = at - map_.crawlDir() * kReachDown;
+  if (!hands_.SteerTo({stand.x, 0.f, stand.z}, 0.2f, kLowLook)) return false;
+  return HoldHere(shovel, at);
 }
 
 // ---- what the screen asks first --------------------------------------------------------
@@ -495,12 +533,13 @@ void Autoplay::Play(int index) {
   switch (mi.type) {
     case M::drag_look: {  // look around until the bed is in sight
       auto* bed = d->hideBed;
-      if (bed) hands_.Aim(bed->transform()->position() + glm::vec3(0, 0.3f, 0), 1.f);
+      if (bed) hands_.Aim(AimPoint(bed), 1.f);
       return;
     }
-    case M::drag_move: {  // to and fro in the cell
-      glm::vec3 legs[2] = {{1.1f, 0, 2.4f}, {1.9f, 0, 1.2f}};
-      if (hands_.SteerTo(legs[walkLeg_ % 2], 0.2f, 1.3f)) ++walkLeg_;
+    case M::drag_move: {  // to and fro between the lesson's zone and where it started
+      if (!legHome_) legHome_ = Body();
+      glm::vec3 zone = mi.zoneObj ? mi.zoneObj->transform().position() : map_.cellMiddle();
+      if (hands_.WalkTo(walkLeg_ % 2 ? *legHome_ : zone, 0.2f)) ++walkLeg_;
       return;
     }
     case M::interact_pencil:
@@ -509,8 +548,8 @@ void Autoplay::Play(int index) {
     case M::box_check_open:
     case M::move_bed:
       if (!Run([&] { return WalkInside(); })) return;
-      if (mi.type == M::move_bed && !Run([&] { return CloseBox(); })) return;
-      Run([&] { return OpenBox(); });
+      if (mi.type == M::move_bed && !Run([&] { return MoveBox(false); })) return;
+      Run([&] { return MoveBox(true); });
       return;
     case M::break_wall:
       if (!Run([&] { return NeedTool(); })) return;
@@ -530,7 +569,7 @@ void Autoplay::Play(int index) {
       Run([&] { return LayOnTable(); });
       return;
     case M::box_check_close:
-      Run([&] { return CloseBox(); });
+      Run([&] { return MoveBox(false); });
       return;
     case M::hide_tools:
       Run([&] { return HideTool(); });
@@ -547,13 +586,13 @@ void Autoplay::Play(int index) {
       Run([&] { return TakeTakings(); });
       return;
     case M::click_buy_fillE:
-      Run([&] { return Buy("Cook"); });
+      Run([&] { return Buy(game::UpdateThingsType::fill_energy); });
       return;
     case M::click_buy_shovel:
-      Run([&] { return Buy("PenTrader"); });
+      Run([&] { return Buy(game::UpdateThingsType::breaker); });
       return;
     case M::trigger_cell:
-      if (!Run([&] { return OpenBox(); })) return;
+      if (!Run([&] { return MoveBox(true); })) return;
       if (!Run([&] { return CrawlIn(); })) return;
       Run([&] { return CrawlBack(); });
       return;
@@ -580,13 +619,19 @@ void Autoplay::Play(int index) {
       return;
     case M::break_sec_wall:
       if (!Run([&] { return NeedTool(); })) return;
-      if (!Run([&] { return OpenBox(); })) return;
+      if (!Run([&] { return MoveBox(true); })) return;
       if (!Run([&] { return CrawlIn(); })) return;
-      if (!Run([&] { return hands_.SteerTo({1.5f, 0.f, 5.45f}, 0.15f, 0.7f); })) return;
+      if (!Run([&] {
+            auto* wall = map_.wall(2);
+            if (!wall) return BreakWall(2);  // which says so
+            glm::vec3 front = wall->transform()->position() - map_.crawlDir() * kStrikeStandOff;
+            return hands_.SteerTo({front.x, 0.f, front.z}, 0.15f, kLowLook);
+          }))
+        return;
       Run([&] { return BreakWall(2); });
       return;
     case M::pick_shovel:
-      if (!Run([&] { return OpenBox(); })) return;
+      if (!Run([&] { return MoveBox(true); })) return;
       if (!Run([&] { return CrawlIn(); })) return;
       Run([&] { return PickShovel(); });
       return;
@@ -600,6 +645,7 @@ void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input
   hands_.Begin(rt, input);
   auto* m = game::MissionManager::instance;
   if (!game::PlayerDigger::instance || !m || !game::FlowManager::instance) return Fail("no player, chain or clock in the scene");
+  if (std::string missing; !map_.Read(*rt.activeScene(), missing)) return Fail(missing);
 
   // Lessons completed since the last tick.
   if (seen_ < 0) {

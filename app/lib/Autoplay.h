@@ -5,12 +5,17 @@
 // the guard about to check the cell) and otherwise plays the current lesson of the mission
 // chain, step by step. Every completed lesson is printed with the in-game day and time; a
 // lesson it cannot finish in time stops it with a line saying which and why. After the last
-// lesson it keeps the cell tidy for the guard's rounds.
+// lesson it keeps the cell tidy for the guard's rounds. Every place it goes to or looks at comes
+// from the scene (BotMap: the props, the cell, the hole, the traders' spots, the mesh); its own
+// numbers are only the body's measures and tolerances.
 #include "app/lib/BotHands.h"
+#include "app/lib/BotMap.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "game/state/Types.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace game {
@@ -50,14 +55,19 @@ class Autoplay {
     phaseStart_ = now_;
     return true;
   }
-  // Holds the control on `target` while the view is on `at`; walks within reach first, or to
-  // `stand` when given (where a moving prop cannot push the body).
-  bool HoldOn(game::Interactable* target, glm::vec3 at, const char* control = "openButton", float tolerance = 1.5f,
-              const glm::vec3* stand = nullptr);
+  // Walks to a stand for `where` (see BotMap) unless the body is one; true once it is. A thing
+  // at the cell is used from inside it, and never from where a trader would come to the bars.
+  bool ReachFor(StandFor where, int nth = 0);
+  // Holds the control on `target` while the view is on its middle, from a stand within reach
+  // (`where` adds to what a stand must be).
+  bool HoldOn(game::Interactable* target, const char* control = "openButton", float tolerance = 1.5f,
+              StandFor where = {});
+  // The same from where the body is.
+  bool HoldHere(game::Interactable* target, glm::vec3 at, const char* control = "openButton", float tolerance = 1.5f);
+  bool InCrawlSpace() const;
   bool TakePen();
   bool NeedTool();
-  bool OpenBox();
-  bool CloseBox();
+  bool MoveBox(bool open);
   bool BreakWall(int num);
   bool CrawlIn();
   bool CrawlBack();
@@ -70,19 +80,25 @@ class Autoplay {
   bool Knock(const char* path);
   bool Sell();
   bool TakeTakings();
-  bool Buy(const char* trader);
+  bool Buy(game::UpdateThingsType track);
   bool Eat();
   bool Treadmill();
   bool RunTaps();
   bool Ladder();
   bool PickShovel();
   bool WalkInside();
-  // Walks to a place, through the cell's door when the place is on the other side of it.
-  bool Go(glm::vec3 dest, float radius);
   bool OutOfCrawlSpace();
 
   std::function<void(const std::string&)> say_;
   BotHands hands_;
+  BotMap map_;
+  // The last stand looked for, kept a while: the search walks the mesh.
+  struct {
+    glm::vec3 at{1e9f};
+    int nth = -1;
+    double when = -1;
+    std::optional<glm::vec3> stand;
+  } stand_;
   engine::Runtime* rt_ = nullptr;
   double now_ = 0;
   int seen_ = -1;           // the lesson being played
@@ -99,6 +115,7 @@ class Autoplay {
   int tradeMoney_ = -1;
   std::string lastItem_;
   int walkLeg_ = 0;
+  std::optional<glm::vec3> legHome_;  // where the walking lesson started
 };
 
 }  // namespace app

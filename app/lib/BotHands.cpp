@@ -1,6 +1,7 @@
 #include "app/lib/BotHands.h"
 
-#include "engine/nav/NavWorld.h"
+#include "app/lib/BotMap.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Ui.h"
 #include "game/player/CameraLook.h"
@@ -16,11 +17,20 @@ namespace {
 
 constexpr int kLookFinger = 3000;  // the bot's fingers, apart from a script's and a person's
 constexpr int kPressFinger = 3001;
+// What the game takes for a tap rather than a drag (a little more, to be sure).
+constexpr double kTapTime = 0.35;
+constexpr float kTapSlop = 25.f;
 
 float Wrap(float a) {
   while (a > 180) a -= 360;
   while (a < -180) a += 360;
   return a;
+}
+
+float BodyRadius() {
+  auto* d = game::PlayerDigger::instance;
+  auto* capsule = d ? d->gameObject()->GetComponent<engine::physics::CharacterController>() : nullptr;
+  return capsule ? capsule->radius : 0.f;
 }
 
 }  // namespace
@@ -55,8 +65,13 @@ bool BotHands::Aim(glm::vec3 target, float tolerance) {
                  std::abs(Wrap(look->currentHorizontalRot - look->targetHorizontalRot)) < tolerance &&
                  std::abs(look->currentVerticalRot - look->targetVerticalRot) < tolerance;
   if (aligned) {
-    if (lookFinger_ >= 0) in_->InjectFingerUp(lookFinger_, lookAt_);
-    lookFinger_ = -1;
+    // A short small drag lifted at once is a tap on whatever lies under the finger (an ore in
+    // view gets picked up): such a finger stays down a little longer, still.
+    bool tap = rt_->time.time - lookDownTime_ < kTapTime && glm::distance(lookAt_, lookDownAt_) < kTapSlop;
+    if (lookFinger_ >= 0 && !tap) {
+      in_->InjectFingerUp(lookFinger_, lookAt_);
+      lookFinger_ = -1;
+    }
     return true;
   }
   // Degrees per pixel this frame: the look turns by pixels x sensitivity x frame time.
@@ -69,7 +84,8 @@ bool BotHands::Aim(glm::vec3 target, float tolerance) {
     auto free = in_->FreeScreenPoint(*rt_, glm::vec2(0.f));
     if (!free) return false;
     lookFinger_ = kLookFinger;
-    lookAt_ = *free;
+    lookAt_ = lookDownAt_ = *free;
+    lookDownTime_ = rt_->time.time;
     in_->InjectFingerDown(lookFinger_, lookAt_);
     return false;
   }
@@ -133,7 +149,6 @@ bool BotHands::SteerTo(glm::vec3 dest, float radius, float lookHeight) {
 
 bool BotHands::WalkTo(glm::vec3 dest, float radius) {
   auto* digger = game::PlayerDigger::instance;
-  auto* nav = engine::nav::NavWorld::current();
   if (!digger) return false;
   glm::vec3 body = digger->transform()->position();
   if (glm::length(glm::vec2(dest.x - body.x, dest.z - body.z)) <= radius) {
@@ -143,23 +158,29 @@ bool BotHands::WalkTo(glm::vec3 dest, float radius) {
   }
   double now = rt_->time.time;
   // The way again when the place changes, and now and then (a door may have opened).
-  if (nav && (glm::distance(dest, wayTo_) > 0.05f || now - wayAt_ > (blocked_ ? 0.5 : 3.0) || way_.empty())) {
-    engine::nav::NavPath p = nav->mesh().FindPath(body, dest);
-    way_ = p.corners;
-    // A way that stops short has a closed door on it.
-    blocked_ = p.status == engine::nav::NavPathStatus::Partial && !way_.empty() &&
-               glm::length(glm::vec2(way_.back().x - dest.x, way_.back().z - dest.z)) > 1.f;
+  if (glm::distance(dest, wayTo_) > 0.05f || now - wayAt_ > (route_ == Route::Kind::Shut ? 0.5 : 3.0) || way_.empty()) {
+    Route r = FindRoute(body, dest, BodyRadius(), 1.f);
+    route_ = r.kind;
+    way_ = r.corners;
     wayTo_ = dest;
     wayAt_ = now;
   }
+  switch (route_) {
+    case Route::Kind::Shut:  // a closed door on the way: wait for it where one stands
+      Stop();
+      return false;
+    case Route::Kind::Straight:
+      return SteerTo(dest, radius, 1.5f);
+    case Route::Kind::Via:  // onto the mesh's way first, and the rest from there
+      if (SteerTo(way_.front(), 0.2f, 1.5f)) way_.clear();
+      return false;
+    case Route::Kind::Mesh:
+      break;
+  }
   while (way_.size() > 1 && glm::length(glm::vec2(way_.front().x - body.x, way_.front().z - body.z)) < 0.25f)
     way_.erase(way_.begin());
-  glm::vec3 next = way_.empty() ? dest : way_.front();
-  if (way_.size() <= 1 && !blocked_) next = dest;  // the last leg goes to the place itself, off the mesh if need be
-  if (blocked_) {  // a closed door on the way: wait for it where one stands
-    Stop();
-    return false;
-  }
+  // The last leg goes to the place itself, off the mesh if need be.
+  glm::vec3 next = way_.size() <= 1 ? dest : way_.front();
   return SteerTo(next, way_.size() <= 1 ? radius : 0.2f, 1.5f) && way_.size() <= 1;
 }
 

@@ -2,8 +2,10 @@
 // What the player bot can do with its hands: the same inputs a person has. A finger dragged on
 // the free screen turns the view, fingers on the HUD's controls press, hold and tap them, the
 // desktop keys walk. Walking to a far place follows the turns a person would take (the way the
-// prisoners' navigation mesh knows through the doors); in the crawl space it steers straight.
+// prisoners' navigation mesh knows through the doors, see FindRoute); in the crawl space it
+// steers straight.
 // Nothing here calls game code to act: it only reads where things are.
+#include "app/lib/BotMap.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 
@@ -44,6 +46,8 @@ class BotHands {
   engine::input::Input* in_ = nullptr;
   int lookFinger_ = -1;
   glm::vec2 lookAt_{0.f};
+  glm::vec2 lookDownAt_{0.f};
+  double lookDownTime_ = -1;
   int pressFinger_ = -1;
   glm::vec2 pressAt_{0.f};
   std::string pressed_;
@@ -54,7 +58,7 @@ class BotHands {
   std::vector<glm::vec3> way_;
   glm::vec3 wayTo_{1e9f};
   double wayAt_ = -1;
-  bool blocked_ = false;
+  Route::Kind route_ = Route::Kind::Mesh;
 };
 
 }  // namespace app

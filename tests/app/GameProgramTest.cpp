@@ -1,5 +1,7 @@
 // The game program end to end: it is started as a player or a script would start it.
+#include "harness/SceneHarness.h"
 #include "harness/TempDir.h"
+#include "scenes/SceneData.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sys/wait.h>
 
 namespace {
@@ -184,6 +187,86 @@ TEST_F(GameProgram, AutoplayPlaysTheWholeMissionChainFromANewGame) {
   EXPECT_FALSE(s["busted"].get<bool>());
   EXPECT_GT(s["energyMax"].get<float>(), 20.f) << "the treadmill run raised the maximum";
   EXPECT_EQ(s["upgrades"]["breaker"], 1) << "the sharper pen bought in the tutorial";
+}
+
+// A copy of the data with props of the player's cell moved, as a designer would move one: the
+// object in the cell block and the mission spot named after it; the scenes read the copy while
+// this lives (children started meanwhile inherit it).
+class MovedCellData {
+ public:
+  explicit MovedCellData(const std::filesystem::path& to) : dir_(to) {
+    std::filesystem::copy(scenes::AssetDir(), dir_, std::filesystem::copy_options::recursive);
+    if (const char* old = std::getenv("UNDERCELL_ASSETS")) saved_ = old;
+    setenv("UNDERCELL_ASSETS", dir_.c_str(), 1);
+  }
+  ~MovedCellData() {
+    if (saved_)
+      setenv("UNDERCELL_ASSETS", saved_->c_str(), 1);
+    else
+      unsetenv("UNDERCELL_ASSETS");
+  }
+  // Moves `name` of the player's cell and its mission spot `spot` by `by` (x, z); false when the
+  // data has no such object.
+  bool Move(const std::string& name, const std::string& spot, glm::vec2 by) {
+    bool moved = false;
+    Edit("cellblock.json", [&](nlohmann::json& doc) {
+      for (auto& group : doc["groups"])
+        if (group.value("name", "") == "PlayerCell")
+          for (auto& o : group["objects"])
+            if (o.value("name", "") == name) moved = Shift(o["position"], by);
+    });
+    Edit("missions.json", [&](nlohmann::json& doc) { Shift(doc["spots"][spot], by); });
+    return moved;
+  }
+  // The table's top, where what is laid on it lands, goes with it.
+  void MoveTableTop(glm::vec2 by) {
+    Edit("gameplay.json", [&](nlohmann::json& doc) {
+      for (const char* key : {"minPos", "maxPos"}) Shift(doc["table"][key], by);
+    });
+  }
+
+ private:
+  static bool Shift(nlohmann::json& p, glm::vec2 by) {
+    if (!p.is_array() || p.size() != 3) return false;
+    p[0] = p[0].get<float>() + by.x;
+    p[2] = p[2].get<float>() + by.y;
+    return true;
+  }
+  template <typename Fn> void Edit(const char* file, Fn fn) {
+    auto path = dir_ / "data" / file;
+    nlohmann::json doc = nlohmann::json::parse(std::ifstream(path));
+    fn(doc);
+    std::ofstream(path) << doc.dump(1);
+  }
+  std::filesystem::path dir_;
+  std::optional<std::string> saved_;
+};
+
+// The bot takes its spots, targets and ways from the scene, not from places of its own. The table
+// moves toward the door, where the spot to knock from was (and still is for whoever keeps it in
+// code), and the bed a little; the bot still plays the whole chain from a new game.
+TEST_F(GameProgram, AutoplayPlaysTheChainWithTheCellsTableAndBedMoved) {
+  const glm::vec2 table{0.06f, -0.3f}, bed{-0.07f, 0.08f};
+  MovedCellData data(dir.path() / "assets");
+  ASSERT_TRUE(data.Move("Table", "table", table));
+  ASSERT_TRUE(data.Move("Bed", "bed", bed));
+  data.MoveTableTop(table);
+  {  // the scenes build from the copy
+    testing_support::SceneHarness h;
+    auto* t = h.scene().Find("PlayerCell/Table");
+    auto* b = h.scene().Find("PlayerCell/Bed");
+    ASSERT_TRUE(t && b);
+    EXPECT_NEAR(t->transform().position().z, 1.5f + table.y, 1e-4f);
+    EXPECT_NEAR(b->transform().position().x, 0.55f + bed.x, 1e-4f);
+  }
+  auto r = Run("--autoplay --seconds 520 --summary");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err.find("cannot be read"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("autoplay stopped"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("the mission chain is complete"), std::string::npos) << r.out;
+  auto s = LastLine(r.out);
+  EXPECT_EQ(s["mission"]["type"], "done") << r.out;
+  EXPECT_FALSE(s["busted"].get<bool>());
 }
 
 }  // namespace
