@@ -59,11 +59,13 @@ class Component {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
+  // The defaults of the per-frame callbacks note that they are not overridden, so the frame's
+  // walks leave the component out of them from then on (Scene's per-frame lists).
+  virtual void FixedUpdate() { skips_ |= kSkipsFixed; }
   virtual void OnTriggerEnter(GameObject& /*other*/) {}
   virtual void OnTriggerExit(GameObject& /*other*/) {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  virtual void Update() { skips_ |= kSkipsUpdate; }
+  virtual void LateUpdate() { skips_ |= kSkipsLate; }
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnApplicationQuit() {}
@@ -74,6 +76,8 @@ class Component {
   friend class GameObject;
   friend class Scene;
   friend class Runtime;
+  friend class Registry;
+  template <typename> friend class Registered;
   // Brings the callbacks in line with the current state of the component and its object.
   void Refresh();
 
@@ -83,6 +87,12 @@ class Component {
   bool started_ = false;
   bool live_ = false;
   bool destroying_ = false;
+  // Bookkeeping of the scene's lists (Registry.h): its index among the scene's components, the
+  // typed registry it joins (-1: none), the per-frame callbacks it does not override.
+  uint32_t slot_ = 0;
+  int registryKey_ = -1;
+  enum : uint8_t { kSkipsFixed = 1, kSkipsUpdate = 2, kSkipsLate = 4 };
+  uint8_t skips_ = 0;
 };
 
 }  // namespace engine

@@ -46,7 +46,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));
-  scene_->components_.push_back(raw);
+  scene_->Adopt(raw);
   Runtime::CallbackScope scope(scene_->runtime());
   raw->Refresh();
 }

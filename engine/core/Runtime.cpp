@@ -32,6 +32,26 @@ void Runtime::RunPhase(FramePhase p) {
 }
 
 template <typename F>
+void Runtime::ForEachWalking(int walk, F&& f) {
+  // The same visits as a walk of every component, in the same order: the list holds every
+  // component the walk could do anything for. Entries added meanwhile (new components, objects
+  // moved to the persistent scene) wait for the next walk, as do new components in ForEachLive.
+  for (Scene* s : {persistent_.get(), active_.get()}) {
+    if (!s) continue;
+    auto& list = s->walks_[walk];
+    size_t n = list.entries.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = list.entries[i].c;
+      if (c && c->live_ && !f(c)) {
+        list.entries[i].c = nullptr;  // f may have added entries: index again
+        ++list.holes;
+      }
+    }
+    s->CompactWalk(list);
+  }
+}
+
+template <typename F>
 void Runtime::ForEachLive(F&& f) {
   // Persistent objects first: they were there before the scene and outlive it.
   for (Scene* s : {persistent_.get(), active_.get()}) {
@@ -62,28 +82,36 @@ void Runtime::Frame(float dt) {
     fixedAccumulator_ -= time.fixedDeltaTime;
     ++steps;
     time.deltaTime = time.fixedDeltaTime;
-    ForEachLive([](Component* c) { c->FixedUpdate(); });
+    ForEachWalking(Scene::kFixedWalk, [](Component* c) {
+      c->FixedUpdate();
+      return !(c->skips_ & Component::kSkipsFixed);
+    });
     RunPhase(FramePhase::FixedStep);
   }
   if (steps == 5) fixedAccumulator_ = std::min<double>(fixedAccumulator_, time.fixedDeltaTime);
   time.deltaTime = frameDelta;
 
-  ForEachLive([](Component* c) {
+  ForEachWalking(Scene::kStartWalk, [](Component* c) {
     if (!c->started_) {
       c->started_ = true;
       c->Start();
     }
+    return false;
   });
-  ForEachLive([](Component* c) {
-    if (c->started_) c->Update();
+  ForEachWalking(Scene::kUpdateWalk, [](Component* c) {
+    if (!c->started_) return true;
+    c->Update();
+    return !(c->skips_ & Component::kSkipsUpdate);
   });
 
   StepRoutines();
   StepDelayed();
   RunPhase(FramePhase::Tweens);
 
-  ForEachLive([](Component* c) {
-    if (c->started_) c->LateUpdate();
+  ForEachWalking(Scene::kLateWalk, [](Component* c) {
+    if (!c->started_) return true;
+    c->LateUpdate();
+    return !(c->skips_ & Component::kSkipsLate);
   });
   RunPhase(FramePhase::Late);
   RunPhase(FramePhase::Render);
@@ -166,7 +194,7 @@ void Runtime::Activate(Scene& s) {
 void Runtime::UnloadScene(std::unique_ptr<Scene>& s) {
   if (!s) return;
   for (auto& o : s->objects_)
-    if (!o->parent() && !o->pendingDestroy_) destroyQueue_.push_back(o.get());
+    if (!o->parent() && !o->pendingDestroy_) destroyQueue_.push_back(o->handle_);
   ProcessDestroys();
   s.reset();
 }
@@ -185,18 +213,24 @@ void Runtime::DontDestroyOnLoad(GameObject* root) {
   };
   collect(root);
   for (GameObject* o : tree) {
-    auto it = std::find_if(from->objects_.begin(), from->objects_.end(), [&](auto& p) { return p.get() == o; });
+    auto it = FindObject(*from, o);
     persistent_->objects_.push_back(std::move(*it));
     from->objects_.erase(it);
-    for (auto& c : o->components_) {
-      std::replace(from->components_.begin(), from->components_.end(), c.get(), static_cast<Component*>(nullptr));
-      persistent_->components_.push_back(c.get());
-    }
+    for (auto& c : o->components_) from->DropComponent(c.get());
     o->scene_ = persistent_.get();
+    o->sceneOrder_ = persistent_->nextOrder_++;
+    for (auto& c : o->components_) persistent_->Adopt(c.get());
   }
 }
 
 // ---------------------------------------------------------------- objects
+
+std::vector<std::unique_ptr<GameObject>>::iterator Runtime::FindObject(Scene& s, const GameObject* o) {
+  // The list grows in sceneOrder_: a binary search, not a walk.
+  auto it = std::lower_bound(s.objects_.begin(), s.objects_.end(), o->sceneOrder_,
+                             [](const std::unique_ptr<GameObject>& p, uint64_t order) { return p->sceneOrder_ < order; });
+  return it != s.objects_.end() && it->get() == o ? it : s.objects_.end();
+}
 
 ObjectHandle Runtime::Register(GameObject* o) { return registry_.Insert(o); }
 void Runtime::Unregister(ObjectHandle h) { registry_.Erase(h); }
@@ -213,7 +247,7 @@ void Runtime::Destroy(GameObject* obj) {
     for (Transform* t : o->transform().children()) mark(t->gameObject());
   };
   mark(obj);
-  destroyQueue_.push_back(obj);
+  destroyQueue_.push_back(obj->handle_);
   if (!inFrame_ && callbackDepth_ == 0) ProcessDestroys();
 }
 
@@ -236,8 +270,7 @@ void Runtime::RetireComponent(Component* c) {
   if (c->created_) c->OnDestroy();
   StopRoutinesOf(c);
   CancelInvokesOf(c);
-  Scene* s = c->owner_->scene_;
-  std::replace(s->components_.begin(), s->components_.end(), c, static_cast<Component*>(nullptr));
+  c->owner_->scene_->DropComponent(c);
 }
 
 void Runtime::DestroyNow(GameObject* obj) {
@@ -249,8 +282,7 @@ void Runtime::DestroyNow(GameObject* obj) {
   Unregister(obj->handle_);
   Scene* scene = obj->scene_;
   obj->transform_.DetachAll();
-  auto it = std::find_if(scene->objects_.begin(), scene->objects_.end(), [&](auto& p) { return p.get() == obj; });
-  if (it != scene->objects_.end()) scene->objects_.erase(it);  // deletes obj
+  if (auto it = FindObject(*scene, obj); it != scene->objects_.end()) scene->objects_.erase(it);  // deletes obj
 }
 
 void Runtime::ProcessDestroys() {
@@ -265,15 +297,11 @@ void Runtime::ProcessDestroys() {
       if (it != list.end()) list.erase(it);
     }
     auto objs = std::exchange(destroyQueue_, {});
-    for (GameObject* o : objs) {
-      // Skip objects already gone with an ancestor in this batch.
-      bool alive = false;
-      registry_.ForEach([&](ObjectHandle, GameObject*& p) { alive = alive || p == o; });
-      if (alive) DestroyNow(o);
-    }
+    for (ObjectHandle h : objs)
+      if (GameObject** o = registry_.Get(h)) DestroyNow(*o);  // else gone with an ancestor
   }
   for (Scene* s : {persistent_.get(), active_.get()})
-    if (s) std::erase(s->components_, nullptr);
+    if (s) s->CompactComponents();
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -295,7 +323,7 @@ void Runtime::Shutdown() {
   UnloadScene(active_);
   if (persistent_) {
     for (auto& o : persistent_->objects_)
-      if (!o->parent() && !o->pendingDestroy_) destroyQueue_.push_back(o.get());
+      if (!o->parent() && !o->pendingDestroy_) destroyQueue_.push_back(o->handle_);
     ProcessDestroys();
   }
 }
