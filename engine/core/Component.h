@@ -93,6 +93,7 @@ class Component {
   int registryKey_ = -1;
   enum : uint8_t { kSkipsFixed = 1, kSkipsUpdate = 2, kSkipsLate = 4 };
   uint8_t skips_ = 0;
+  uint8_t listed_ = 0;  // bit per walk of Scene's per-frame lists it is on
 };
 
 }  // namespace engine

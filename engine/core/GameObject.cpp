@@ -33,6 +33,7 @@ void GameObject::RefreshTree() {
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
     c->Refresh();
+    c->gameObject()->scene()->Enlist(c);  // OnCreate may have moved it to the persistent scene
     if (!active) {
       scene_->runtime().StopRoutinesOf(c);
       scene_->runtime().CancelInvokesOf(c);
@@ -49,6 +50,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   scene_->Adopt(raw);
   Runtime::CallbackScope scope(scene_->runtime());
   raw->Refresh();
+  raw->gameObject()->scene()->Enlist(raw);
 }
 
 }  // namespace engine

@@ -33,20 +33,25 @@ void Runtime::RunPhase(FramePhase p) {
 
 template <typename F>
 void Runtime::ForEachWalking(int walk, F&& f) {
-  // The same visits as a walk of every component, in the same order: the list holds every
-  // component the walk could do anything for. Entries added meanwhile (new components, objects
-  // moved to the persistent scene) wait for the next walk, as do new components in ForEachLive.
+  // The same visits as a walk of every component, in the same order (see Scene.h). Components
+  // added meanwhile (new ones, objects moved to the persistent scene) wait for the next walk.
+  const uint8_t bit = static_cast<uint8_t>(1u << walk);
   for (Scene* s : {persistent_.get(), active_.get()}) {
     if (!s) continue;
     auto& list = s->walks_[walk];
-    size_t n = list.entries.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = list.entries[i].c;
-      if (c && c->live_ && !f(c)) {
-        list.entries[i].c = nullptr;  // f may have added entries: index again
-        ++list.holes;
-      }
+    const uint32_t end = static_cast<uint32_t>(s->components_.size());
+    list.walking = true;
+    for (list.cursor = 0; list.cursor < list.entries.size(); ++list.cursor) {
+      Scene::WalkEntry e = list.entries[list.cursor];
+      if (e.slot >= end) break;  // the rest is newer than the walk
+      if (!e.c) continue;
+      if (e.c->live_ && f(e.c)) continue;
+      // f may have inserted entries: the cursor was kept on this one.
+      list.entries[list.cursor].c = nullptr;
+      ++list.holes;
+      e.c->listed_ &= static_cast<uint8_t>(~bit);
     }
+    list.walking = false;
     s->CompactWalk(list);
   }
 }

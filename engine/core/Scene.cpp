@@ -35,11 +35,29 @@ namespace engine {
 void Scene::Adopt(Component* c) {
   c->slot_ = static_cast<uint32_t>(components_.size());
   components_.push_back(c);
-  const bool in[kWalkCount] = {!c->started_, !(c->skips_ & Component::kSkipsFixed),
-                               !(c->skips_ & Component::kSkipsUpdate), !(c->skips_ & Component::kSkipsLate)};
-  for (int w = 0; w < kWalkCount; ++w)
-    if (in[w]) walks_[w].entries.push_back({c->slot_, c});
   Join(c);
+  Enlist(c);
+}
+
+void Scene::Enlist(Component* c) {
+  if (!c->live_ || c->owner_->scene_ != this) return;
+  const bool wants[kWalkCount] = {!c->started_, !(c->skips_ & Component::kSkipsFixed),
+                                  !(c->skips_ & Component::kSkipsUpdate), !(c->skips_ & Component::kSkipsLate)};
+  for (int w = 0; w < kWalkCount; ++w) {
+    if (!wants[w] || (c->listed_ & (1u << w))) continue;
+    c->listed_ |= 1u << w;
+    WalkList& list = walks_[w];
+    auto it = std::lower_bound(list.entries.begin(), list.entries.end(), c->slot_,
+                               [](const WalkEntry& e, uint32_t slot) { return e.slot < slot; });
+    if (it != list.entries.end() && it->slot == c->slot_) {  // its own hole: back in place
+      it->c = c;
+      --list.holes;
+      continue;
+    }
+    size_t at = static_cast<size_t>(it - list.entries.begin());
+    list.entries.insert(it, {c->slot_, c});
+    if (list.walking && at <= list.cursor) ++list.cursor;  // keep the walk on the entry it visits
+  }
 }
 
 void Scene::Join(Component* c) {
@@ -67,10 +85,11 @@ void Scene::DropComponent(Component* c) {
       ++w.holes;
     }
   }
+  c->listed_ = 0;
 }
 
 void Scene::CompactWalk(WalkList& w) {
-  if (w.holes * 8 <= w.entries.size() && w.holes < 256) return;
+  if (w.walking || (w.holes * 8 <= w.entries.size() && w.holes < 256)) return;
   w.holes = 0;
   std::erase_if(w.entries, [](const WalkEntry& e) { return e.c == nullptr; });
 }

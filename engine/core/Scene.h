@@ -72,10 +72,13 @@ class Scene {
   void DropComponent(Component* c);
   void CompactComponents();
 
-  // The frame's walks go over these subsequences of components_ (same order), not over every
-  // component: components not started yet, and those whose FixedUpdate / Update / LateUpdate is
-  // not known to be the default. An entry keeps its slot when its component goes (a hole), so
-  // it can be found by a binary search.
+  // The frame's walks go over these lists, not over every component: the live components that
+  // are not started yet, and the live ones whose FixedUpdate / Update / LateUpdate is not known
+  // to be the default. Each list keeps the order of components_ (by slot). A component joins
+  // when it becomes live (Enlist), at its place, and one a walk finds no longer live leaves; an
+  // entry keeps its slot when its component goes (a hole), so it can be found by a binary
+  // search. A walk visits what a walk of components_ would: what is live when its turn comes,
+  // among the components that existed when the walk began.
   enum Walk { kStartWalk, kFixedWalk, kUpdateWalk, kLateWalk, kWalkCount };
   struct WalkEntry {
     uint32_t slot;
@@ -84,7 +87,10 @@ class Scene {
   struct WalkList {
     std::vector<WalkEntry> entries;
     size_t holes = 0;
+    size_t cursor = 0;  // the entry being visited, while walking
+    bool walking = false;
   };
+  void Enlist(Component* c);
   void CompactWalk(WalkList& w);
   WalkList walks_[kWalkCount];
 
