@@ -181,4 +181,40 @@ TEST(FrameWalks, SwitchedOnAheadOfTheWalkJoinsItAddedWaitsForTheNextFrame) {
   gLog = nullptr;
 }
 
+TEST(FrameWalks, SwitchedOffAheadIsSkippedLateComersStartInPlaceMovedOnesComeFirstNextFrame) {
+  std::vector<std::string> log;
+  gLog = &log;
+  Runtime rt;
+  Ticker *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr;
+  rt.RegisterScene("s", [&](Scene& s) {
+    a = s.CreateObject("a")->AddComponent<Ticker>("a");
+    b = s.CreateObject("b")->AddComponent<Ticker>("b");
+    c = s.CreateObject("c")->AddComponent<Ticker>("c");
+    d = s.CreateObject("d")->AddComponent<Ticker>("d");
+    b->gameObject()->SetActive(false);  // never live until frame 3
+    a->onUpdate = [&] {
+      switch (rt.time.frameCount) {
+        case 2: c->SetEnabled(false); break;
+        case 3:
+          b->gameObject()->SetActive(true);
+          c->SetEnabled(true);
+          break;
+        case 5: rt.DontDestroyOnLoad(d->gameObject()); break;
+        default: break;
+      }
+    };
+  });
+  rt.LoadScene("s");
+  for (int i = 0; i < 6; ++i) rt.Frame(1 / 60.f);
+  EXPECT_EQ(log, (std::vector<std::string>{
+                     "a:start", "c:start", "d:start", "a:update", "c:update", "d:update",  // 1
+                     "a:update", "d:update",                                               // 2: c off
+                     "a:update", "c:update", "d:update",                                   // 3: b not started
+                     "b:start", "a:update", "b:update", "c:update", "d:update",            // 4
+                     "a:update", "b:update", "c:update",                                   // 5: d moved
+                     "d:update", "a:update", "b:update", "c:update",                       // 6: persistent first
+                 }));
+  gLog = nullptr;
+}
+
 }  // namespace
