@@ -219,6 +219,10 @@ void Runtime::DontDestroyOnLoad(GameObject* root) {
   collect(root);
   for (GameObject* o : tree) {
     auto it = FindObject(*from, o);
+    if (it == from->objects_.end()) {
+      log::Error("DontDestroyOnLoad: '{}' is not in the scene '{}' it names; left where it is", o->name, from->name());
+      continue;
+    }
     persistent_->objects_.push_back(std::move(*it));
     from->objects_.erase(it);
     for (auto& c : o->components_) from->DropComponent(c.get());

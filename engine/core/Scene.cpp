@@ -28,10 +28,6 @@ GameObject* Scene::Find(std::string_view name) const {
   return nullptr;
 }
 
-}  // namespace engine
-
-namespace engine {
-
 void Scene::Adopt(Component* c) {
   c->slot_ = static_cast<uint32_t>(components_.size());
   components_.push_back(c);
@@ -50,8 +46,8 @@ void Scene::Enlist(Component* c) {
     auto it = std::lower_bound(list.entries.begin(), list.entries.end(), c->slot_,
                                [](const WalkEntry& e, uint32_t slot) { return e.slot < slot; });
     if (it != list.entries.end() && it->slot == c->slot_) {  // its own hole: back in place
+      if (!it->c) --list.holes;
       it->c = c;
-      --list.holes;
       continue;
     }
     size_t at = static_cast<size_t>(it - list.entries.begin());
