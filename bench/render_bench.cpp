@@ -1,6 +1,7 @@
 // One frame of the cell block drawn offscreen at 1280x720 from inside the player's cell, and
 // from the corridor (the longest view): time per frame, draw calls and triangles. Needs a
 // display (run under xvfb-run); without one the benchmark reports an error instead.
+#include "bench/GameplayBench.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Render.h"
@@ -50,7 +51,36 @@ void RenderCellBlock(benchmark::State& state, const char* view) {
 void BM_RenderCellBlockFrame(benchmark::State& state) { RenderCellBlock(state, "cell"); }
 void BM_RenderCellBlockCorridorFrame(benchmark::State& state) { RenderCellBlock(state, "corridor"); }
 
+// The gameplay scene at lunch, seen by the player's camera: everything the renderer does in a
+// frame (gathering what to draw from the scenes, drawing, the HUD), waited for on the GPU.
+void BM_RenderGameplayFrame(benchmark::State& state) {
+  spdlog::set_level(spdlog::level::warn);
+  if (!engine::render::DisplayAvailable()) {
+    state.SkipWithError("no display (run under xvfb-run -a)");
+    return;
+  }
+  engine::render::Renderer renderer(1280, 720);
+  if (!renderer.ok()) {
+    state.SkipWithError(renderer.error().c_str());
+    return;
+  }
+  bench::WithGameplay(state, bench::kLunchMission, [&](engine::Runtime& rt) {
+    bench::GoToLunch(rt);
+    renderer.Render(rt);
+    renderer.ReadPixels();  // warm: every mesh and texture uploaded
+    for (auto _ : state) {
+      renderer.Render(rt);
+      auto px = renderer.ReadPixels();
+      benchmark::DoNotOptimize(px.data());
+    }
+    state.counters["draw_calls"] = renderer.stats().drawCalls;
+    state.counters["meshes_drawn"] = renderer.stats().meshesDrawn;
+  });
+  engine::RenderSettings::skybox = nullptr;
+}
+
 BENCHMARK(BM_RenderCellBlockFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderGameplayFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderCellBlockCorridorFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

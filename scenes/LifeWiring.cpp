@@ -102,7 +102,7 @@ void WireLife(engine::Scene& scene, const Hud& hud, engine::GameObject* playerOb
   OnClick(hud, "reviveMoneyButton", [flow] { flow->ReviveByMoney(); });
 
   // The flower shown at lunch, and the bottles the player pays with.
-  auto flower = BuildFlower(scene, canvas, camera ? &camera->transform() : nullptr);
+  BuildFlower(scene, canvas, camera ? &camera->transform() : nullptr);
   auto bottles = BuildWaterBottles(scene, camera);
   if (digger && bottles.give)
     digger->payBottles = [give = bottles.give](int price, engine::Transform* to, std::function<void()> done) {

@@ -109,8 +109,7 @@ void BuildTreadmill(engine::Scene& scene, game::FlowManager* flow) {
   }
 }
 
-void BuildVendingMachine(engine::Scene& scene, const Hud& hud, const json& data, game::FlowManager* flow,
-                         game::UIManager* ui) {
+void BuildVendingMachine(engine::Scene& scene, const Hud& hud, const json& data, game::FlowManager* flow) {
   auto* o = scene.Find("Canteen/VendingMachine");
   if (!o) {
     engine::log::Warn("gameplay scene: no Canteen/VendingMachine; sodas are not sold");
@@ -183,7 +182,7 @@ void BuildRunAndSoda(engine::Scene& scene, engine::GameObject* canvas, const jso
   OnClick(hud, "sodaButton", [flow] { flow->UseSoda(); });
 
   BuildTreadmill(scene, flow);
-  BuildVendingMachine(scene, hud, data, flow, ui);
+  BuildVendingMachine(scene, hud, data, flow);
 }
 
 }  // namespace scenes

@@ -56,10 +56,12 @@ void Animator::Compact() {
 }
 
 void Animator::BindFloat(std::string target, std::function<void(float)> set) {
+  ++bindingsVersion_;
   bindings_[std::move(target)] = Binding{std::move(set), {}};
 }
 
 void Animator::BindVec3(std::string target, std::function<void(const glm::vec3&)> set) {
+  ++bindingsVersion_;
   bindings_[std::move(target)] = Binding{{}, std::move(set)};
 }
 
@@ -82,7 +84,10 @@ void Animator::BindTransform(std::string target, GameObject* object, TransformPr
   });
 }
 
-void Animator::Unbind(const std::string& target) { bindings_.erase(target); }
+void Animator::Unbind(const std::string& target) {
+  ++bindingsVersion_;
+  bindings_.erase(target);
+}
 
 bool Animator::Dispatch(const std::string& event) {
   float speedBefore = speed;
@@ -115,10 +120,20 @@ void Animator::ApplyTracks() {
   const auto& st = c->states()[machine_.currentState()];
   if (st.tracks.empty()) return;
   float t = machine_.clipTime();
-  for (const TrackDesc& tr : st.tracks) {
-    auto it = bindings_.find(tr.target);
-    bool fits = it != bindings_.end() &&
-                (tr.kind == TrackKind::Float ? bool(it->second.f) : bool(it->second.v));
+  for (size_t i = 0; i < st.tracks.size(); ++i) {
+    const TrackDesc& tr = st.tracks[i];
+    // A setter may bind or unbind: look again whenever that happened.
+    if (resolvedTracks_ != &st.tracks || resolvedVersion_ != bindingsVersion_) {
+      resolved_.clear();
+      for (const TrackDesc& each : st.tracks) {
+        auto it = bindings_.find(each.target);
+        resolved_.push_back(it != bindings_.end() ? &it->second : nullptr);
+      }
+      resolvedTracks_ = &st.tracks;
+      resolvedVersion_ = bindingsVersion_;
+    }
+    Binding* b = resolved_[i];
+    bool fits = b && (tr.kind == TrackKind::Float ? bool(b->f) : bool(b->v));
     if (!fits) {
       if (warned_.emplace("#track:" + tr.target).second)
         log::Warn("{}: no {} setter bound for track '{}'", c->label(),
@@ -127,9 +142,9 @@ void Animator::ApplyTracks() {
     }
     glm::vec3 v = SampleTrack(tr, t);
     if (tr.kind == TrackKind::Float)
-      it->second.f(v.x);
+      b->f(v.x);
     else
-      it->second.v(v);
+      b->v(v);
   }
 }
 

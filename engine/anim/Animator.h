@@ -48,7 +48,10 @@ class Animator : public Component {
   Animator() = default;
   explicit Animator(std::shared_ptr<const Controller> c) : machine_(std::move(c)) {}
 
-  void SetController(std::shared_ptr<const Controller> c) { machine_.SetController(std::move(c)); }
+  void SetController(std::shared_ptr<const Controller> c) {
+    machine_.SetController(std::move(c));
+    ++bindingsVersion_;
+  }
   const Controller* controller() const { return machine_.controller(); }
 
   float speed = 1;  // 0 freezes the animation where it stands
@@ -110,6 +113,12 @@ class Animator : public Component {
   StateMachine machine_;
   std::vector<Listener> listeners_;
   std::unordered_map<std::string, Binding> bindings_;
+  // The bindings of the current state's tracks, looked up once rather than per track per frame;
+  // looked up again when a binding, the controller or the state changes.
+  std::vector<Binding*> resolved_;
+  const void* resolvedTracks_ = nullptr;
+  uint64_t bindingsVersion_ = 0;
+  uint64_t resolvedVersion_ = ~uint64_t{0};
   std::set<std::string, std::less<>> warned_;
   ListenerId nextId_ = 1;
   int dispatching_ = 0;

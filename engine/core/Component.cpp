@@ -21,6 +21,7 @@ void Component::SetEnabled(bool on) {
   if (!owner_) return;
   Runtime::CallbackScope scope(runtime());
   Refresh();
+  owner_->scene()->Enlist(this);
 }
 
 void Component::Refresh() {

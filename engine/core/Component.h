@@ -64,11 +64,13 @@ class Component {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
+  // The defaults of the per-frame callbacks note that they are not overridden, so the frame's
+  // walks leave the component out of them from then on (Scene's per-frame lists).
+  virtual void FixedUpdate() { skips_ |= kSkipsFixed; }
   virtual void OnTriggerEnter(GameObject& /*other*/) {}
   virtual void OnTriggerExit(GameObject& /*other*/) {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  virtual void Update() { skips_ |= kSkipsUpdate; }
+  virtual void LateUpdate() { skips_ |= kSkipsLate; }
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnApplicationQuit() {}
@@ -80,6 +82,8 @@ class Component {
   friend class Scene;
   friend class Runtime;
   friend class LinkBase;
+  friend class Registry;
+  template <typename> friend class Registered;
   // Brings the callbacks in line with the current state of the component and its object.
   void Refresh();
 
@@ -91,6 +95,13 @@ class Component {
   bool destroying_ = false;
   std::vector<LinkBase*> links_;    // declared by this component
   std::vector<LinkBase*> inbound_;  // other components' links bound to this one
+  // Bookkeeping of the scene's lists (Registry.h): its index among the scene's components, the
+  // typed registry it joins (-1: none), the per-frame callbacks it does not override.
+  uint32_t slot_ = 0;
+  int registryKey_ = -1;
+  enum : uint8_t { kSkipsFixed = 1, kSkipsUpdate = 2, kSkipsLate = 4 };
+  uint8_t skips_ = 0;
+  uint8_t listed_ = 0;  // bit per walk of Scene's per-frame lists it is on
 };
 
 }  // namespace engine

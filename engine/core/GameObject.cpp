@@ -33,6 +33,7 @@ void GameObject::RefreshTree() {
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
     c->Refresh();
+    c->gameObject()->scene()->Enlist(c);  // OnCreate may have moved it to the persistent scene
     if (!active) {
       scene_->runtime().StopRoutinesOf(c);
       scene_->runtime().CancelInvokesOf(c);
@@ -46,10 +47,11 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
   Component* raw = c.get();
   components_.push_back(std::move(c));
-  scene_->components_.push_back(raw);
+  scene_->Adopt(raw);
   Runtime::CallbackScope scope(scene_->runtime());
   if (scene_->activated()) ResolveLinks(*raw, scene_->linkReport_, scene_->saidOptional_);
   raw->Refresh();
+  raw->gameObject()->scene()->Enlist(raw);
 }
 
 }  // namespace engine

@@ -65,6 +65,7 @@ class GameObject {
   friend class Scene;
   friend class Runtime;
   friend class Transform;
+  friend class Registry;
   void Attach(std::unique_ptr<Component> c);
   void RefreshTree();
   void OnParentChanged() { RefreshTree(); }
@@ -76,6 +77,7 @@ class GameObject {
   ObjectHandle handle_;
   bool activeSelf_ = true;
   bool pendingDestroy_ = false;
+  uint64_t sceneOrder_ = 0;  // grows along the scene's object list (Scene::objects())
 };
 
 }  // namespace engine

@@ -32,6 +32,31 @@ void Runtime::RunPhase(FramePhase p) {
 }
 
 template <typename F>
+void Runtime::ForEachWalking(int walk, F&& f) {
+  // The same visits as a walk of every component, in the same order (see Scene.h). Components
+  // added meanwhile (new ones, objects moved to the persistent scene) wait for the next walk.
+  const uint8_t bit = static_cast<uint8_t>(1u << walk);
+  for (Scene* s : {persistent_.get(), active_.get()}) {
+    if (!s) continue;
+    auto& list = s->walks_[walk];
+    const uint32_t end = static_cast<uint32_t>(s->components_.size());
+    list.walking = true;
+    for (list.cursor = 0; list.cursor < list.entries.size(); ++list.cursor) {
+      Scene::WalkEntry e = list.entries[list.cursor];
+      if (e.slot >= end) break;  // the rest is newer than the walk
+      if (!e.c) continue;
+      if (e.c->live_ && f(e.c)) continue;
+      // f may have inserted entries: the cursor was kept on this one.
+      list.entries[list.cursor].c = nullptr;
+      ++list.holes;
+      e.c->listed_ &= static_cast<uint8_t>(~bit);
+    }
+    list.walking = false;
+    s->CompactWalk(list);
+  }
+}
+
+template <typename F>
 void Runtime::ForEachLive(F&& f) {
   // Persistent objects first: they were there before the scene and outlive it.
   for (Scene* s : {persistent_.get(), active_.get()}) {
@@ -62,28 +87,36 @@ void Runtime::Frame(float dt) {
     fixedAccumulator_ -= time.fixedDeltaTime;
     ++steps;
     time.deltaTime = time.fixedDeltaTime;
-    ForEachLive([](Component* c) { c->FixedUpdate(); });
+    ForEachWalking(Scene::kFixedWalk, [](Component* c) {
+      c->FixedUpdate();
+      return !(c->skips_ & Component::kSkipsFixed);
+    });
     RunPhase(FramePhase::FixedStep);
   }
   if (steps == 5) fixedAccumulator_ = std::min<double>(fixedAccumulator_, time.fixedDeltaTime);
   time.deltaTime = frameDelta;
 
-  ForEachLive([](Component* c) {
+  ForEachWalking(Scene::kStartWalk, [](Component* c) {
     if (!c->started_) {
       c->started_ = true;
       c->Start();
     }
+    return false;
   });
-  ForEachLive([](Component* c) {
-    if (c->started_) c->Update();
+  ForEachWalking(Scene::kUpdateWalk, [](Component* c) {
+    if (!c->started_) return true;
+    c->Update();
+    return !(c->skips_ & Component::kSkipsUpdate);
   });
 
   StepRoutines();
   StepDelayed();
   RunPhase(FramePhase::Tweens);
 
-  ForEachLive([](Component* c) {
-    if (c->started_) c->LateUpdate();
+  ForEachWalking(Scene::kLateWalk, [](Component* c) {
+    if (!c->started_) return true;
+    c->LateUpdate();
+    return !(c->skips_ & Component::kSkipsLate);
   });
   RunPhase(FramePhase::Late);
   RunPhase(FramePhase::Render);
@@ -175,7 +208,7 @@ void Runtime::Activate(Scene& s) {
 void Runtime::UnloadScene(std::unique_ptr<Scene>& s) {
   if (!s) return;
   for (auto& o : s->objects_)
-    if (!o->parent() && !o->pendingDestroy_) destroyQueue_.push_back(o.get());
+    if (!o->parent() && !o->pendingDestroy_) destroyQueue_.push_back(o->handle_);
   ProcessDestroys();
   s.reset();
 }
@@ -194,18 +227,28 @@ void Runtime::DontDestroyOnLoad(GameObject* root) {
   };
   collect(root);
   for (GameObject* o : tree) {
-    auto it = std::find_if(from->objects_.begin(), from->objects_.end(), [&](auto& p) { return p.get() == o; });
+    auto it = FindObject(*from, o);
+    if (it == from->objects_.end()) {
+      log::Error("DontDestroyOnLoad: '{}' is not in the scene '{}' it names; left where it is", o->name, from->name());
+      continue;
+    }
     persistent_->objects_.push_back(std::move(*it));
     from->objects_.erase(it);
-    for (auto& c : o->components_) {
-      std::replace(from->components_.begin(), from->components_.end(), c.get(), static_cast<Component*>(nullptr));
-      persistent_->components_.push_back(c.get());
-    }
+    for (auto& c : o->components_) from->DropComponent(c.get());
     o->scene_ = persistent_.get();
+    o->sceneOrder_ = persistent_->nextOrder_++;
+    for (auto& c : o->components_) persistent_->Adopt(c.get());
   }
 }
 
 // ---------------------------------------------------------------- objects
+
+std::vector<std::unique_ptr<GameObject>>::iterator Runtime::FindObject(Scene& s, const GameObject* o) {
+  // The list grows in sceneOrder_: a binary search, not a walk.
+  auto it = std::lower_bound(s.objects_.begin(), s.objects_.end(), o->sceneOrder_,
+                             [](const std::unique_ptr<GameObject>& p, uint64_t order) { return p->sceneOrder_ < order; });
+  return it != s.objects_.end() && it->get() == o ? it : s.objects_.end();
+}
 
 ObjectHandle Runtime::Register(GameObject* o) { return registry_.Insert(o); }
 void Runtime::Unregister(ObjectHandle h) { registry_.Erase(h); }
@@ -222,7 +265,7 @@ void Runtime::Destroy(GameObject* obj) {
     for (Transform* t : o->transform().children()) mark(t->gameObject());
   };
   mark(obj);
-  destroyQueue_.push_back(obj);
+  destroyQueue_.push_back(obj->handle_);
   if (!inFrame_ && callbackDepth_ == 0) ProcessDestroys();
 }
 
@@ -249,8 +292,7 @@ void Runtime::RetireComponent(Component* c) {
   for (LinkBase* l : c->links_) l->Clear();
   for (Scene* scene : {persistent_.get(), active_.get()})
     if (scene) std::erase_if(scene->linkCache_, [c](const auto& e) { return e.target == c; });
-  Scene* s = c->owner_->scene_;
-  std::replace(s->components_.begin(), s->components_.end(), c, static_cast<Component*>(nullptr));
+  c->owner_->scene_->DropComponent(c);
 }
 
 void Runtime::DestroyNow(GameObject* obj) {
@@ -262,8 +304,7 @@ void Runtime::DestroyNow(GameObject* obj) {
   Unregister(obj->handle_);
   Scene* scene = obj->scene_;
   obj->transform_.DetachAll();
-  auto it = std::find_if(scene->objects_.begin(), scene->objects_.end(), [&](auto& p) { return p.get() == obj; });
-  if (it != scene->objects_.end()) scene->objects_.erase(it);  // deletes obj
+  if (auto it = FindObject(*scene, obj); it != scene->objects_.end()) scene->objects_.erase(it);  // deletes obj
 }
 
 void Runtime::ProcessDestroys() {
@@ -278,15 +319,11 @@ void Runtime::ProcessDestroys() {
       if (it != list.end()) list.erase(it);
     }
     auto objs = std::exchange(destroyQueue_, {});
-    for (GameObject* o : objs) {
-      // Skip objects already gone with an ancestor in this batch.
-      bool alive = false;
-      registry_.ForEach([&](ObjectHandle, GameObject*& p) { alive = alive || p == o; });
-      if (alive) DestroyNow(o);
-    }
+    for (ObjectHandle h : objs)
+      if (GameObject** o = registry_.Get(h)) DestroyNow(*o);  // else gone with an ancestor
   }
   for (Scene* s : {persistent_.get(), active_.get()})
-    if (s) std::erase(s->components_, nullptr);
+    if (s) s->CompactComponents();
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -308,7 +345,7 @@ void Runtime::Shutdown() {
   UnloadScene(active_);
   if (persistent_) {
     for (auto& o : persistent_->objects_)
-      if (!o->parent() && !o->pendingDestroy_) destroyQueue_.push_back(o.get());
+      if (!o->parent() && !o->pendingDestroy_) destroyQueue_.push_back(o->handle_);
     ProcessDestroys();
   }
 }

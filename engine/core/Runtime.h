@@ -133,10 +133,13 @@ class Runtime {
   void Activate(Scene& s);
   void RunPhase(FramePhase p);
   template <typename F> void ForEachLive(F&& f);
+  // Walks one of the scenes' per-frame lists; `f` returns false when the component can leave it.
+  template <typename F> void ForEachWalking(int walk, F&& f);
   void StepRoutines();
   void StepDelayed();
   void ProcessDestroys();
   void DestroyNow(GameObject* obj);
+  static std::vector<std::unique_ptr<GameObject>>::iterator FindObject(Scene& s, const GameObject* o);
   void RetireComponent(Component* c);
   void DoLoad(const std::string& name);
   void UnloadScene(std::unique_ptr<Scene>& s);
@@ -150,7 +153,7 @@ class Runtime {
   std::unique_ptr<Scene> persistent_;
   std::string pendingLoad_;
   std::vector<std::shared_ptr<AsyncSceneLoad>> asyncLoads_;
-  std::vector<GameObject*> destroyQueue_;
+  std::vector<ObjectHandle> destroyQueue_;  // handles: an entry gone with an ancestor fails its lookup
   std::vector<Component*> componentDestroyQueue_;
   SlotMap<std::unique_ptr<RoutineEntry>, RoutineTag> routines_;
   SlotMap<std::unique_ptr<DelayEntry>, DelayTag> delayed_;

@@ -2,6 +2,8 @@
 
 #include "engine/core/Runtime.h"
 
+#include <algorithm>
+
 namespace engine {
 
 Scene::Scene(Runtime& rt, std::string name, int buildIndex)
@@ -14,6 +16,7 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
   GameObject* raw = obj.get();
   raw->id_ = rt_.nextObjectId_++;
   raw->handle_ = rt_.Register(raw);
+  raw->sceneOrder_ = nextOrder_++;
   objects_.push_back(std::move(obj));
   if (parent) raw->transform().SetParent(&parent->transform(), false);
   return raw;
@@ -23,6 +26,80 @@ GameObject* Scene::Find(std::string_view name) const {
   for (auto& o : objects_)
     if (!o->destroyed() && o->name == name) return o.get();
   return nullptr;
+}
+
+void Scene::Adopt(Component* c) {
+  c->slot_ = static_cast<uint32_t>(components_.size());
+  components_.push_back(c);
+  Join(c);
+  Enlist(c);
+}
+
+void Scene::Enlist(Component* c) {
+  if (!c->live_ || c->owner_->scene_ != this) return;
+  const bool wants[kWalkCount] = {!c->started_, !(c->skips_ & Component::kSkipsFixed),
+                                  !(c->skips_ & Component::kSkipsUpdate), !(c->skips_ & Component::kSkipsLate)};
+  for (int w = 0; w < kWalkCount; ++w) {
+    if (!wants[w] || (c->listed_ & (1u << w))) continue;
+    c->listed_ |= 1u << w;
+    WalkList& list = walks_[w];
+    auto it = std::lower_bound(list.entries.begin(), list.entries.end(), c->slot_,
+                               [](const WalkEntry& e, uint32_t slot) { return e.slot < slot; });
+    if (it != list.entries.end() && it->slot == c->slot_) {  // its own hole: back in place
+      if (!it->c) --list.holes;
+      it->c = c;
+      continue;
+    }
+    size_t at = static_cast<size_t>(it - list.entries.begin());
+    list.entries.insert(it, {c->slot_, c});
+    if (list.walking && at <= list.cursor) ++list.cursor;  // keep the walk on the entry it visits
+  }
+}
+
+void Scene::Join(Component* c) {
+  if (c->registryKey_ < 0) return;
+  if (c->registryKey_ >= static_cast<int>(registries_.size())) registries_.resize(c->registryKey_ + 1);
+  registries_[c->registryKey_].Join(c);
+}
+
+void Scene::Leave(Component* c) {
+  if (c->registryKey_ >= 0 && c->registryKey_ < static_cast<int>(registries_.size()))
+    registries_[c->registryKey_].Leave(c);
+}
+
+void Scene::DropComponent(Component* c) {
+  Leave(c);
+  if (c->slot_ < components_.size() && components_[c->slot_] == c) {
+    components_[c->slot_] = nullptr;
+    ++holes_;
+  }
+  for (WalkList& w : walks_) {
+    auto it = std::lower_bound(w.entries.begin(), w.entries.end(), c->slot_,
+                               [](const WalkEntry& e, uint32_t slot) { return e.slot < slot; });
+    if (it != w.entries.end() && it->c == c) {
+      it->c = nullptr;
+      ++w.holes;
+    }
+  }
+  c->listed_ = 0;
+}
+
+void Scene::CompactWalk(WalkList& w) {
+  if (w.walking || (w.holes * 8 <= w.entries.size() && w.holes < 256)) return;
+  w.holes = 0;
+  std::erase_if(w.entries, [](const WalkEntry& e) { return e.c == nullptr; });
+}
+
+void Scene::CompactComponents() {
+  if (holes_ * 8 <= components_.size() && holes_ < 256) return;
+  holes_ = 0;
+  std::erase(components_, nullptr);
+  for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = static_cast<uint32_t>(i);
+  for (WalkList& w : walks_) {
+    w.holes = 0;
+    std::erase_if(w.entries, [](const WalkEntry& e) { return e.c == nullptr; });
+    for (WalkEntry& e : w.entries) e.slot = e.c->slot_;
+  }
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -18,6 +19,7 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   parent_ = parent;
+  Touch();
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
     SetPosition(wp);
@@ -32,28 +34,47 @@ glm::mat4 Transform::LocalMatrix() const {
   return glm::scale(m, localScale);
 }
 
-glm::mat4 Transform::WorldMatrix() const {
-  return parent_ ? parent_->WorldMatrix() * LocalMatrix() : LocalMatrix();
+uint64_t Transform::OwnStamp() const {
+  // Bitwise: a NaN written once counts as one change, not as a change at every look.
+  if (std::memcmp(&localPosition, &seen_.position, sizeof(glm::vec3)) != 0 ||
+      std::memcmp(&localRotation, &seen_.rotation, sizeof(glm::quat)) != 0 ||
+      std::memcmp(&localScale, &seen_.scale, sizeof(glm::vec3)) != 0) {
+    seen_ = {localPosition, localRotation, localScale};
+    stamp_ = ++lastStamp_;
+  }
+  return stamp_;
 }
+
+const Transform::WorldCache& Transform::World() const {
+  uint64_t own = OwnStamp();
+  const WorldCache* up = parent_ ? &parent_->World() : nullptr;
+  uint64_t stamp = up ? std::max(own, up->stamp) : own;
+  if (world_.stamp != stamp) {
+    // The same products the uncached formulas take, parent first.
+    world_.matrix = up ? up->matrix * LocalMatrix() : LocalMatrix();
+    world_.rotation = up ? up->rotation * localRotation : localRotation;
+    world_.scale = up ? up->scale * localScale : localScale;
+    world_.stamp = stamp;
+  }
+  return world_;
+}
+
+glm::mat4 Transform::WorldMatrix() const { return World().matrix; }
 
 glm::vec3 Transform::position() const {
-  return parent_ ? glm::vec3(parent_->WorldMatrix() * glm::vec4(localPosition, 1.f)) : localPosition;
+  return parent_ ? glm::vec3(parent_->World().matrix * glm::vec4(localPosition, 1.f)) : localPosition;
 }
 
-glm::quat Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation : localRotation;
-}
+glm::quat Transform::rotation() const { return parent_ ? parent_->World().rotation * localRotation : localRotation; }
 
-glm::vec3 Transform::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale : localScale;
-}
+glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->World().scale * localScale : localScale; }
 
 void Transform::SetPosition(const glm::vec3& world) {
-  localPosition = parent_ ? glm::vec3(glm::inverse(parent_->WorldMatrix()) * glm::vec4(world, 1.f)) : world;
+  localPosition = parent_ ? glm::vec3(glm::inverse(parent_->World().matrix) * glm::vec4(world, 1.f)) : world;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
-  localRotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+  localRotation = parent_ ? glm::inverse(parent_->World().rotation) * world : world;
 }
 
 glm::vec3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
@@ -92,8 +113,12 @@ void Transform::DetachAll() {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;
+    Touch();
   }
-  for (Transform* c : children_) c->parent_ = nullptr;
+  for (Transform* c : children_) {
+    c->parent_ = nullptr;
+    c->Touch();
+  }
   children_.clear();
 }
 

@@ -1,11 +1,20 @@
 #pragma once
 // Position, rotation and scale of a GameObject, relative to its parent. Every GameObject owns
 // exactly one Transform (embedded, never allocated apart); parent and children are non-owning
-// links kept consistent by SetParent. World values are computed on demand from the chain of
-// parents, so a move of a parent moves its children without any bookkeeping.
+// links kept consistent by SetParent. A move of a parent moves its children without any
+// bookkeeping by the caller.
+//
+// The local fields are plain public fields, so a write is noticed when the transform is next
+// asked: each transform keeps the local values it last saw and takes a fresh stamp from one
+// global counter when they differ or its parent link changed. Its world values are cached with
+// the highest stamp along its chain of parents; any change above or at it makes that stamp
+// grow, so `changeStamp()` tells a reader (the physics world) whether anything that places this
+// transform has moved since it last looked. The cached values are computed exactly as the
+// uncached ones would be, so reading them never changes a result.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +59,10 @@ class Transform {
   glm::vec3 TransformPoint(const glm::vec3& local) const;
   glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
 
+  // Grows whenever the world pose may have changed: this transform's local values, any
+  // ancestor's, or the chain of parents itself. Equal stamps mean an unchanged world pose.
+  uint64_t changeStamp() const { return World().stamp; }
+
   bool IsChildOf(const Transform* other) const;  // true for itself too
   Transform* Find(std::string_view childName) const;  // direct children only
   // Last among its siblings: drawn over them by the UI, which draws children in order.
@@ -59,6 +72,26 @@ class Transform {
   friend class GameObject;
   friend class Runtime;
   void DetachAll();
+
+  struct WorldCache {
+    uint64_t stamp = 0;
+    glm::mat4 matrix{1.f};
+    glm::quat rotation{1.f, 0.f, 0.f, 0.f};
+    glm::vec3 scale{1.f};
+  };
+  const WorldCache& World() const;
+  uint64_t OwnStamp() const;
+  void Touch() { stamp_ = ++lastStamp_; }
+
+  static inline uint64_t lastStamp_ = 0;
+  struct Seen {  // the local fields as last looked at
+    glm::vec3 position{0.f};
+    glm::quat rotation{1.f, 0.f, 0.f, 0.f};
+    glm::vec3 scale{1.f};
+  };
+  mutable Seen seen_;
+  mutable uint64_t stamp_ = ++lastStamp_;
+  mutable WorldCache world_;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;

@@ -301,7 +301,7 @@ void Input::SyncCanvases(Runtime& rt) {
   lastScene_ = rt.activeScene();
   for (Scene* s : {&rt.persistentScene(), rt.activeScene()}) {
     if (!s) continue;
-    for (ui::Canvas* c : s->FindObjectsOfType<ui::Canvas>()) c->screenSize = screen_;
+    s->Each<ui::Canvas>([&](ui::Canvas* c) { c->screenSize = screen_; });
   }
 }
 

@@ -89,8 +89,14 @@ std::unique_ptr<btCollisionShape> CharacterController::MakeShape(const glm::vec3
   return std::make_unique<btCapsuleShape>(r, std::max(0.f, h - 2 * r));
 }
 
+void CharacterController::OnEnable() {
+  Collider::OnEnable();
+  if (world()) world()->Register(this);
+}
+
 void CharacterController::OnDisable() {
   grounded_ = false;
+  if (world()) world()->Unregister(this);
   Collider::OnDisable();
 }
 

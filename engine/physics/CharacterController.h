@@ -37,6 +37,7 @@ class CharacterController : public Collider {
   // Puts the object (its feet, i.e. the transform position) there now, in any state.
   void Teleport(const glm::vec3& position);
 
+  void OnEnable() override;
   void OnDisable() override;
 
  protected:

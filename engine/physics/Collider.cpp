@@ -90,6 +90,9 @@ void Collider::Build() {
   } else {
     object_->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
   }
+  // Static and trigger objects sleep, as Bullet puts static rigid bodies to sleep: its step then
+  // leaves their bounds alone, and SyncPose refreshes them when they move.
+  if (!kinematicObject()) object_->setActivationState(ISLAND_SLEEPING);
   WorldPose(lastPosition_, lastRotation_);
   object_->setWorldTransform(ToBt(lastPosition_, lastRotation_));
   world_->AddObject(object_.get(), groupOf, mask);
@@ -97,18 +100,26 @@ void Collider::Build() {
 }
 
 bool Collider::ShapeOutOfDate() const {
-  if (Key() != builtKey_ || center != builtCenter_ || (isTrigger && !kinematicObject()) != builtTrigger_) return true;
+  if (ParametersChanged()) return true;
   glm::vec3 s = glm::abs(transform()->lossyScale());
   return glm::any(glm::greaterThan(glm::abs(s - builtScale_), glm::vec3(1e-6f)));
 }
 
 void Collider::Sync() {
   if (!world_) return;
-  if (ShapeOutOfDate()) {
+  // The scale and the pose come from the transform; the rest of the shape from our own fields.
+  uint64_t stamp = transform()->changeStamp();
+  bool moved = stamp != syncedStamp_;
+  syncedStamp_ = stamp;
+  if ((moved && ShapeOutOfDate()) || (!moved && ParametersChanged())) {
     Build();
     return;
   }
-  SyncPose();
+  if (moved) SyncPose();
+}
+
+bool Collider::ParametersChanged() const {
+  return Key() != builtKey_ || center != builtCenter_ || (isTrigger && !kinematicObject()) != builtTrigger_;
 }
 
 void Collider::SyncPose(bool force) {

@@ -6,7 +6,8 @@
 //
 // Placement follows the object's Transform: `center` is in the object's local space, the
 // shape takes the transform's lossy scale, and the world picks up moves at every step (and
-// on SyncTransforms). Changing `center`, `isTrigger` or a shape's size rebuilds the shape at
+// on SyncTransforms) — only of colliders whose transform, or an ancestor's, changed since
+// (Transform::changeStamp), so a still level costs nothing per step. Changing `center`, `isTrigger` or a shape's size rebuilds the shape at
 // the next step. Layer and tag are read from the GameObject when a query or callback needs
 // them, so a change takes effect at once.
 #include "engine/core/Component.h"
@@ -71,6 +72,7 @@ class Collider : public Component {
   void RemoveFromWorld();
   void Sync();  // called by the world before a step and before queries
   bool ShapeOutOfDate() const;
+  bool ParametersChanged() const;
 
   PhysicsWorld* world_ = nullptr;
   Rigidbody* body_ = nullptr;
@@ -83,6 +85,11 @@ class Collider : public Component {
   bool builtTrigger_ = false;
   glm::vec3 lastPosition_{0.f};
   glm::quat lastRotation_{1.f, 0.f, 0.f, 0.f};
+  uint64_t syncedStamp_ = 0;  // the transform's change stamp at the last Sync; 0: never
+  // The world's last answer to "does it move by itself?" and what it depended on.
+  uint64_t movesVersion_ = 0;
+  uint64_t movesStamp_ = 0;
+  bool moves_ = false;
   uint64_t serial_;  // creation order; the key of its trigger pairs, kept across disable and enable
 };
 

@@ -41,6 +41,7 @@ PhysicsWorld::~PhysicsWorld() {
   }
   colliders_.clear();
   bodies_.clear();
+  controllers_.clear();
   if (current_ == this) current_ = previous_;
 }
 
@@ -54,7 +55,15 @@ void PhysicsWorld::Register(Collider* c) {
   c->world_ = this;
   colliders_.push_back(c);
 }
-void PhysicsWorld::Unregister(Collider* c) { std::erase(colliders_, c); }
+void PhysicsWorld::Unregister(Collider* c) {
+  std::erase(colliders_, c);
+  // A controller deleted without OnDisable (its world went first) leaves through here.
+  std::erase_if(controllers_, [&](CharacterController* cc) { return static_cast<Collider*>(cc) == c; });
+}
+void PhysicsWorld::Register(CharacterController* c) {
+  if (std::find(controllers_.begin(), controllers_.end(), c) == controllers_.end()) controllers_.push_back(c);
+}
+void PhysicsWorld::Unregister(CharacterController* c) { std::erase(controllers_, c); }
 void PhysicsWorld::Register(Rigidbody* b) {
   if (std::find(bodies_.begin(), bodies_.end(), b) == bodies_.end()) bodies_.push_back(b);
   b->world_ = this;
@@ -148,11 +157,25 @@ void PhysicsWorld::UpdateTriggers() {
   Movers moving;
   for (Rigidbody* b : bodies_)
     if (b->isActiveAndEnabled()) moving.push_back(b->gameObject());
-  for (Collider* c : colliders_)
-    if (auto* cc = dynamic_cast<const CharacterController*>(c); cc && cc->isActiveAndEnabled()) moving.push_back(cc->gameObject());
+  for (CharacterController* cc : controllers_)
+    if (cc->isActiveAndEnabled()) moving.push_back(cc->gameObject());
+  // Whether a collider moves changes only with the movers or with its chain of parents (which
+  // changes its transform's stamp): the answer is kept until one of them changes.
+  if (moving != lastMoving_) {
+    lastMoving_ = moving;
+    ++moversVersion_;
+  }
+  auto moves = [&](Collider* c) {
+    if (c->movesVersion_ != moversVersion_ || c->movesStamp_ != c->syncedStamp_ || c->syncedStamp_ == 0) {
+      c->moves_ = Moves(c, moving);
+      c->movesVersion_ = moversVersion_;
+      c->movesStamp_ = c->syncedStamp_;
+    }
+    return c->moves_;
+  };
   std::vector<Collider*> movers;
   for (Collider* c : colliders_)
-    if (c->collisionObject() && !c->gameObject()->destroyed() && Moves(c, moving)) movers.push_back(c);
+    if (c->collisionObject() && !c->gameObject()->destroyed() && moves(c)) movers.push_back(c);
   for (Collider* t : colliders_) {
     if (!t->builtTrigger_ || !t->collisionObject()) continue;
     GameObject* tg = t->gameObject();
@@ -181,7 +204,7 @@ void PhysicsWorld::UpdateTriggers() {
     }
     for (Collider* o : touching) {
       GameObject* og = o->gameObject();
-      if (Related(tg, og) || (!tMoves && !Moves(o, moving))) continue;
+      if (Related(tg, og) || (!tMoves && !moves(o))) continue;
       PairKey key{std::min(t->serial_, o->serial_), std::max(t->serial_, o->serial_)};
       if (now.count(key)) continue;
       GameObject* a = tg->id() < og->id() ? tg : og;

@@ -35,6 +35,7 @@ class btCollisionObject;
 namespace engine::physics {
 
 class Collider;
+class CharacterController;
 class Rigidbody;
 
 class PhysicsWorld final : public FrameSystem {
@@ -80,6 +81,10 @@ class PhysicsWorld final : public FrameSystem {
   void Unregister(Collider* c);
   void Register(Rigidbody* b);
   void Unregister(Rigidbody* b);
+  // Controllers are colliders too; they also list themselves here, as bodies do, because they
+  // are the other things that move by themselves (see the trigger rule above).
+  void Register(CharacterController* c);
+  void Unregister(CharacterController* c);
   void AddObject(btCollisionObject* o, int group, int mask);
   void RemoveObject(btCollisionObject* o);
   // Accepts a collider for a query: alive, on a layer in the mask, trigger allowed.
@@ -107,6 +112,9 @@ class PhysicsWorld final : public FrameSystem {
   std::unique_ptr<Bullet> bt_;
   std::vector<Collider*> colliders_;  // registration order
   std::vector<Rigidbody*> bodies_;
+  std::vector<CharacterController*> controllers_;  // enabled ones, in the order they were enabled
+  std::vector<const GameObject*> lastMoving_;      // the objects that moved by themselves last step
+  uint64_t moversVersion_ = 1;                     // grows when lastMoving_ changes
   std::map<PairKey, Pair> pairs_;
   uint64_t steps_ = 0;
 };

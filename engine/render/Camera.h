@@ -6,7 +6,7 @@
 //
 // `Camera::main` is the first camera enabled in a running scene (or set by hand); it goes back
 // to null when that camera is disabled or destroyed.
-#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
 #include "engine/core/GameObject.h"
 
 #include <glm/glm.hpp>
@@ -19,7 +19,7 @@ struct Ray {
   glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
-class Camera : public Component {
+class Camera : public Registered<Camera> {
  public:
   static inline Camera* main = nullptr;
 

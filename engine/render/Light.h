@@ -2,7 +2,7 @@
 // A light on its object: directional (shines along the object's forward, +Z) or point (at the
 // object's position, fading to nothing at `range`). The renderer uses every enabled
 // directional light and the point lights nearest the camera, up to Light::kMaxPointLights.
-#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
 
 #include <glm/glm.hpp>
 
@@ -10,7 +10,7 @@ namespace engine::render {
 
 enum class LightType { Directional, Point };
 
-class Light : public Component {
+class Light : public Registered<Light> {
  public:
   static constexpr int kMaxPointLights = 8;
   static constexpr int kMaxDirectionalLights = 2;

@@ -2,7 +2,7 @@
 // A polyline in world space (a guide line, a rope), drawn as a flat band `width` metres wide
 // that turns to face the camera. All lines of a frame go out in one draw call; fewer than two
 // points draw nothing.
-#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
 
 #include <glm/glm.hpp>
 
@@ -10,7 +10,7 @@
 
 namespace engine::render {
 
-class LineRenderer : public Component {
+class LineRenderer : public Registered<LineRenderer> {
  public:
   std::vector<glm::vec3> points;
   float width = 0.05f;

@@ -3,7 +3,7 @@
 // object is active in the hierarchy. The mesh is shared (several renderers may draw one); the
 // material is owned by the scene's assets and must outlive the renderer. No material: drawn in
 // the renderer's fallback magenta so a missing assignment is visible.
-#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
@@ -11,7 +11,7 @@
 
 namespace engine::render {
 
-class MeshRenderer : public Component {
+class MeshRenderer : public Registered<MeshRenderer> {
  public:
   MeshRenderer() = default;
   MeshRenderer(std::shared_ptr<Mesh> m, Material* mat) : mesh(std::move(m)), material(mat) {}

@@ -293,11 +293,9 @@ void Renderer::Impl::Draw(Runtime& rt) {
   if (!cam)
     for (Scene* s : {rt.activeScene(), &rt.persistentScene()})
       if (s && !cam)
-        for (Camera* c : s->FindObjectsOfType<Camera>())
-          if (c->isActiveAndEnabled()) {
-            cam = c;
-            break;
-          }
+        s->Each<Camera>([&](Camera* c) {
+          if (!cam && c->isActiveAndEnabled()) cam = c;
+        });
   glm::vec4 bg = cam ? cam->backgroundColor : glm::vec4(0, 0, 0, 1);
   glClearColor(bg.r, bg.g, bg.b, bg.a);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -334,17 +332,17 @@ void Renderer::Impl::DrawMeshes(Runtime& rt, Camera& cam) {
   std::vector<std::pair<float, Light*>> points;
   for (Scene* s : {rt.activeScene(), &rt.persistentScene()}) {
     if (!s) continue;
-    for (Light* l : s->FindObjectsOfType<Light>()) {
-      if (!l->isActiveAndEnabled()) continue;
+    s->Each<Light>([&](Light* l) {
+      if (!l->isActiveAndEnabled()) return;
       const Transform& t = l->gameObject()->transform();
       if (l->type == LightType::Directional) {
-        if (static_cast<int>(dirDir.size()) >= Light::kMaxDirectionalLights) continue;
+        if (static_cast<int>(dirDir.size()) >= Light::kMaxDirectionalLights) return;
         dirDir.push_back(glm::normalize(t.forward()));
         dirCol.push_back(l->color * l->intensity * glm::mix(1.f, RenderSettings::nightSunScale, night));
       } else {
         points.emplace_back(glm::distance(t.position(), camPos) - l->range, l);
       }
-    }
+    });
   }
   std::sort(points.begin(), points.end(), [](auto& a, auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < points.size() && static_cast<int>(i) < Light::kMaxPointLights; ++i) {
@@ -369,23 +367,23 @@ void Renderer::Impl::DrawMeshes(Runtime& rt, Camera& cam) {
   }();
   for (Scene* s : {rt.activeScene(), &rt.persistentScene()}) {
     if (!s) continue;
-    for (MeshRenderer* mr : s->FindObjectsOfType<MeshRenderer>()) {
-      if (!mr->isActiveAndEnabled() || !mr->mesh) continue;
+    s->Each<MeshRenderer>([&](MeshRenderer* mr) {
+      if (!mr->isActiveAndEnabled() || !mr->mesh) return;
       GpuMesh* g = Upload(*mr->mesh);
-      if (!g) continue;
+      if (!g) return;
       glm::mat4 model = mr->gameObject()->transform().WorldMatrix();
       glm::vec3 c = glm::vec3(model * glm::vec4(g->center, 1.f));
       float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
       if (!frustum.SphereVisible(c, g->radius * scale)) {
         ++stats.meshesCulled;
-        continue;
+        return;
       }
       Material* mat = mr->material ? mr->material : &fallback;
       if (mat->shader() != "lit" && mat->shader() != "unlit" && warnedShaders.insert(mat->shader()).second)
         log::Warn("render: unknown shader '{}'; drawn lit", mat->shader());
       Item it{g, model, mat, Texture(mat->texture()), glm::distance(c, camPos)};
       (mat->color().a < 0.999f ? transparent : opaque).push_back(it);
-    }
+    });
   }
   std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
     return a.texture != b.texture ? a.texture < b.texture : a.distance < b.distance;
@@ -476,8 +474,8 @@ void Renderer::Impl::DrawWorldBatch(Runtime& rt, Camera& cam) {
   std::vector<gl::GlyphQuad> quads;
   for (Scene* s : {rt.activeScene(), &rt.persistentScene()}) {
     if (!s) continue;
-    for (LineRenderer* l : s->FindObjectsOfType<LineRenderer>()) {
-      if (!l->isActiveAndEnabled() || l->points.size() < 2) continue;
+    s->Each<LineRenderer>([&](LineRenderer* l) {
+      if (!l->isActiveAndEnabled() || l->points.size() < 2) return;
       const Transform& t = l->gameObject()->transform();
       auto P = [&](size_t i) { return l->useWorldSpace ? l->points[i] : t.TransformPoint(l->points[i]); };
       for (size_t i = 0; i + 1 < l->points.size(); ++i) {
@@ -487,10 +485,10 @@ void Renderer::Impl::DrawWorldBatch(Runtime& rt, Camera& cam) {
         side = glm::normalize(side) * (l->width * 0.5f);
         world.Quad(tex, {a - side, wuv, l->color}, {a + side, wuv, l->color}, {b + side, wuv, l->color}, {b - side, wuv, l->color});
       }
-    }
+    });
     if (!font.loaded()) continue;
-    for (WorldText* wt : s->FindObjectsOfType<WorldText>()) {
-      if (!wt->isActiveAndEnabled() || wt->text.empty()) continue;
+    s->Each<WorldText>([&](WorldText* wt) {
+      if (!wt->isActiveAndEnabled() || wt->text.empty()) return;
       const Transform& t = wt->gameObject()->transform();
       glm::vec3 right = wt->faceCamera ? ct.right() : t.right();
       glm::vec3 up = wt->faceCamera ? ct.up() : t.up();
@@ -502,7 +500,7 @@ void Renderer::Impl::DrawWorldBatch(Runtime& rt, Camera& cam) {
       for (const auto& q : quads)
         world.Quad(tex, {at(q.min), q.uvMin, q.colour}, {at({q.max.x, q.min.y}), {q.uvMax.x, q.uvMin.y}, q.colour},
                    {at(q.max), q.uvMax, q.colour}, {at({q.min.x, q.max.y}), {q.uvMin.x, q.uvMax.y}, q.colour});
-    }
+    });
   }
   if (world.empty()) return;
   glEnable(GL_DEPTH_TEST);
@@ -590,8 +588,9 @@ void Renderer::Impl::DrawHud(Runtime& rt) {
   std::vector<ui::Canvas*> canvases;
   for (Scene* s : {rt.activeScene(), &rt.persistentScene()})
     if (s)
-      for (ui::Canvas* c : s->FindObjectsOfType<ui::Canvas>())
+      s->Each<ui::Canvas>([&](ui::Canvas* c) {
         if (c->isActiveAndEnabled()) canvases.push_back(c);
+      });
   std::stable_sort(canvases.begin(), canvases.end(), [](auto* a, auto* b) { return a->sortOrder < b->sortOrder; });
   gl::HudBuilder builder{hud, font, whiteTex, [this](const std::string& n) { return Texture(n); }};
   for (ui::Canvas* c : canvases) {

@@ -3,7 +3,7 @@
 // object's position. With `faceCamera` it turns to the camera every frame; otherwise it lies in
 // the object's local XY plane, read from its -Z side looking along +Z. `size` is the height of
 // a line in metres. All world texts of a frame share one draw call.
-#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
 
 #include <glm/glm.hpp>
 
@@ -11,7 +11,7 @@
 
 namespace engine::render {
 
-class WorldText : public Component {
+class WorldText : public Registered<WorldText> {
  public:
   std::string text;
   float size = 0.25f;

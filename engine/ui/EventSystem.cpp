@@ -41,10 +41,10 @@ GameObject* RaycastUi(Runtime& rt, glm::vec2 pos) {
   std::vector<Canvas*> canvases;
   for (Scene* s : {&rt.persistentScene(), rt.activeScene()}) {
     if (!s) continue;
-    for (Canvas* c : s->FindObjectsOfType<Canvas>()) {
+    s->Each<Canvas>([&](Canvas* c) {
       GameObject* p = c->gameObject()->parent();
       if (!(p && CanvasOf(*p)) && c->gameObject()->activeInHierarchy()) canvases.push_back(c);
-    }
+    });
   }
   std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
   GameObject* best = nullptr;

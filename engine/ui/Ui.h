@@ -13,7 +13,7 @@
 // window (engine::input::Input keeps it in step); headless it stays 1280x720. Callbacks of
 // controls run on the main thread, inside the Input phase of the frame, while the event system
 // delivers; a callback may hide or destroy controls (destruction waits for the frame's end).
-#include "engine/core/Component.h"
+#include "engine/core/Registry.h"
 #include "engine/core/GameObject.h"
 
 #include <glm/glm.hpp>
@@ -31,7 +31,7 @@ struct Rect {
 };
 
 // The root of a UI tree; its rectangle is the whole screen.
-class Canvas : public Component {
+class Canvas : public Registered<Canvas> {
  public:
   glm::vec2 screenSize{1280.f, 720.f};
   int sortOrder = 0;

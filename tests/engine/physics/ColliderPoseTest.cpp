@@ -1,0 +1,93 @@
+// Colliders are re-posed only when their transform or an ancestor's changed: a move anywhere
+// above them, by a plain field write, must still reach the world by the next step.
+#include "PhysicsFixture.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <vector>
+
+namespace physics_test {
+namespace {
+
+using ColliderPose = PhysicsFixture;
+
+struct Recorder : engine::Component {
+  std::vector<std::string>* log = nullptr;
+  void OnTriggerEnter(engine::GameObject& other) override { log->push_back("enter " + gameObject()->name + "<" + other.name); }
+  void OnTriggerExit(engine::GameObject& other) override { log->push_back("exit " + gameObject()->name + "<" + other.name); }
+};
+
+TEST_F(ColliderPose, AColliderWhoseAncestorMovedGetsItsNewPose) {
+  engine::GameObject* grand = scene().CreateObject("grand");
+  engine::GameObject* parent = scene().CreateObject("parent", grand);
+  engine::GameObject* box = scene().CreateObject("box", parent);
+  parent->transform().localPosition = {0, 0, 5};
+  box->transform().localPosition = {0, 0, 1};
+  box->AddComponent<ph::BoxCollider>()->size = {1, 1, 1};
+  Frames(1);
+  auto* collider = box->GetComponent<ph::BoxCollider>();
+  auto hitZ = [&] {
+    auto hit = world.Raycast({0, 0, -20}, {0, 0, 1});
+    return hit && hit->object == box ? hit->point.z : -1.f;
+  };
+  EXPECT_NEAR(hitZ(), 5.5f, 1e-4f);
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    glm::vec3 center;
+  };
+  const Step steps[] = {
+      {"grandparent's field", [&] { grand->transform().localPosition.z = 10; }, {0, 0, 16}},
+      {"parent turned", [&] { parent->transform().localRotation = glm::angleAxis(glm::radians(90.f), glm::vec3(0, 1, 0)); },
+       {1, 0, 15}},
+      {"grandparent scaled", [&] { grand->transform().localScale = {2, 2, 2}; }, {2, 0, 20}},
+      {"re-parented to the root", [&] { box->transform().SetParent(nullptr, false); }, {0, 0, 1}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    Frames(1);
+    ph::Bounds b = collider->bounds();
+    ASSERT_TRUE(b.valid);
+    EXPECT_NEAR(glm::distance(b.center(), s.center), 0.f, 1e-4f);
+  }
+  // Queries made between steps see a move after SyncTransforms.
+  box->transform().localPosition = {0, 0, 30};
+  world.SyncTransforms();
+  EXPECT_NEAR(hitZ(), 29.5f, 1e-4f);
+}
+
+TEST_F(ColliderPose, AStillControllerMeetsATriggerCarriedToItByItsParent) {
+  std::vector<std::string> log;
+  Floor();
+  engine::GameObject* player = scene().CreateObject("player");
+  player->AddComponent<ph::CharacterController>()->center = {0, 1, 0};
+  player->AddComponent<Recorder>()->log = &log;
+  engine::GameObject* cart = scene().CreateObject("cart");
+  cart->transform().localPosition = {0, 0, 6};
+  engine::GameObject* zone = scene().CreateObject("zone", cart);
+  zone->transform().localPosition = {0, 1, 0};
+  auto* box = zone->AddComponent<ph::BoxCollider>();
+  box->size = {2, 2, 2};
+  box->isTrigger = true;
+  zone->AddComponent<Recorder>()->log = &log;
+  Frames(2);
+  EXPECT_TRUE(log.empty());
+
+  cart->transform().localPosition = {0, 0, 0};
+  Frames(1);
+  std::sort(log.begin(), log.end());
+  EXPECT_EQ(log, (std::vector<std::string>{"enter player<zone", "enter zone<player"}));
+  log.clear();
+
+  // Switched off, the controller leaves the world's movers: the pair ends.
+  player->GetComponent<ph::CharacterController>()->SetEnabled(false);
+  Frames(1);
+  std::sort(log.begin(), log.end());
+  EXPECT_EQ(log, (std::vector<std::string>{"exit player<zone", "exit zone<player"}));
+}
+
+}  // namespace
+}  // namespace physics_test
