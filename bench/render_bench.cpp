@@ -12,7 +12,7 @@
 namespace {
 
 void RenderCellBlock(benchmark::State& state, const char* view) {
-  spdlog::set_level(spdlog::level::warn);
+  engine::log::SetLevel(engine::log::Level::Warn);
   if (!engine::render::DisplayAvailable()) {
     state.SkipWithError("no display (run under xvfb-run -a)");
     return;

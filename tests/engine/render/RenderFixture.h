@@ -3,8 +3,6 @@
 // scene built by the test. Skips when no display can be had (headless CI without Xvfb).
 #include "engine/core/Runtime.h"
 #include "engine/render/Render.h"
-#include "scenes/CellBlock.h"
-#include "scenes/SceneData.h"
 
 #include <gtest/gtest.h>
 
@@ -44,18 +42,11 @@ class RenderTest : public ::testing::Test {
     rt_->RegisterScene("RenderTest", std::move(build));
     ASSERT_TRUE(rt_->LoadScene("RenderTest"));
   }
-  static void BuildCellBlock(engine::Scene& s) { scenes::BuildCellBlock(s, scenes::LoadData("cellblock.json")); }
+  // The cell block from its data (RenderFixture.cpp keeps the JSON out of every renderer test).
+  static void BuildCellBlock(engine::Scene& s);
 
   // Puts the main camera at a named view of the cell-block data.
-  void View(const char* name) {
-    auto views = scenes::LoadData("cellblock.json")["views"][name];
-    auto* cam = engine::render::Camera::main;
-    ASSERT_NE(cam, nullptr);
-    auto p = views["position"].get<std::vector<float>>();
-    auto e = views["euler"].get<std::vector<float>>();
-    cam->transform()->SetPosition({p[0], p[1], p[2]});
-    cam->transform()->SetEulerAngles({e[0], e[1], e[2]});
-  }
+  void View(const char* name);
 
   void Frame() {
     rt_->Frame(1.f / 60.f);
