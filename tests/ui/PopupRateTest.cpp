@@ -6,6 +6,7 @@
 #include "engine/ui/UiTestScene.h"
 #include "game/flow/FlowManager.h"
 #include "game/state/CurrencyManager.h"
+#include "harness/Recorders.h"
 #include "harness/TempDir.h"
 #include "scenes/PopupsBuilder.h"
 #include "ui/UIManager.h"
@@ -20,17 +21,6 @@ namespace {
 using testing_support::TempDir;
 using testing_support::UiTestScene;
 
-struct ButtonSounds : game::ISoundFx {
-  int buttons = 0;
-  void PlayAlert() override {}
-  void PlayButton() override { ++buttons; }
-  void PlayInteract() override {}
-  void PlayFootstep(int) override {}
-  void PlayCallGuard() override {}
-  void PlayToilet() override {}
-  void PlayDig() override {}
-};
-
 // The clock, the HUD keeper, the wallet and the crosshair around the two pop-ups, as the
 // gameplay scene has them, on a store of its own.
 struct Popups : ::testing::Test {
@@ -41,7 +31,7 @@ struct Popups : ::testing::Test {
   game::UIManager* ui = nullptr;
   game::CurrencyManager* currency = nullptr;
   engine::ui::Text *moneyText = nullptr, *dollarText = nullptr;
-  ButtonSounds sounds;
+  testing_support::RecordingSoundFx sounds;
 
   void SetUp() override {
     std::string err;

@@ -1,8 +1,9 @@
 #pragma once
 // Shared set-up of the renderer tests that need GL: an offscreen renderer and a runtime with one
-// scene built by the test. Skips when no display can be had (headless CI without Xvfb).
+// scene built by the test. Without a display it skips, or fails in CI (harness/Display.h).
 #include "engine/core/Runtime.h"
 #include "engine/render/Render.h"
+#include "harness/Display.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ class RenderTest : public ::testing::Test {
   static constexpr int kW = 640, kH = 360;
 
   void SetUp() override {
-    if (!engine::render::DisplayAvailable()) GTEST_SKIP() << "no display: renderer tests skipped";
+    UC_REQUIRE_DISPLAY();
     renderer_ = std::make_unique<engine::render::Renderer>(kW, kH);
     ASSERT_TRUE(renderer_->ok()) << renderer_->error();
     rt_ = std::make_unique<engine::Runtime>();

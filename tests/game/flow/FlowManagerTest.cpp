@@ -1,6 +1,7 @@
 #include "game/flow/FlowManager.h"
 
 #include "engine/core/Format.h"
+#include "harness/Recorders.h"
 #include "harness/SceneHarness.h"
 #include "ui/UIManager.h"
 
@@ -33,17 +34,6 @@ struct RecordingGuard : game::IGuard {
   int State() const override { return 0; }
   engine::Transform* CollectPoint() const override { return nullptr; }
   void ClaimGiving(engine::Transform*) override {}
-};
-
-struct RecordingSound : game::ISoundFx {
-  int alerts = 0;
-  void PlayAlert() override { ++alerts; }
-  void PlayButton() override {}
-  void PlayInteract() override {}
-  void PlayFootstep(int) override {}
-  void PlayCallGuard() override {}
-  void PlayToilet() override {}
-  void PlayDig() override {}
 };
 
 struct Wallet : game::IDollarWallet {
@@ -188,7 +178,7 @@ TEST(FlowEvents, GuardbackLengthDependsOnNoon) {
 
 TEST(FlowEvents, CountdownWarnsThenEndsAtTheGuard) {
   RecordingGuard guard;
-  RecordingSound sound;
+  testing_support::RecordingSoundFx sound;
   SceneHarness h;
   h.Step();
   auto& f = h.flow();
@@ -253,7 +243,7 @@ TEST(FlowEvents, GuardbackThatRunsIntoLunchIsReplacedAtNoon) {
 
 TEST(FlowEvents, BuyingTimeMovesTheEndAndTheWarningComesAgain) {
   Wallet wallet;
-  RecordingSound sound;
+  testing_support::RecordingSoundFx sound;
   SceneHarness h;
   h.Step();
   auto& f = h.flow();
@@ -281,7 +271,7 @@ TEST(FlowEvents, BuyingTimeMovesTheEndAndTheWarningComesAgain) {
 }
 
 TEST(FlowEvents, LunchCountdownGivesNoWarning) {
-  RecordingSound sound;
+  testing_support::RecordingSoundFx sound;
   SceneHarness h;
   h.Step();
   auto& f = h.flow();

@@ -1,6 +1,7 @@
 #include "game/state/EnergyManager.h"
 
 #include "game/state/CurrencyManager.h"
+#include "harness/Recorders.h"
 #include "harness/SceneHarness.h"
 
 #include <gtest/gtest.h>
@@ -9,25 +10,6 @@ namespace {
 
 using game::EnergyManager;
 using testing_support::SceneHarness;
-
-struct Sound : game::ISoundFx {
-  int buttons = 0;
-  void PlayAlert() override {}
-  void PlayButton() override { ++buttons; }
-  void PlayInteract() override {}
-  void PlayFootstep(int) override {}
-  void PlayCallGuard() override {}
-  void PlayToilet() override {}
-  void PlayDig() override {}
-};
-
-struct GrantingAds : game::IRewardedAds {
-  std::vector<std::string> placements;
-  void ShowRewaredAds(const std::string& p, std::function<void()> reward) override {
-    placements.push_back(p);
-    reward();
-  }
-};
 
 SceneHarness WithEnergy(float current, float max, int dollars = 0) {
   return SceneHarness([=](engine::PrefStore& p) {
@@ -87,8 +69,9 @@ TEST(Energy, SodaAddsHalfTheMaximumUpToIt) {
 }
 
 TEST(Energy, PaidRefillsAtFullEnergyOnlyClick) {
-  Sound sound;
-  GrantingAds ads;
+  testing_support::RecordingSoundFx sound;
+  testing_support::RecordingAds ads;
+  ads.reward = testing_support::RecordingAds::Reward::kAtOnce;
   auto h = WithEnergy(20, 20, 50);
   h.Step();
   auto* e = EnergyManager::Instance;
@@ -97,7 +80,7 @@ TEST(Energy, PaidRefillsAtFullEnergyOnlyClick) {
   e->RewardRefill();
   e->DollarRefill();
   EXPECT_EQ(sound.buttons, 2);
-  EXPECT_TRUE(ads.placements.empty());
+  EXPECT_TRUE(ads.rewarded.empty());
   EXPECT_EQ(game::CurrencyManager::Instance->currentDollar, 50);
 
   e->currentEnergy = 3;
@@ -106,7 +89,7 @@ TEST(Energy, PaidRefillsAtFullEnergyOnlyClick) {
   EXPECT_FLOAT_EQ(e->currentEnergy, 20);
   e->currentEnergy = 3;
   e->RewardRefill();
-  EXPECT_EQ(ads.placements, std::vector<std::string>{"rwCheese"});
+  EXPECT_EQ(ads.rewarded, std::vector<std::string>{"rwCheese"});
   EXPECT_FLOAT_EQ(e->currentEnergy, 20);
   EXPECT_FALSE(h.Active("RewardRefill"));
 }

@@ -7,6 +7,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/ui/Ui.h"
 #include "game/Links.h"
+#include "harness/Recorders.h"
 #include "game/missions/MissionManager.h"
 #include "game/state/CurrencyManager.h"
 #include "game/trade/Flower.h"
@@ -22,36 +23,6 @@
 #include <vector>
 
 namespace flower_test {
-
-struct Sound : game::ISoundFx {
-  int buttons = 0, interacts = 0;
-  void PlayAlert() override {}
-  void PlayButton() override { ++buttons; }
-  void PlayInteract() override { ++interacts; }
-  void PlayFootstep(int) override {}
-  void PlayCallGuard() override {}
-  void PlayToilet() override {}
-  void PlayDig() override {}
-};
-
-struct HudAds : game::IHudAds {
-  bool hidden = false;
-  void HideAds() override { hidden = true; }
-  void UnHideAds() override { hidden = false; }
-};
-
-// An ad layer that records every request; it rewards only when `grant` is set, the way a
-// finished rewarded ad would, and otherwise behaves like no ad being available.
-struct Ads : game::IAds, game::IRewardedAds {
-  bool grant = false;
-  std::vector<std::string> forced, rewarded;
-  void ShowFirstBanner() override {}
-  void ShowForcedAds(const std::string& placement) override { forced.push_back(placement); }
-  void ShowRewaredAds(const std::string& placement, std::function<void()> onReward) override {
-    rewarded.push_back(placement);
-    if (grant && onReward) onReward();
-  }
-};
 
 class Scene {
  public:
@@ -90,9 +61,8 @@ class Scene {
   game::WaterToTake* takings = nullptr;
   game::CurrencyManager* currency = nullptr;
   engine::GameObject* collectPoint = nullptr;
-  Sound sound;
-  HudAds hud;
-  Ads ads;
+  testing_support::RecordingSoundFx sound;
+  testing_support::RecordingAds ads;  // also the HUD's ad views
   std::vector<std::string> buttonEvents;
   int claims = 0;
 
@@ -115,7 +85,7 @@ class Scene {
     parts.flower->rewardedAds = &ads;
     parts.flower->logButton = log;
     parts.popups->sound = &sound;
-    parts.popups->hud = &hud;
+    parts.popups->hud = &ads;
     parts.popups->ads = &ads;
     parts.popups->rewardedAds = &ads;
     parts.popups->currency = currency;
