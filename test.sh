@@ -20,6 +20,7 @@ run_ctest() {
 scripts/build.sh release
 run_ctest release
 if [ "${UC_SKIP_ASAN:-0}" != 1 ]; then
-  scripts/build.sh asan
+  # Only what the tests run: the test binary and the game program its end-to-end tests start.
+  scripts/build.sh asan undercell_tests undercell
   run_ctest asan
 fi

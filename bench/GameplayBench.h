@@ -19,7 +19,7 @@ namespace bench {
 
 // Runs `body` on a loaded gameplay scene in a fresh store where the chain stands at `mission`.
 inline void WithGameplay(benchmark::State& state, int mission, const std::function<void(engine::Runtime&)>& body) {
-  spdlog::set_level(spdlog::level::warn);
+  engine::log::SetLevel(engine::log::Level::Warn);
   auto dir = std::filesystem::temp_directory_path() / ("undercell-bench-" + std::to_string(std::random_device{}()));
   std::string err;
   auto store = engine::PrefStore::Open(dir, &err);

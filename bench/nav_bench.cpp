@@ -49,7 +49,7 @@ NavWorld& BakedWorld() {
 }
 
 void BM_NavBake(benchmark::State& state) {
-  spdlog::set_level(spdlog::level::warn);
+  engine::log::SetLevel(engine::log::Level::Warn);
   auto g = CellBlock();
   for (auto _ : state) {
     engine::nav::NavMesh m;
@@ -59,7 +59,7 @@ void BM_NavBake(benchmark::State& state) {
 BENCHMARK(BM_NavBake)->Unit(benchmark::kMillisecond);
 
 void BM_NavPath(benchmark::State& state) {
-  spdlog::set_level(spdlog::level::warn);
+  engine::log::SetLevel(engine::log::Level::Warn);
   const auto& mesh = BakedWorld().mesh();
   // From inside the westmost cell to the far corner of the canteen.
   glm::vec3 from{-18.5f, 0, 10}, to{18.5f, 0, -13.5f};
@@ -79,7 +79,7 @@ void BM_NavPath(benchmark::State& state) {
 BENCHMARK(BM_NavPath)->Unit(benchmark::kMicrosecond);
 
 void BM_NavAgents20(benchmark::State& state) {
-  spdlog::set_level(spdlog::level::warn);
+  engine::log::SetLevel(engine::log::Level::Warn);
   NavWorld& world = BakedWorld();
   engine::Runtime rt(1);
   rt.AddSystem(&world);
@@ -129,7 +129,7 @@ BENCHMARK(BM_NavAgents20)->Unit(benchmark::kMicrosecond);
 // Arg 0: the building alone, as the game should bake it; 1: with the 120 x 60 m of ground
 // outside the walls, which nobody walks.
 void BM_NavBakeCellBlock(benchmark::State& state) {
-  spdlog::set_level(spdlog::level::warn);
+  engine::log::SetLevel(engine::log::Level::Warn);
   navtest::CellBlockScene cb;
   auto g = engine::nav::CollectNavGeometry(cb.scene(), cb.WithoutDoors(state.range(0) != 0));
   auto settings = navtest::CellBlockScene::Settings();
@@ -148,7 +148,7 @@ BENCHMARK(BM_NavBakeCellBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // canteen's seats through the cell-block doorway, all at once, and back once all are seated;
 // one iteration is one crowd step of 1/60 s.
 void BM_NavCrowdLunch(benchmark::State& state) {
-  spdlog::set_level(spdlog::level::warn);
+  engine::log::SetLevel(engine::log::Level::Warn);
   navtest::CellBlockScene cb;
   NavWorld world;
   auto g = cb.Geometry();

@@ -13,7 +13,7 @@
 namespace {
 
 void RenderCellBlock(benchmark::State& state, const char* view) {
-  spdlog::set_level(spdlog::level::warn);
+  engine::log::SetLevel(engine::log::Level::Warn);
   if (!engine::render::DisplayAvailable()) {
     state.SkipWithError("no display (run under xvfb-run -a)");
     return;
@@ -54,7 +54,7 @@ void BM_RenderCellBlockCorridorFrame(benchmark::State& state) { RenderCellBlock(
 // The gameplay scene at lunch, seen by the player's camera: everything the renderer does in a
 // frame (gathering what to draw from the scenes, drawing, the HUD), waited for on the GPU.
 void BM_RenderGameplayFrame(benchmark::State& state) {
-  spdlog::set_level(spdlog::level::warn);
+  engine::log::SetLevel(engine::log::Level::Warn);
   if (!engine::render::DisplayAvailable()) {
     state.SkipWithError("no display (run under xvfb-run -a)");
     return;

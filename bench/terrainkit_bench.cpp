@@ -12,7 +12,7 @@
 namespace {
 
 void BM_DigStrikeWithColliders(benchmark::State& state) {
-  spdlog::set_level(spdlog::level::warn);
+  engine::log::SetLevel(engine::log::Level::Warn);
   const float size = static_cast<float>(state.range(0)) / 100.f;
   const int chunk = static_cast<int>(state.range(1));
   engine::Runtime rt;

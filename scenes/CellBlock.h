@@ -15,7 +15,7 @@
 // has one, which then just gets the Camera component. Bad entries are logged and skipped.
 #include "engine/core/Scene.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace scenes {
 

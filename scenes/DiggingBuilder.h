@@ -4,7 +4,7 @@
 // inside-the-cell volume), wired to the player's digger. Values come from gameplay.json.
 #include "engine/core/Scene.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace scenes {
 

@@ -5,7 +5,7 @@
 // only through open doorways; the door components tell the mesh as they start to move.
 #include "engine/core/Scene.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace scenes {
 

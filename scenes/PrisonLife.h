@@ -5,7 +5,7 @@
 // Everything is wired to the scene's FlowManager; the navigation mesh must be baked first.
 #include "engine/core/Scene.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <vector>
 

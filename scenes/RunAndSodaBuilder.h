@@ -9,7 +9,7 @@
 // the flow director or the HUD keeper nothing is built (logged).
 #include "engine/core/Scene.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace scenes {
 

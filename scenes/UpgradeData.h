@@ -4,7 +4,7 @@
 // A level that is not an object, or names an unknown kind, is logged and skipped.
 #include "game/trade/UpdateProperties.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace scenes {
 

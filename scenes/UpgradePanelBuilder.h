@@ -10,7 +10,7 @@
 #include "engine/core/Scene.h"
 #include "game/trade/UpdateThings.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace scenes {
 

@@ -7,7 +7,7 @@ namespace services {
 
 void NoAds::ShowForcedAds(const std::string& placement) {
   ++forcedRequests;
-  spdlog::debug("ads: forced ad at '{}' skipped (no ad network)", placement);
+  engine::log::Debug("ads: forced ad at '{}' skipped (no ad network)", placement);
 }
 
 void NoAds::ShowRewaredAds(const std::string& placement, std::function<void()> /*onReward*/) {

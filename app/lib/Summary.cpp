@@ -19,6 +19,8 @@
 #include "game/underground/InventoryManager.h"
 #include "game/underground/RandomObjectSpawner.h"
 
+#include <nlohmann/json.hpp>
+
 namespace app {
 
 nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Runtime.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace app {
 

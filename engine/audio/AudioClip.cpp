@@ -22,6 +22,9 @@ void Put16(std::vector<uint8_t>& out, uint16_t v) {
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(uint8_t((v >> (8 * i)) & 0xff));
 }
+void PutTag(std::vector<uint8_t>& out, std::string_view tag) {
+  for (char c : tag) out.push_back(uint8_t(c));
+}
 uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
@@ -52,9 +55,9 @@ std::vector<uint8_t> EncodeWav(const AudioClip& clip) {
   const uint16_t ch = uint16_t(clip.channels);
   std::vector<uint8_t> out;
   out.reserve(44 + dataBytes);
-  out.insert(out.end(), {'R', 'I', 'F', 'F'});
+  PutTag(out, "RIFF");
   Put32(out, 36 + dataBytes);
-  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  PutTag(out, "WAVEfmt ");
   Put32(out, 16);
   Put16(out, 1);  // PCM
   Put16(out, ch);
@@ -62,7 +65,7 @@ std::vector<uint8_t> EncodeWav(const AudioClip& clip) {
   Put32(out, kSampleRate * ch * 2);
   Put16(out, uint16_t(ch * 2));
   Put16(out, 16);
-  out.insert(out.end(), {'d', 'a', 't', 'a'});
+  PutTag(out, "data");
   Put32(out, dataBytes);
   for (float s : clip.samples) {
     long v = std::lround(double(Clean(s)) * 32767.0);

@@ -3,6 +3,8 @@
 #include "engine/audio/SdlBackend.h"
 #include "engine/core/Log.h"
 
+#include <utility>
+
 namespace engine::audio {
 
 AudioSystem::AudioSystem(bool headless) : previous_(current_) {
@@ -23,6 +25,14 @@ AudioSystem::~AudioSystem() {
   // A run that lets its sound go before its Runtime must not leave the frame a dead system.
   if (Runtime* rt = Runtime::current()) rt->RemoveSystem(this);
   if (current_ == this) current_ = previous_;
+}
+
+std::unique_ptr<AudioBackend> AudioSystem::SwapBackend(std::unique_ptr<AudioBackend> next) {
+  if (!next) {
+    log::Error("audio: SwapBackend without a backend; the current one stays");
+    return nullptr;
+  }
+  return std::exchange(backend_, std::move(next));
 }
 
 double AudioSystem::now() const {

@@ -31,6 +31,10 @@ class AudioSystem final : public FrameSystem {
   // The silent backend's record of plays; null when a real device plays.
   NullBackend* recorder() { return null_; }
   bool silent() const { return null_ != nullptr; }
+  // Puts `next` in place of the backend and hands back the one it replaces. A test double that
+  // stands in front of the backend keeps the old one and passes every call on, so voices already
+  // playing go on and recorder() still reads the silent backend's record.
+  std::unique_ptr<AudioBackend> SwapBackend(std::unique_ptr<AudioBackend> next);
 
   // The clock voices run on: the current Runtime's unscaled time (0 before there is one).
   double now() const;

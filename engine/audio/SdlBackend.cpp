@@ -87,14 +87,17 @@ VoiceId SdlBackend::Play(const ClipPtr& clip, float volume, bool loop, double) {
   if (!clip || clip->samples.empty()) return 0;
   Mix_Chunk* chunk = ChunkFor(clip);
   if (!chunk) return 0;
-  int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  // The volume is set before the channel starts: set after, the mixer thread may already have
+  // mixed the first chunk at the channel's previous volume.
+  int ch = Mix_GroupAvailable(-1);
   if (ch < 0 && int(channelVoice_.size()) < kMaxChannels) {
     int n = std::min(kMaxChannels, int(channelVoice_.size()) * 2);
     channelVoice_.resize(size_t(Mix_AllocateChannels(n)), 0);
-    ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    ch = Mix_GroupAvailable(-1);
   }
   if (ch < 0 || ch >= int(channelVoice_.size())) return 0;  // all channels busy: this sound is dropped
   Mix_Volume(ch, VolumeToMix(volume));
+  if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) != ch) return 0;
   VoiceId id = (serial_++ << kChannelBits) | VoiceId(ch);
   channelVoice_[size_t(ch)] = id;
   return id;

@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include <spdlog/sinks/base_sink.h>
+#include <spdlog/spdlog.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
@@ -24,6 +25,16 @@ class CaptureSink final : public spdlog::sinks::base_sink<std::mutex> {
   void flush_() override {}
 };
 
+spdlog::level::level_enum ToSpdlog(Level level) {
+  switch (level) {
+    case Level::Debug: return spdlog::level::debug;
+    case Level::Info: return spdlog::level::info;
+    case Level::Warn: return spdlog::level::warn;
+    case Level::Error: return spdlog::level::err;
+  }
+  return spdlog::level::info;
+}
+
 }  // namespace
 
 void Init(const std::filesystem::path& file) {
@@ -43,6 +54,17 @@ void Init(const std::filesystem::path& file) {
   logger->flush_on(spdlog::level::warn);
   spdlog::set_default_logger(logger);
   gInitialized = true;
+}
+
+void SetLevel(Level level) { spdlog::set_level(ToSpdlog(level)); }
+
+void Write(Level level, fmt::string_view format, fmt::format_args args) {
+  spdlog::logger* logger = spdlog::default_logger_raw();
+  const auto lvl = ToSpdlog(level);
+  if (!logger->should_log(lvl)) return;
+  fmt::memory_buffer line;
+  fmt::vformat_to(fmt::appender(line), format, args);
+  logger->log(lvl, spdlog::string_view_t(line.data(), line.size()));
 }
 
 void EnableCapture(bool on) {

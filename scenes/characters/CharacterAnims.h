@@ -30,7 +30,7 @@
 #include "engine/anim/Controller.h"
 #include "engine/core/GameObject.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <map>
 #include <memory>

@@ -6,7 +6,7 @@
 // members, and those members keep the built-in values (numbers out of range are clamped).
 #include "scenes/characters/Humanoid.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <string>
 

@@ -1,4 +1,3 @@
-#include "harness/RecordingSound.h"
 #include "ui/PopupRate.h"
 
 #include "engine/core/Log.h"
@@ -7,6 +6,7 @@
 #include "engine/ui/UiTestScene.h"
 #include "game/flow/FlowManager.h"
 #include "game/state/CurrencyManager.h"
+#include "harness/Recorders.h"
 #include "harness/TempDir.h"
 #include "scenes/PopupsBuilder.h"
 #include "ui/UIManager.h"
@@ -21,8 +21,6 @@ namespace {
 using testing_support::TempDir;
 using testing_support::UiTestScene;
 
-using ButtonSounds = testing_support::RecordingSound;
-
 // The clock, the HUD keeper, the wallet and the crosshair around the two pop-ups, as the
 // gameplay scene has them, on a store of its own.
 struct Popups : ::testing::Test {
@@ -33,7 +31,7 @@ struct Popups : ::testing::Test {
   game::UIManager* ui = nullptr;
   game::CurrencyManager* currency = nullptr;
   engine::ui::Text *moneyText = nullptr, *dollarText = nullptr;
-  ButtonSounds sounds;
+  testing_support::RecordingSoundFx sounds;
 
   void SetUp() override {
     std::string err;
@@ -128,7 +126,7 @@ TEST_F(Popups, EveryWayOutOfTheRatingPromptRestartsTheClock) {
   for (const Case c : {Case{"rateButton", true}, Case{"rateLaterButton", false}}) {
     SCOPED_TRACE(c.button);
     store->DeleteKey("Rated");
-    sounds.played.clear();
+    sounds.buttons = 0;
     ui->ShowRate();
     Tap("rateStar2");  // the choice does not change what happens
     engine::log::EnableCapture(true);
@@ -138,7 +136,7 @@ TEST_F(Popups, EveryWayOutOfTheRatingPromptRestartsTheClock) {
     EXPECT_FALSE(Active("PopupRate"));
     EXPECT_TRUE(Active("cross"));
     EXPECT_EQ(flow->gameTimeMultiplier, 1.f);
-    EXPECT_EQ(sounds.count("button"), 1);
+    EXPECT_EQ(sounds.buttons, 1);
     EXPECT_EQ(store->HasKey("Rated"), c.rated);
     bool toldNoReview = std::count(lines.begin(), lines.end(), "rating: no store review on this platform") == 1;
     EXPECT_EQ(toldNoReview, c.rated);
@@ -190,7 +188,7 @@ TEST_F(Popups, TutorialRewardIsCreditedAtOnceAndShownWhenClaimed) {
   EXPECT_FALSE(Active("UiDoneTut"));
   EXPECT_TRUE(Active("cross"));
   EXPECT_EQ(flow->gameTimeMultiplier, 1.f);
-  EXPECT_EQ(sounds.count("button"), 1);
+  EXPECT_EQ(sounds.buttons, 1);
   EXPECT_EQ(moneyText->text, "70");
   EXPECT_EQ(dollarText->text, "50");
   EXPECT_EQ(currency->currentMoney, 70) << "claiming credits nothing more";

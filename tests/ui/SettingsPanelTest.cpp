@@ -2,6 +2,7 @@
 
 #include "audio/AudioControl.h"
 #include "game/player/CameraLook.h"
+#include "harness/RecordingAudio.h"
 #include "harness/SceneHarness.h"
 
 #include <gtest/gtest.h>
@@ -55,11 +56,10 @@ TEST(SettingsPanel, LookSettingsApplyAtOnceAndAreKept) {
 TEST(SettingsPanel, SoundSwitchIsKeptAndSilencesEffects) {
   SceneHarness h;
   h.Step();
-  auto* rec = h.systems().audio.recorder();
-  ASSERT_NE(rec, nullptr);
+  auto& rec = testing_support::RecordingAudioBackend::Install(h.systems().audio);
   h.flow().StartTimeEvent(game::TimeDurationEventName::buying);
   h.StepSeconds(16);  // the warning at 15 of 30
-  EXPECT_EQ(rec->CountOf("alert"), 1);
+  EXPECT_EQ(rec.CountOf("alert"), 1);
   Tap(h, "settingsButton");
   Tap(h, "fxToggle");
   EXPECT_EQ(h.prefs().GetInt("soundOn", 1), 0);

@@ -7,9 +7,6 @@
 #include "engine/nav/NavTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Material.h"
-#include "scenes/CellBlock.h"
-#include "scenes/SceneData.h"
-#include "scenes/StaticColliders.h"
 
 #include <vector>
 
@@ -40,17 +37,7 @@ inline std::vector<engine::nav::NavDoorVolume> CellBlockDoors(bool cellsOpen = t
 
 class CellBlockScene {
  public:
-  CellBlockScene() {
-    rt.AddSystem(&physics);
-    rt.RegisterScene("cellblock", [](engine::Scene& s) {
-      scenes::BuildCellBlock(s, scenes::LoadData("cellblock.json"));
-      std::vector<engine::GameObject*> roots;
-      for (auto& o : s.objects())
-        if (!o->parent()) roots.push_back(o.get());
-      for (auto* r : roots) scenes::AddStaticColliders(*r);
-    });
-    rt.LoadScene("cellblock");
-  }
+  CellBlockScene();  // in CellBlockNav.cpp, which keeps the JSON out of every includer
   ~CellBlockScene() {
     rt.Shutdown();
     rt.RemoveSystem(&physics);

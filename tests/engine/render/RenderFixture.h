@@ -1,10 +1,9 @@
 #pragma once
 // Shared set-up of the renderer tests that need GL: an offscreen renderer and a runtime with one
-// scene built by the test. Skips when no display can be had (headless CI without Xvfb).
+// scene built by the test. Without a display it skips, or fails in CI (harness/Display.h).
 #include "engine/core/Runtime.h"
 #include "engine/render/Render.h"
-#include "scenes/CellBlock.h"
-#include "scenes/SceneData.h"
+#include "harness/Display.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +22,7 @@ class RenderTest : public ::testing::Test {
   static constexpr int kW = 640, kH = 360;
 
   void SetUp() override {
-    if (!engine::render::DisplayAvailable()) GTEST_SKIP() << "no display: renderer tests skipped";
+    UC_REQUIRE_DISPLAY();
     renderer_ = std::make_unique<engine::render::Renderer>(kW, kH);
     ASSERT_TRUE(renderer_->ok()) << renderer_->error();
     rt_ = std::make_unique<engine::Runtime>();
@@ -44,18 +43,11 @@ class RenderTest : public ::testing::Test {
     rt_->RegisterScene("RenderTest", std::move(build));
     ASSERT_TRUE(rt_->LoadScene("RenderTest"));
   }
-  static void BuildCellBlock(engine::Scene& s) { scenes::BuildCellBlock(s, scenes::LoadData("cellblock.json")); }
+  // The cell block from its data (RenderFixture.cpp keeps the JSON out of every renderer test).
+  static void BuildCellBlock(engine::Scene& s);
 
   // Puts the main camera at a named view of the cell-block data.
-  void View(const char* name) {
-    auto views = scenes::LoadData("cellblock.json")["views"][name];
-    auto* cam = engine::render::Camera::main;
-    ASSERT_NE(cam, nullptr);
-    auto p = views["position"].get<std::vector<float>>();
-    auto e = views["euler"].get<std::vector<float>>();
-    cam->transform()->SetPosition({p[0], p[1], p[2]});
-    cam->transform()->SetEulerAngles({e[0], e[1], e[2]});
-  }
+  void View(const char* name);
 
   void Frame() {
     rt_->Frame(1.f / 60.f);

@@ -1,8 +1,9 @@
 // The real window under a display: made with its options, drawn into and presented by a
-// renderer, resized, and its last frame saved. Skipped without a display.
+// renderer, resized, and its last frame saved. Without a display it skips, or fails in CI.
 #include "engine/core/Runtime.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
+#include "harness/Display.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 namespace {
 
 TEST(Window, RendererPresentsFollowsResizesAndSavesTheLastFrame) {
-  if (!engine::render::DisplayAvailable()) GTEST_SKIP() << "no display";
+  UC_REQUIRE_DISPLAY();
   std::string error;
   auto window = engine::render::Window::Create({800, 450, false, "Undercell test"}, &error);
   ASSERT_NE(window, nullptr) << error;

@@ -1,7 +1,7 @@
-#include "harness/RecordingSound.h"
 #include "game/flow/FlowManager.h"
 
 #include "engine/core/Format.h"
+#include "harness/Recorders.h"
 #include "harness/SceneHarness.h"
 #include "ui/UIManager.h"
 
@@ -35,8 +35,6 @@ struct RecordingGuard : game::IGuard {
   engine::Transform* CollectPoint() const override { return nullptr; }
   void ClaimGiving(engine::Transform*) override {}
 };
-
-using testing_support::RecordingSound;
 
 struct Wallet : game::IDollarWallet {
   int dollars = 0;
@@ -180,7 +178,7 @@ TEST(FlowEvents, GuardbackLengthDependsOnNoon) {
 
 TEST(FlowEvents, CountdownWarnsThenEndsAtTheGuard) {
   RecordingGuard guard;
-  RecordingSound sound;
+  testing_support::RecordingSoundFx sound;
   SceneHarness h;
   h.Step();
   auto& f = h.flow();
@@ -199,7 +197,7 @@ TEST(FlowEvents, CountdownWarnsThenEndsAtTheGuard) {
   h.StepUntil([&] { return f.eventTime == 105; }, 2);
   EXPECT_TRUE(h.Active("Notice"));
   EXPECT_EQ(h.Text("NoticeText"), "GUARD COMING!!");
-  EXPECT_EQ(sound.count("alert"), 1);
+  EXPECT_EQ(sound.alerts, 1);
   EXPECT_TRUE(h.Active("PanelAdd"));
 
   h.StepUntil([&] { return f.eventTime == 120; }, 20);
@@ -245,7 +243,7 @@ TEST(FlowEvents, GuardbackThatRunsIntoLunchIsReplacedAtNoon) {
 
 TEST(FlowEvents, BuyingTimeMovesTheEndAndTheWarningComesAgain) {
   Wallet wallet;
-  RecordingSound sound;
+  testing_support::RecordingSoundFx sound;
   SceneHarness h;
   h.Step();
   auto& f = h.flow();
@@ -269,11 +267,11 @@ TEST(FlowEvents, BuyingTimeMovesTheEndAndTheWarningComesAgain) {
   EXPECT_FLOAT_EQ(f.timeEventDuration, 60);
   h.StepUntil([&] { return f.eventTime == 45; }, 40);
   EXPECT_TRUE(h.Active("Notice"));
-  EXPECT_EQ(sound.count("alert"), 2);
+  EXPECT_EQ(sound.alerts, 2);
 }
 
 TEST(FlowEvents, LunchCountdownGivesNoWarning) {
-  RecordingSound sound;
+  testing_support::RecordingSoundFx sound;
   SceneHarness h;
   h.Step();
   auto& f = h.flow();
@@ -282,7 +280,7 @@ TEST(FlowEvents, LunchCountdownGivesNoWarning) {
   h.Step();
   f.StartTimeEvent(TimeDurationEventName::lunch);
   h.StepUntil([&] { return f.eventTime == 106; }, 120);
-  EXPECT_EQ(sound.count("alert"), 0);
+  EXPECT_EQ(sound.alerts, 0);
   EXPECT_FALSE(h.Active("Notice"));
 }
 

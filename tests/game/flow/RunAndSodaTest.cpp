@@ -10,6 +10,7 @@
 #include "game/prison/VendingMachine.h"
 #include "game/state/CurrencyManager.h"
 #include "game/state/EnergyManager.h"
+#include "harness/Recorders.h"
 #include "harness/SceneHarness.h"
 #include "services/NoAds.h"
 #include "ui/UIManager.h"
@@ -242,17 +243,11 @@ TEST(VendingMachine, TheRewardedSodasNeedAWatchedAd) {
   EXPECT_EQ(game::CurrencyManager::Instance->currentDollar, dollars);
 
   // An ad layer that grants when told: five cans 0.5 s apart, all of them countable.
-  struct GrantingAds : game::IRewardedAds {
-    std::function<void()> pending;
-    std::string placement;
-    void ShowRewaredAds(const std::string& p, std::function<void()> onReward) override {
-      placement = p;
-      pending = std::move(onReward);
-    }
-  } granting;
+  testing_support::RecordingAds granting;
+  granting.reward = testing_support::RecordingAds::Reward::kHeld;
   machine.rewardedAds = &granting;
   Click(h, "buySodaRwButton");
-  EXPECT_EQ(granting.placement, "rwSoda");
+  EXPECT_EQ(granting.rewarded, std::vector<std::string>{"rwSoda"});
   h.StepSeconds(1);
   EXPECT_TRUE(CansOnFloor(h).empty()) << "nothing before the ad completes";
   granting.pending();

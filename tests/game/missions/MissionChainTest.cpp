@@ -64,7 +64,9 @@ TEST(MissionChain, LessonsSwitchTheCellPropsTheyNeed) {
     EXPECT_EQ(Usable(m.box), c.box) << c.index;
     EXPECT_EQ(Usable(m.table), c.table) << c.index;
     EXPECT_EQ(Usable(m.bed), c.bed) << c.index;
-    if (!c.toilet) EXPECT_FALSE(Usable(m.toilet)) << c.index;  // a clean toilet stays off anyway
+    if (!c.toilet) {
+      EXPECT_FALSE(Usable(m.toilet)) << c.index;  // a clean toilet stays off anyway
+    }
     EXPECT_EQ(Usable(m.door), c.door) << c.index;
   }
 }

@@ -1,5 +1,6 @@
 #include "game/state/CurrencyManager.h"
 
+#include "harness/Recorders.h"
 #include "harness/SceneHarness.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,6 @@ namespace {
 
 using game::CurrencyManager;
 using testing_support::SceneHarness;
-
-struct SkippingAds : game::IRewardedAds {
-  int asked = 0;
-  void ShowRewaredAds(const std::string&, std::function<void()>) override { ++asked; }  // never rewards
-};
 
 
 TEST(Currency, FreshInstallBalances) {
@@ -83,11 +79,11 @@ TEST(Currency, SkippedOrMissingRewardedAdGrantsNothing) {
   h.Step();
   auto* c = CurrencyManager::Instance;
   c->RWWater();  // no ad layer at all
-  SkippingAds ads;
+  testing_support::RecordingAds ads;  // never rewards
   c->rewardedAds = &ads;
   c->RWWater();
   c->RWDollar();
-  EXPECT_EQ(ads.asked, 2);
+  EXPECT_EQ(ads.rewarded.size(), 2u);
   EXPECT_EQ(c->currentMoney, 20);
   EXPECT_EQ(c->currentDollar, 0);
 }

@@ -1,7 +1,7 @@
-#include "harness/RecordingSound.h"
 #include "game/state/EnergyManager.h"
 
 #include "game/state/CurrencyManager.h"
+#include "harness/Recorders.h"
 #include "harness/SceneHarness.h"
 
 #include <gtest/gtest.h>
@@ -10,16 +10,6 @@ namespace {
 
 using game::EnergyManager;
 using testing_support::SceneHarness;
-
-using Sound = testing_support::RecordingSound;
-
-struct GrantingAds : game::IRewardedAds {
-  std::vector<std::string> placements;
-  void ShowRewaredAds(const std::string& p, std::function<void()> reward) override {
-    placements.push_back(p);
-    reward();
-  }
-};
 
 SceneHarness WithEnergy(float current, float max, int dollars = 0) {
   return SceneHarness([=](engine::PrefStore& p) {
@@ -79,8 +69,9 @@ TEST(Energy, SodaAddsHalfTheMaximumUpToIt) {
 }
 
 TEST(Energy, PaidRefillsAtFullEnergyOnlyClick) {
-  Sound sound;
-  GrantingAds ads;
+  testing_support::RecordingSoundFx sound;
+  testing_support::RecordingAds ads;
+  ads.reward = testing_support::RecordingAds::Reward::kAtOnce;
   auto h = WithEnergy(20, 20, 50);
   h.Step();
   auto* e = EnergyManager::Instance;
@@ -88,8 +79,8 @@ TEST(Energy, PaidRefillsAtFullEnergyOnlyClick) {
   e->rewardedAds = &ads;
   e->RewardRefill();
   e->DollarRefill();
-  EXPECT_EQ(sound.count("button"), 2);
-  EXPECT_TRUE(ads.placements.empty());
+  EXPECT_EQ(sound.buttons, 2);
+  EXPECT_TRUE(ads.rewarded.empty());
   EXPECT_EQ(game::CurrencyManager::Instance->currentDollar, 50);
 
   e->currentEnergy = 3;
@@ -98,7 +89,7 @@ TEST(Energy, PaidRefillsAtFullEnergyOnlyClick) {
   EXPECT_FLOAT_EQ(e->currentEnergy, 20);
   e->currentEnergy = 3;
   e->RewardRefill();
-  EXPECT_EQ(ads.placements, std::vector<std::string>{"rwCheese"});
+  EXPECT_EQ(ads.rewarded, std::vector<std::string>{"rwCheese"});
   EXPECT_FLOAT_EQ(e->currentEnergy, 20);
   EXPECT_FALSE(h.Active("RewardRefill"));
 }

@@ -90,7 +90,7 @@ TEST(Flower, WateringSkipsOncePerShowingThenOffersTheSpeedUp) {
   EXPECT_FALSE(s.Active("WaterIcon"));
   EXPECT_FALSE(f->canWater);
   EXPECT_EQ(s.buttonEvents, std::vector<std::string>{"watering"});
-  EXPECT_EQ(s.sound.count("interact"), 1);
+  EXPECT_EQ(s.sound.interacts, 1);
   EXPECT_TRUE(Logged(engine::log::TakeCaptured(), "Water"));
   engine::log::EnableCapture(false);
   s.StepSeconds(0.55);
@@ -99,10 +99,10 @@ TEST(Flower, WateringSkipsOncePerShowingThenOffersTheSpeedUp) {
   f->Interact();
   EXPECT_FLOAT_EQ(f->timeNow, 400) << "no second watering in one showing";
   EXPECT_TRUE(s.Active("SpeedFlower"));
-  EXPECT_TRUE(s.hud.hidden) << "a popup hides the crosshair and the ad views";
+  EXPECT_TRUE(s.ads.hudHidden) << "a popup hides the crosshair and the ad views";
   s.parts.popups->HideSpeedFlower();
   EXPECT_FALSE(s.Active("SpeedFlower"));
-  EXPECT_FALSE(s.hud.hidden);
+  EXPECT_FALSE(s.ads.hudHidden);
 
   // The next lunch allows watering again.
   f->OnHide();
@@ -129,7 +129,7 @@ TEST(Flower, HarvestStartsOverSavesAndPaysThroughThePopup) {
   EXPECT_EQ(f->textTimeFlower->text, "00:00");
   EXPECT_FLOAT_EQ(f->imageTimeFlower->localScale.x, 0);
   EXPECT_TRUE(s.Active("ClaimFLower"));
-  EXPECT_TRUE(s.hud.hidden);
+  EXPECT_TRUE(s.ads.hudHidden);
   s.StepSeconds(0.55);
   EXPECT_FLOAT_EQ(PlantScale(s), 25);
   s.Ticks(1);
@@ -138,7 +138,7 @@ TEST(Flower, HarvestStartsOverSavesAndPaysThroughThePopup) {
   int dollars = s.currency->currentDollar;
   popups->OnClaimFlower(false);
   EXPECT_FALSE(s.Active("ClaimFLower"));
-  EXPECT_FALSE(s.hud.hidden);
+  EXPECT_FALSE(s.ads.hudHidden);
   EXPECT_EQ(s.ads.forced, std::vector<std::string>{"claimHarvest"});
   EXPECT_EQ(s.buttonEvents, std::vector<std::string>{"harvest"});
   EXPECT_EQ(s.currency->currentDollar, dollars + 5);
@@ -147,7 +147,7 @@ TEST(Flower, HarvestStartsOverSavesAndPaysThroughThePopup) {
   popups->ShowClaimFlower();
   popups->OnClaimFlower(true);
   EXPECT_EQ(s.currency->currentDollar, dollars + 5) << "no ad, no reward";
-  s.ads.grant = true;
+  s.ads.reward = testing_support::RecordingAds::Reward::kAtOnce;
   popups->ShowClaimFlower();
   popups->OnClaimFlower(true);
   EXPECT_EQ(s.currency->currentDollar, dollars + 55);
@@ -175,10 +175,10 @@ TEST(Flower, SpeedUpNeedsARewardedAd) {
   EXPECT_TRUE(f->isShow);
   EXPECT_FALSE(s.Active("ClaimIcon"));
   EXPECT_TRUE(s.Active("SpeedFlower"));
-  EXPECT_EQ(s.sound.count("button"), 2);
+  EXPECT_EQ(s.sound.buttons, 2);
 
   f->rewardedAds = &s.ads;
-  s.ads.grant = true;
+  s.ads.reward = testing_support::RecordingAds::Reward::kAtOnce;
   s.parts.popups->OnSpeedUp();
   EXPECT_FALSE(s.Active("SpeedFlower"));
   EXPECT_FLOAT_EQ(f->timeNow, 1200);

@@ -2,12 +2,12 @@
 // A small scene for the flower and the water bottles: the canteen's pot, a canvas, a camera,
 // the mission chain and the money, with the real builders, the real tween system and an
 // in-memory store, stepped at 1/60 s. The links are recording fakes the tests read.
-#include "harness/RecordingSound.h"
 #include "app/lib/EngineSystems.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/ui/Ui.h"
 #include "game/Links.h"
+#include "harness/Recorders.h"
 #include "game/missions/MissionManager.h"
 #include "game/state/CurrencyManager.h"
 #include "game/trade/Flower.h"
@@ -23,27 +23,6 @@
 #include <vector>
 
 namespace flower_test {
-
-using Sound = testing_support::RecordingSound;
-
-struct HudAds : game::IHudAds {
-  bool hidden = false;
-  void HideAds() override { hidden = true; }
-  void UnHideAds() override { hidden = false; }
-};
-
-// An ad layer that records every request; it rewards only when `grant` is set, the way a
-// finished rewarded ad would, and otherwise behaves like no ad being available.
-struct Ads : game::IAds, game::IRewardedAds {
-  bool grant = false;
-  std::vector<std::string> forced, rewarded;
-  void ShowFirstBanner() override {}
-  void ShowForcedAds(const std::string& placement) override { forced.push_back(placement); }
-  void ShowRewaredAds(const std::string& placement, std::function<void()> onReward) override {
-    rewarded.push_back(placement);
-    if (grant && onReward) onReward();
-  }
-};
 
 class Scene {
  public:
@@ -82,9 +61,8 @@ class Scene {
   game::WaterToTake* takings = nullptr;
   game::CurrencyManager* currency = nullptr;
   engine::GameObject* collectPoint = nullptr;
-  Sound sound;
-  HudAds hud;
-  Ads ads;
+  testing_support::RecordingSoundFx sound;
+  testing_support::RecordingAds ads;  // also the HUD's ad views
   std::vector<std::string> buttonEvents;
   int claims = 0;
 
@@ -107,7 +85,7 @@ class Scene {
     parts.flower->rewardedAds = &ads;
     parts.flower->logButton = log;
     parts.popups->sound = &sound;
-    parts.popups->hud = &hud;
+    parts.popups->hud = &ads;
     parts.popups->ads = &ads;
     parts.popups->rewardedAds = &ads;
     parts.popups->currency = currency;

@@ -105,7 +105,7 @@ TEST(WaterToTake, AHeldSecondClaimsTheTakingsAndTellsTheMissionChain) {
   EXPECT_EQ(s.claims, 0) << "a short touch claims nothing";
   s.StepSeconds(0.2);
   EXPECT_EQ(s.claims, 1);
-  EXPECT_EQ(s.sound.count("interact"), 1);
+  EXPECT_EQ(s.sound.interacts, 1);
   auto& told = game::MissionManager::instance->reported;
   EXPECT_EQ(std::count(told.begin(), told.end(), game::missionType::interact_watertotake), 1);
   s.StepSeconds(1);

@@ -1,37 +1,30 @@
-// Pictures of the flower and the bottles for people to look at: written only when
-// UC_SCREENSHOT_DIR names a folder (a growing and a ripe flower in the canteen, the harvest
-// and speed-up popups over it, and the bottles rising into the player's view).
-#include "engine/render/RenderFixture.h"
+// Pictures of the flower and the bottles for people to look at: a growing and a ripe flower in
+// the canteen, the harvest and speed-up popups over it, and the bottles rising into the player's
+// view. Usage: flower_pictures OUT_DIR
+#include "engine/prefs/PrefStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Ui.h"
-#include "engine/prefs/PrefStore.h"
 #include "game/trade/Flower.h"
 #include "game/trade/WaterToGive.h"
 #include "scenes/FlowerBuilder.h"
+#include "tools/pictures/PictureStage.h"
 #include "ui/FlowerPopups.h"
 
-#include <cstdlib>
-#include <filesystem>
+#include <cstdio>
 
-namespace render_test {
-namespace {
-
-class FlowerPictures : public RenderTest {};
-
-TEST_F(FlowerPictures, GrowingRipeHarvestAndBottles) {
-  const char* dir = std::getenv("UC_SCREENSHOT_DIR");
-  if (!dir || !*dir) GTEST_SKIP() << "set UC_SCREENSHOT_DIR to write the pictures";
-  renderer_->SetSize(1280, 720);
+int main(int argc, char** argv) {
+  pictures::PictureStage stage(argc, argv);
+  if (!stage.ok()) return 2;
   auto store = engine::PrefStore::InMemory();
   engine::SetPrefs(store.get());
   engine::tween::TweenSystem tweens;
-  rt_->AddSystem(&tweens);
+  stage.rt().AddSystem(&tweens);
 
   scenes::FlowerParts parts;
   scenes::BottleParts bottles;
   engine::GameObject* target = nullptr;
-  Load([&](engine::Scene& s) {
-    BuildCellBlock(s);
+  stage.Load([&](engine::Scene& s) {
+    pictures::PictureStage::BuildCellBlock(s);
     auto* canvas = s.CreateObject("Canvas");
     canvas->AddComponent<engine::ui::Canvas>();
     auto* cam = s.Find("Main Camera");
@@ -40,14 +33,18 @@ TEST_F(FlowerPictures, GrowingRipeHarvestAndBottles) {
     target = s.CreateObject("PosCollect");
   });
   auto* cam = engine::render::Camera::main;
-  ASSERT_NE(cam, nullptr);
+  if (!cam) {
+    std::fprintf(stderr, "%s: the scene has no main camera\n", argv[0]);
+    stage.rt().RemoveSystem(&tweens);
+    engine::SetPrefs(nullptr);
+    return 1;
+  }
+  bool all = true;
   auto shoot = [&](const char* name) {
-    rt_->Frame(1.f / 60.f);
-    EXPECT_TRUE(renderer_->SavePng(std::filesystem::path(dir) / name));
+    stage.Frames(1);
+    all &= stage.Shoot(name);
   };
-  auto frames = [&](int n) {
-    for (int i = 0; i < n; ++i) rt_->Frame(1.f / 60.f);
-  };
+  auto frames = [&](int n) { stage.Frames(n); };
   auto lookAtFlower = [&](float distance) {
     glm::vec3 pot = parts.flower->transform()->position();
     cam->transform()->SetPosition(pot + glm::vec3(-0.72f, 0.45f, -0.72f) * distance);
@@ -70,7 +67,7 @@ TEST_F(FlowerPictures, GrowingRipeHarvestAndBottles) {
 
   f->OnHide();
   store->SetFloat("timeFlower1", 960);
-  f->savedTime = static_cast<float>(rt_->time.time);
+  f->savedTime = static_cast<float>(stage.rt().time.time);
   f->OnShow();
   f->OnUpdateTime();
   frames(40);
@@ -78,7 +75,7 @@ TEST_F(FlowerPictures, GrowingRipeHarvestAndBottles) {
 
   f->OnHide();
   store->SetFloat("timeFlower1", 1199);
-  f->savedTime = static_cast<float>(rt_->time.time);
+  f->savedTime = static_cast<float>(stage.rt().time.time);
   f->OnShow();
   f->OnUpdateTime();
   frames(40);
@@ -102,10 +99,8 @@ TEST_F(FlowerPictures, GrowingRipeHarvestAndBottles) {
   frames(12);
   shoot("flower_bottles_flying.png");
 
-  rt_->RemoveSystem(&tweens);
-  rt_->Shutdown();
+  stage.rt().RemoveSystem(&tweens);
+  stage.rt().Shutdown();
   engine::SetPrefs(nullptr);
+  return all ? 0 : 1;
 }
-
-}  // namespace
-}  // namespace render_test

@@ -1,0 +1,55 @@
+#pragma once
+// The recording doubles the tests share: each stands where the game expects one of its links
+// (game/Links.h) and keeps what reached it, so a test asserts on what the code under test asked
+// for instead of scripting answers. The audio backend's recorder is in harness/RecordingAudio.h.
+#include "game/Links.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Every sound the game layer asked for, counted by kind; footsteps keep their index.
+struct RecordingSoundFx : game::ISoundFx {
+  int alerts = 0, buttons = 0, interacts = 0, callGuards = 0, toilets = 0, digs = 0;
+  int buys = 0, doors = 0, warnings = 0, dies = 0, drinks = 0, sodaSpawns = 0;
+  std::vector<int> footsteps;
+  void PlayAlert() override { ++alerts; }
+  void PlayButton() override { ++buttons; }
+  void PlayInteract() override { ++interacts; }
+  void PlayFootstep(int index) override { footsteps.push_back(index); }
+  void PlayCallGuard() override { ++callGuards; }
+  void PlayToilet() override { ++toilets; }
+  void PlayDig() override { ++digs; }
+  void PlayBuy() override { ++buys; }
+  void PlayDoor() override { ++doors; }
+  void PlayWarning() override { ++warnings; }
+  void PlayDie() override { ++dies; }
+  void PLayDrink() override { ++drinks; }
+  void PlaySodaSpawn() override { ++sodaSpawns; }
+};
+
+// An ad layer that records every request. What a rewarded ad does is the test's choice: end
+// without a reward (the way no ad being available does), reward at once (watched to the end), or
+// wait in `pending` until the test calls it (an ad still playing).
+struct RecordingAds : game::IAds, game::IRewardedAds, game::IHudAds {
+  enum class Reward { kNever, kAtOnce, kHeld };
+  Reward reward = Reward::kNever;
+  std::vector<std::string> forced, rewarded;  // placements, in order
+  std::function<void()> pending;              // the held reward (kHeld)
+  int firstBanners = 0;
+  bool hudHidden = false;
+
+  void ShowFirstBanner() override { ++firstBanners; }
+  void ShowForcedAds(const std::string& placement) override { forced.push_back(placement); }
+  void ShowRewaredAds(const std::string& placement, std::function<void()> onReward) override {
+    rewarded.push_back(placement);
+    if (reward == Reward::kAtOnce && onReward) onReward();
+    if (reward == Reward::kHeld) pending = std::move(onReward);
+  }
+  void HideAds() override { hudHidden = true; }
+  void UnHideAds() override { hudHidden = false; }
+};
+
+}  // namespace testing_support
