@@ -11,6 +11,7 @@
 #include "game/prison/MoveObj.h"
 #include "game/prison/ToiletDirt.h"
 #include "game/underground/Pickups.h"
+#include "harness/RecordingAudio.h"
 #include "harness/SceneHarness.h"
 #include "harness/TempDir.h"
 
@@ -50,16 +51,15 @@ TEST(SceneLinks, EverySceneOfTheGameLoadsWithEachRequiredLinkBound) {
   engine::SetPrefs(nullptr);
 }
 
-// Each thing the player uses makes its sound, all the way to the sound device (here the silent
-// backend, which records what it was given).
+// Each thing the player uses makes its sound, all the way to the sound device (a recording
+// backend in front of the silent one).
 TEST(SceneLinks, EachInteractionIsHeard) {
   SceneHarness h([](engine::PrefStore& p) {
     p.SetInt("IndexMission", 16);  // past the lessons: every prop is usable
     p.SetInt("Pen", 1);
   });
   h.Step(5);
-  auto* backend = h.systems().audio.recorder();
-  ASSERT_NE(backend, nullptr);
+  auto* backend = &testing_support::RecordingAudioBackend::Install(h.systems().audio);
   auto& scene = h.scene();
   auto* digger = game::PlayerDigger::instance;
   auto* look = scene.FindObjectOfType<game::CameraLook>();
