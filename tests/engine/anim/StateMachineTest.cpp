@@ -2,6 +2,8 @@
 #include "engine/anim/StateMachine.h"
 #include "engine/core/Log.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <string>
