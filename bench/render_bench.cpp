@@ -10,19 +10,29 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
-void RenderCellBlock(benchmark::State& state, const char* view) {
+// An offscreen 1280x720 renderer, or null with the benchmark marked skipped and why.
+std::unique_ptr<engine::render::Renderer> OpenRenderer(benchmark::State& state) {
   engine::log::SetLevel(engine::log::Level::Warn);
   if (!engine::render::DisplayAvailable()) {
     state.SkipWithError("no display (run under xvfb-run -a)");
-    return;
+    return nullptr;
   }
-  engine::render::Renderer renderer(1280, 720);
-  if (!renderer.ok()) {
-    state.SkipWithError(renderer.error().c_str());
-    return;
+  auto renderer = std::make_unique<engine::render::Renderer>(1280, 720);
+  if (!renderer->ok()) {
+    state.SkipWithError(renderer->error().c_str());
+    return nullptr;
   }
+  return renderer;
+}
+
+void RenderCellBlock(benchmark::State& state, const char* view) {
+  auto owned = OpenRenderer(state);
+  if (!owned) return;
+  engine::render::Renderer& renderer = *owned;
   nlohmann::json data = scenes::LoadData("cellblock.json");
   {
     engine::Runtime rt(1);
@@ -54,16 +64,9 @@ void BM_RenderCellBlockCorridorFrame(benchmark::State& state) { RenderCellBlock(
 // The gameplay scene at lunch, seen by the player's camera: everything the renderer does in a
 // frame (gathering what to draw from the scenes, drawing, the HUD), waited for on the GPU.
 void BM_RenderGameplayFrame(benchmark::State& state) {
-  engine::log::SetLevel(engine::log::Level::Warn);
-  if (!engine::render::DisplayAvailable()) {
-    state.SkipWithError("no display (run under xvfb-run -a)");
-    return;
-  }
-  engine::render::Renderer renderer(1280, 720);
-  if (!renderer.ok()) {
-    state.SkipWithError(renderer.error().c_str());
-    return;
-  }
+  auto owned = OpenRenderer(state);
+  if (!owned) return;
+  engine::render::Renderer& renderer = *owned;
   bench::WithGameplay(state, bench::kLunchMission, [&](engine::Runtime& rt) {
     bench::GoToLunch(rt);
     renderer.Render(rt);
