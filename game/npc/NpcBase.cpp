@@ -105,7 +105,6 @@ void NpcBase::ClaimGiving(engine::Transform* trans) {
 }
 
 void NpcBase::DoneGiving() {
-  engine::log::Info("donegive");
   OnDoneGiveAction();
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace game {
 
@@ -140,11 +141,16 @@ void MovementController::UpdateWalkBob() {
     m_HeadMovement += m_IdleBob.UpdateBobValue(1, m_IdleBob.BobRange, dt);
 }
 
-void MovementController::ShowDepth() {
-  if (!heightText) return;
+std::string DepthLabel(float depth) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.1fm", static_cast<double>(depth));
-  heightText->text = buf;
+  // A few millimetres below the ground round to nothing, not to "-0.0m".
+  if (std::string_view(buf) == "-0.0m") return "0.0m";
+  return buf;
+}
+
+void MovementController::ShowDepth() {
+  if (heightText) heightText->text = DepthLabel(depth);
 }
 
 void MovementController::CalculateDepth() {

@@ -13,7 +13,12 @@
 #include "game/player/HeadBob.h"
 #include "ui/ButtonHold.h"
 
+#include <string>
+
 namespace game {
+
+// The depth read-out: metres below the ground with one decimal ("-1.3m"), "0.0m" at the surface.
+std::string DepthLabel(float depth);
 
 class MovementController : public engine::Component {
  public:

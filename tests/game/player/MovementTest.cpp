@@ -178,3 +178,15 @@ TEST(Movement, RespawnPlacesTheBodyAndClearsItsState) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Movement, TheDepthReadsInTenthsAndNeverMinusZero) {
+  struct Case {
+    float depth;
+    const char* label;
+  } cases[] = {{0.f, "0.0m"}, {-0.f, "0.0m"}, {-0.04f, "0.0m"}, {-0.06f, "-0.1m"}, {-1.26f, "-1.3m"}, {-12.f, "-12.0m"}};
+  for (const auto& c : cases) EXPECT_EQ(game::DepthLabel(c.depth), c.label) << c.depth;
+}
+
+}  // namespace
