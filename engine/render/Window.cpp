@@ -49,6 +49,10 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string* erro
     log::Error("window: {}", msg);
     return nullptr;
   };
+  // Only the display the environment names: when it cannot be reached, SDL would otherwise go on
+  // to a driver that draws where nobody sees it, and the game would run in an invisible window.
+  if (!EnvSet("SDL_VIDEODRIVER"))
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, EnvSet("WAYLAND_DISPLAY") ? "wayland,x11" : "x11", SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::string msg = std::string("SDL video init failed: ") + SDL_GetError();
     if (error) *error = msg;

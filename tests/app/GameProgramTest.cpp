@@ -27,8 +27,9 @@ std::string Bin() {
   return b ? b : "undercell";
 }
 
-Result RunGame(const std::string& args, const std::filesystem::path& errFile) {
-  std::string cmd = Bin() + " " + args + " 2>" + errFile.string();
+// `env`, if given, is a list of NAME=VALUE the program runs with.
+Result RunGame(const std::string& args, const std::filesystem::path& errFile, const std::string& env = {}) {
+  std::string cmd = (env.empty() ? "" : "env " + env + " ") + Bin() + " " + args + " 2>" + errFile.string();
   Result r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -157,6 +158,18 @@ TEST_F(GameProgram, UnusableDataDirectoryIsAnErrorNotACrash) {
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("undercell:"), std::string::npos) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+// A DISPLAY that names no reachable X server: the game says so in one line and runs headless,
+// instead of drawing into a window that nobody sees.
+TEST_F(GameProgram, AnUnreachableDisplayRunsHeadlessWithOneLine) {
+  auto r = RunGame("--seconds 0.5 --summary --data-dir " + (dir.path() / "data").string(), dir.path() / "stderr.txt",
+                   "DISPLAY=:87 WAYLAND_DISPLAY= SDL_VIDEODRIVER=");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("render: no display"), std::string::npos) << r.err;
+  auto s = LastLine(r.out);
+  ASSERT_TRUE(s.is_object()) << r.out;
+  EXPECT_FALSE(s.contains("drawCalls")) << "no window was drawn";
 }
 
 // A new player, from an empty data folder: the bot reads the current lesson and plays it through
