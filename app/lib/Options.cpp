@@ -27,7 +27,9 @@ std::string UsageText() {
   --touch-ui            show the on-screen stick on the desktop too
   --screenshot FILE     write the last frame as PNG at exit (with a window)
   --summary             print one JSON line with the game's state at exit
-  --autoplay            play on its own (now: one in-game day, a line per hour)
+  --autoplay            a player bot: plays the mission chain through the player's own
+                        controls, a line per lesson done (and per hour), then keeps the cell
+                        tidy for the guard; without --seconds it runs one in-game day
   --help                this text
 )";
 }
