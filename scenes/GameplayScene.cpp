@@ -6,6 +6,7 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Ui.h"
 #include "engine/render/Camera.h"
+#include "game/AutoHidePanel.h"
 #include "game/Layers.h"
 #include "game/player/CameraLook.h"
 #include "game/prison/InteractObjs.h"
@@ -282,6 +283,13 @@ void BuildGameplay(engine::Scene& scene) {
   currency->DollarText = hud.Part<Text>("DollarText");
   currency->alert = hud.Node("AlertMoney");
   currency->alertDollar = hud.Node("AlertDollar");
+  // A refused spend's alert goes by itself after a moment, or at once when tapped.
+  for (const char* name : {"AlertMoney", "AlertDollar"}) {
+    auto* o = hud.Node(name);
+    if (!o) continue;
+    auto* panel = o->AddComponent<game::AutoHidePanel>();
+    if (auto* b = o->GetComponent<engine::ui::Button>()) b->onClick.AddListener([panel] { panel->Hide(); });
+  }
   auto anim = [&](const char* node, const char* text) -> game::AnimMoney* {
     auto* o = hud.Node(node);
     if (!o) return nullptr;

@@ -1,5 +1,6 @@
 #include "game/state/CurrencyManager.h"
 
+#include "engine/ui/Ui.h"
 #include "harness/Recorders.h"
 #include "harness/SceneHarness.h"
 
@@ -109,6 +110,40 @@ TEST(Currency, ASecondKeeperRemovesItself) {
   h.Step();
   EXPECT_EQ(CurrencyManager::Instance, first);
   EXPECT_EQ(h.scene().Find("Another"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A refused spend's alert is no dead end: it goes by itself after a moment, or at once when tapped.
+TEST(Currency, TheRefusedSpendAlertsCloseByThemselvesOrWhenTapped) {
+  SceneHarness h;
+  h.Step(2);
+  auto* wallet = game::CurrencyManager::Instance;
+  ASSERT_NE(wallet, nullptr);
+  for (const char* alert : {"AlertMoney", "AlertDollar"}) {
+    SCOPED_TRACE(alert);
+    auto refuse = [&] {
+      if (std::string(alert) == "AlertMoney")
+        EXPECT_FALSE(wallet->TrySpendMoney(1000000));
+      else
+        EXPECT_FALSE(wallet->TrySpendDollar(1000000));
+      h.Step();
+      EXPECT_TRUE(h.Active(alert));
+    };
+    refuse();
+    h.StepSeconds(3);
+    EXPECT_FALSE(h.Active(alert)) << "closed by itself";
+
+    refuse();
+    glm::vec2 c = h.scene().Find(alert)->GetComponent<engine::ui::RectWidget>()->ScreenRect().center();
+    h.systems().input.InjectFingerDown(3, c);
+    h.Step();
+    h.systems().input.InjectFingerUp(3, c);
+    h.Step(2);
+    EXPECT_FALSE(h.Active(alert)) << "closed by a tap";
+  }
 }
 
 }  // namespace
