@@ -310,6 +310,10 @@ void BuildGameplay(engine::Scene& scene) {
   energy->energyText = hud.Part<Text>("EnergyText");
   energy->enegyAddedTxt = hud.Part<Text>("EnergyAddedText");
   energy->rewardRefill = hud.Node("RewardRefill");
+  for (auto [name, act] : {std::pair<const char*, void (game::EnergyManager::*)()>{"refillAdButton", &game::EnergyManager::RewardRefill},
+                           {"refillDollarButton", &game::EnergyManager::DollarRefill},
+                           {"closeRefillButton", &game::EnergyManager::CloseOffer}})
+    if (auto* b = hud.Part<engine::ui::Button>(name)) b->onClick.AddListener([energy, act = act] { (energy->*act)(); });
   if (auto* o = hud.Node("EnergyDepleted")) energy->energyDepletedPanel = o->AddComponent<game::AutoHidePanel>();
   if (auto* o = hud.Node("EnergyAdded")) energy->energyAdded = o->AddComponent<game::AutoHidePanel>();
 

@@ -57,6 +57,7 @@ class EnergyManager : public engine::Component {
   void RefillEnergyFree() { RefillEnergy(); }
   void RewardRefill();
   void DollarRefill();
+  void CloseOffer();  // the refill offer's close: the offer goes, the crosshair comes back
   int GetPriceRefill() const;
   void StartEnergyDrain(float speed);
   void StopEnergyDrain() { isDraining = false; }
@@ -67,7 +68,6 @@ class EnergyManager : public engine::Component {
   void UpdateUi();               // bar and label at once
   void AnimateFill(float to);    // bar over one second, label at once
   void FillToMax();
-  void CloseOffer();
   engine::Routine Drain();
   engine::tween::TweenHandle fillTween_;
   bool loaded_ = false;

@@ -1,5 +1,6 @@
 #include "game/state/EnergyManager.h"
 
+#include "engine/ui/Ui.h"
 #include "game/state/CurrencyManager.h"
 #include "harness/Recorders.h"
 #include "harness/SceneHarness.h"
@@ -92,6 +93,37 @@ TEST(Energy, PaidRefillsAtFullEnergyOnlyClick) {
   EXPECT_EQ(ads.rewarded, std::vector<std::string>{"rwCheese"});
   EXPECT_FLOAT_EQ(e->currentEnergy, 20);
   EXPECT_FALSE(h.Active("RewardRefill"));
+}
+
+// The offer that opens when energy runs out is no dead end: each of its three buttons does what
+// it says, through a tap as a player makes it.
+TEST(Energy, TheRefillOfferIsAnsweredByItsButtons) {
+  struct Case {
+    const char* button;
+    float energyAfter;
+    int dollarsAfter;
+  } cases[] = {{"closeRefillButton", 0, 50}, {"refillDollarButton", 20, 30}, {"refillAdButton", 20, 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    testing_support::RecordingAds ads;
+    ads.reward = testing_support::RecordingAds::Reward::kAtOnce;
+    auto h = WithEnergy(0, 20, 50);
+    h.Step();
+    auto* e = EnergyManager::Instance;
+    e->rewardedAds = &ads;
+    ASSERT_FALSE(e->CheckEnergy());
+    h.Step();
+    ASSERT_TRUE(h.Active("RewardRefill"));
+    glm::vec2 at = h.scene().Find(c.button)->GetComponent<engine::ui::RectWidget>()->ScreenRect().center();
+    h.systems().input.InjectFingerDown(4, at);
+    h.Step();
+    h.systems().input.InjectFingerUp(4, at);
+    h.Step(2);
+    EXPECT_FALSE(h.Active("RewardRefill"));
+    EXPECT_TRUE(h.Active("cross")) << "the crosshair is back";
+    EXPECT_FLOAT_EQ(e->currentEnergy, c.energyAfter);
+    EXPECT_EQ(game::CurrencyManager::Instance->currentDollar, c.dollarsAfter);
+  }
 }
 
 TEST(Energy, UpgradeRaisesTheMaximumAndStoresItAtOnce) {
