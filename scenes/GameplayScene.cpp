@@ -372,6 +372,7 @@ void BuildGameplay(engine::Scene& scene) {
   flow->dayCountText = hud.Part<engine::ui::Text>("DayCountText");
   flow->timeEventText = hud.Part<engine::ui::Text>("TimeEventText");
   flow->eventText = hud.Part<engine::ui::Text>("EventText");
+  if (auto* add = hud.Part<engine::ui::Button>("PanelAdd")) add->onClick.AddListener([flow] { flow->PlusSeconds(); });
 
   WireSoundAndSettings(scene, hud, playerObj, flow);
   auto* help = scene.CreateObject("Help")->AddComponent<game::HelpOverlay>();

@@ -102,6 +102,24 @@ TEST(Currency, ExtraEventTimeIsPaidInDollars) {
   EXPECT_TRUE(h.Active("AlertDollar"));
 }
 
+TEST(Currency, TheAddTimeButtonBuysThirtyMinutes) {
+  SceneHarness h([](engine::PrefStore& p) { p.SetInt("CurrentDollar", 5); });
+  h.Step();
+  auto& f = h.flow();
+  f.StartTimeEvent(game::TimeDurationEventName::guardback);
+  f.ShowNoticeEventSoon(true);  // the quarter-hour warning, which offers the extra time
+  h.Step();
+  ASSERT_TRUE(h.Active("PanelAdd"));
+  float before = f.timeEventDuration;
+  glm::vec2 at = h.scene().Find("PanelAdd")->GetComponent<engine::ui::RectWidget>()->ScreenRect().center();
+  h.systems().input.InjectFingerDown(2, at);
+  h.Step();
+  h.systems().input.InjectFingerUp(2, at);
+  h.Step(2);
+  EXPECT_FLOAT_EQ(f.timeEventDuration, before + 30);
+  EXPECT_EQ(h.prefs().GetInt("CurrentDollar", -1), 0);
+}
+
 TEST(Currency, ASecondKeeperRemovesItself) {
   SceneHarness h;
   h.Step();
