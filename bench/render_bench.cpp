@@ -29,6 +29,19 @@ std::unique_ptr<engine::render::Renderer> OpenRenderer(benchmark::State& state) 
   return renderer;
 }
 
+// Times whole frames of `rt` once every mesh and texture is uploaded; reading the pixels waits
+// for the GPU, so the time is the frame and not just its submission.
+void TimeFrames(benchmark::State& state, engine::render::Renderer& renderer, engine::Runtime& rt) {
+  renderer.Render(rt);
+  renderer.ReadPixels();
+  for (auto _ : state) {
+    renderer.Render(rt);
+    auto px = renderer.ReadPixels();
+    benchmark::DoNotOptimize(px.data());
+  }
+  state.counters["draw_calls"] = renderer.stats().drawCalls;
+}
+
 void RenderCellBlock(benchmark::State& state, const char* view) {
   auto owned = OpenRenderer(state);
   if (!owned) return;
@@ -43,15 +56,7 @@ void RenderCellBlock(benchmark::State& state, const char* view) {
     auto* cam = engine::render::Camera::main;
     cam->transform()->SetPosition({p[0], p[1], p[2]});
     cam->transform()->SetEulerAngles({e[0], e[1], e[2]});
-    renderer.Render(rt);
-    renderer.ReadPixels();  // warm: every mesh and texture uploaded
-    for (auto _ : state) {
-      renderer.Render(rt);
-      // Waits for the GPU, so the time is the whole frame and not just its submission.
-      auto px = renderer.ReadPixels();
-      benchmark::DoNotOptimize(px.data());
-    }
-    state.counters["draw_calls"] = renderer.stats().drawCalls;
+    TimeFrames(state, renderer, rt);
     state.counters["triangles"] = renderer.stats().triangles;
     rt.Shutdown();
   }
@@ -69,14 +74,7 @@ void BM_RenderGameplayFrame(benchmark::State& state) {
   engine::render::Renderer& renderer = *owned;
   bench::WithGameplay(state, bench::kLunchMission, [&](engine::Runtime& rt) {
     bench::GoToLunch(rt);
-    renderer.Render(rt);
-    renderer.ReadPixels();  // warm: every mesh and texture uploaded
-    for (auto _ : state) {
-      renderer.Render(rt);
-      auto px = renderer.ReadPixels();
-      benchmark::DoNotOptimize(px.data());
-    }
-    state.counters["draw_calls"] = renderer.stats().drawCalls;
+    TimeFrames(state, renderer, rt);
     state.counters["meshes_drawn"] = renderer.stats().meshesDrawn;
   });
   engine::RenderSettings::skybox = nullptr;
