@@ -83,3 +83,21 @@ bool SceneHarness::Active(const std::string& node) {
 }
 
 }  // namespace testing_support
+
+namespace testing_support {
+
+void SceneHarness::Tap(const std::string& node) {
+  auto* o = scene().Find(node);
+  auto* rect = o ? o->GetComponent<engine::ui::RectWidget>() : nullptr;
+  if (!rect) {
+    ADD_FAILURE() << "no HUD control " << node;
+    return;
+  }
+  glm::vec2 at = rect->ScreenRect().center();
+  systems_->input.InjectFingerDown(9, at);
+  Step();
+  systems_->input.InjectFingerUp(9, at);
+  Step(2);
+}
+
+}  // namespace testing_support

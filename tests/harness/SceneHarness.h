@@ -41,6 +41,8 @@ class SceneHarness {
   // The text of a HUD node by object name, "" if it has none.
   std::string Text(const std::string& node);
   bool Active(const std::string& node);
+  // A finger's tap on the middle of a HUD node, as a player makes it (down, a frame, up).
+  void Tap(const std::string& node);
 
  private:
   TempDir dir_;

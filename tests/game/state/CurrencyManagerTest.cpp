@@ -111,11 +111,7 @@ TEST(Currency, TheAddTimeButtonBuysThirtyMinutes) {
   h.Step();
   ASSERT_TRUE(h.Active("PanelAdd"));
   float before = f.timeEventDuration;
-  glm::vec2 at = h.scene().Find("PanelAdd")->GetComponent<engine::ui::RectWidget>()->ScreenRect().center();
-  h.systems().input.InjectFingerDown(2, at);
-  h.Step();
-  h.systems().input.InjectFingerUp(2, at);
-  h.Step(2);
+  h.Tap("PanelAdd");
   EXPECT_FLOAT_EQ(f.timeEventDuration, before + 30);
   EXPECT_EQ(h.prefs().GetInt("CurrentDollar", -1), 0);
 }
@@ -155,11 +151,7 @@ TEST(Currency, TheRefusedSpendAlertsCloseByThemselvesOrWhenTapped) {
     EXPECT_FALSE(h.Active(alert)) << "closed by itself";
 
     refuse();
-    glm::vec2 c = h.scene().Find(alert)->GetComponent<engine::ui::RectWidget>()->ScreenRect().center();
-    h.systems().input.InjectFingerDown(3, c);
-    h.Step();
-    h.systems().input.InjectFingerUp(3, c);
-    h.Step(2);
+    h.Tap(alert);
     EXPECT_FALSE(h.Active(alert)) << "closed by a tap";
   }
 }

@@ -114,11 +114,7 @@ TEST(Energy, TheRefillOfferIsAnsweredByItsButtons) {
     ASSERT_FALSE(e->CheckEnergy());
     h.Step();
     ASSERT_TRUE(h.Active("RewardRefill"));
-    glm::vec2 at = h.scene().Find(c.button)->GetComponent<engine::ui::RectWidget>()->ScreenRect().center();
-    h.systems().input.InjectFingerDown(4, at);
-    h.Step();
-    h.systems().input.InjectFingerUp(4, at);
-    h.Step(2);
+    h.Tap(c.button);
     EXPECT_FALSE(h.Active("RewardRefill"));
     EXPECT_TRUE(h.Active("cross")) << "the crosshair is back";
     EXPECT_FLOAT_EQ(e->currentEnergy, c.energyAfter);
