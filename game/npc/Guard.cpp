@@ -62,7 +62,9 @@ void Guard::Init() {
 
 void Guard::CallGoBackCheck() {
   Appear();
-  if (CheckOutSide()) {
+  // Lunch is the time the player may be out of his cell: a knock then is answered with the
+  // lunch inspection (the cell itself), never with a bust for being outside.
+  if (CheckOutSide() && !InLunchTime()) {
     if (auto* f = Flow()) f->Die(ReasonDie::outside);
     return;
   }
@@ -108,12 +110,17 @@ void Guard::OnStopAction() {
     f->OpenPlayerDoor();
     return;
   }
-  if (CheckOutSide()) {
+  if (CheckOutSide() && !InLunchTime()) {
     f->Die(ReasonDie::outside);
     return;
   }
   currentState = GuardState::Checking;
-  if (!OfferSale()) MoveBack(true, true);
+  if (OfferSale()) return;
+  // Called over at lunch (a knock): back to his lunch spot, where the end of lunch finds him.
+  if (InLunchTime())
+    MoveLunch();
+  else
+    MoveBack(true, true);
 }
 
 bool Guard::OfferSale() {
@@ -146,6 +153,12 @@ void Guard::OnDoneGiveAction() {
   if (!InLunchTime()) {
     Invoke(
         [this] {
+          // Lunch may have begun in this second: he is on his way to it (or goes now), and the
+          // lunch countdown is not to be replaced by his next visit's.
+          if (InLunchTime()) {
+            if (currentState != GuardState::Lunch) MoveLunch();
+            return;
+          }
           MoveBack(false, false);
           if (MissionIndex() > 13)
             if (auto* f = Flow()) f->StartTimeEvent(E::buying);
