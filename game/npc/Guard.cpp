@@ -82,6 +82,7 @@ void Guard::OnStartMoveAction() {
 }
 
 void Guard::CallGoLunch() {
+  lunchChecked_ = false;  // a new lunch: the cell is looked over again
   if (currentState == GuardState::Selling || currentState == GuardState::Giving) return;
   Appear();
   MoveLunch();
@@ -100,13 +101,19 @@ void Guard::OnStopAction() {
   SetFlag(inspecting, true);  // hands on hips, looking the cell over
   auto* f = Flow();
   if (!f) return;
-  auto r = static_cast<ReasonDie>(CheckInSide());
-  if (r != ReasonDie::none) {
-    f->OpenPlayerDoor();
-    f->Die(r);
-    return;
+  const bool lunchSpot = currentState == GuardState::Lunch;
+  // One look at the cell per visit: back at his lunch spot after answering a knock (or after a
+  // revive) he has looked it over already, and does not look again from there.
+  if (!(lunchSpot && lunchChecked_)) {
+    auto r = static_cast<ReasonDie>(CheckInSide());
+    if (r != ReasonDie::none) {
+      f->OpenPlayerDoor();
+      f->Die(r);
+      return;
+    }
+    if (InLunchTime()) lunchChecked_ = true;
   }
-  if (currentState == GuardState::Lunch) {
+  if (lunchSpot) {
     f->OpenPlayerDoor();
     return;
   }
@@ -115,12 +122,16 @@ void Guard::OnStopAction() {
     return;
   }
   currentState = GuardState::Checking;
-  if (OfferSale()) return;
-  // Called over at lunch (a knock): back to his lunch spot, where the end of lunch finds him.
-  if (InLunchTime())
+  if (!OfferSale()) EndVisit(true);
+}
+
+void Guard::EndVisit(bool isClose) {
+  if (InLunchTime()) {
+    lunchChecked_ = true;
     MoveLunch();
-  else
-    MoveBack(true, true);
+  } else {
+    MoveBack(true, isClose);
+  }
 }
 
 bool Guard::OfferSale() {
@@ -202,7 +213,7 @@ void Guard::CallAfterLunch() {
 
 void Guard::OnContinue() {
   currentState = GuardState::Checking;
-  if (!OfferSale()) MoveBack(true, false);
+  if (!OfferSale()) EndVisit(false);
 }
 
 void Guard::HandleUpdate() {

@@ -58,6 +58,10 @@ class Guard : public NpcBase, public IGuard {
   FlowManager* Flow() const { return flow; }
   // A table worth something: the door opens and the sale is offered. False otherwise.
   bool OfferSale();
+  // The visit is over without a sale: home with the next countdown, or back to his lunch spot
+  // while lunch lasts (the end of lunch sends him home from there).
+  void EndVisit(bool isClose);
+  bool lunchChecked_ = false;  // this lunch's look at the cell is done
   void Appear();
   bool InLunchTime() const;
   int MissionIndex() const;

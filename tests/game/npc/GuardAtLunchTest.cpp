@@ -61,14 +61,18 @@ TEST_P(KnockAtLunch, TheGuardInspectsTheCellAndGoesBackToHisLunchSpot) {
   EXPECT_FALSE(flow.isBusted) << "being out of the cell at lunch is allowed";
   EXPECT_EQ(flow.currentTimeEvent, E::lunch);
   EXPECT_TRUE(flow.isCountingEvent) << "the lunch countdown goes on";
-  bool busted = h.StepUntil([&] { return flow.isBusted; }, 15);
+  // He walks over, looks the cell over and turns back to lunch, or catches the player.
+  ASSERT_TRUE(h.StepUntil([&] { return flow.isBusted || (guard.currentState == GuardState::Lunch && guard.isMoving); }, 30));
   if (k.dirt) {
-    EXPECT_TRUE(busted);
+    EXPECT_TRUE(flow.isBusted);
     EXPECT_EQ(flow.reasonDie, ReasonDie::toilet) << "what he finds in the cell still counts";
     return;
   }
-  EXPECT_FALSE(busted);
+  EXPECT_FALSE(flow.isBusted);
+  flow.toilet->count = 2;  // dug again behind his back: he has had his look for this visit
   ASSERT_TRUE(h.StepUntil([&] { return AtLunchSpot(guard); }, 30)) << "back to his lunch spot";
+  h.Step(2);
+  EXPECT_FALSE(flow.isBusted);
   EXPECT_TRUE(guard.gameObject()->activeSelf());
   EXPECT_TRUE(flow.playerDoor->isOpen);
   EXPECT_EQ(flow.currentTimeEvent, E::lunch);
@@ -78,6 +82,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, KnockAtLunch,
                          testing::Values(Knock{"fromTheCell", false, false}, Knock{"fromTheCorridor", true, false},
                                          Knock{"withDirtInTheToilet", false, true}),
                          [](const testing::TestParamInfo<Knock>& i) { return std::string(i.param.name); });
+
+// Caught at lunch and revived: he does not hold the same fault against the player again, and
+// lunch goes on with him at his spot.
+TEST(GuardAtLunch, ARevivedPlayerIsNotCaughtAgainForTheSameFault) {
+  SceneHarness h([](engine::PrefStore& p) {
+    npctest::LateInChain(p);
+    p.SetInt("CurrentDollar", 20);
+  });
+  h.Step(3);
+  auto& flow = h.flow();
+  auto& guard = npctest::GuardOf(h);
+  flow.toilet->count = 2;
+  StartLunch(h);
+  ASSERT_TRUE(h.StepUntil([&] { return flow.isBusted; }, 30)) << "the lunch inspection finds the dirt";
+  ASSERT_EQ(flow.reasonDie, ReasonDie::toilet);
+  flow.ReviveByMoney();
+  ASSERT_FALSE(flow.isBusted);
+  ASSERT_TRUE(h.StepUntil([&] { return AtLunchSpot(guard); }, 30));
+  h.StepSeconds(2);
+  EXPECT_FALSE(flow.isBusted);
+  EXPECT_TRUE(guard.gameObject()->activeSelf()) << "he stays for lunch";
+  EXPECT_EQ(flow.currentTimeEvent, E::lunch);
+}
 
 void OresOnTheTable(engine::PrefStore& p) {
   npctest::LateInChain(p);

@@ -78,6 +78,22 @@ TEST(Tunnel, OnlyTheHoleCrouchesTheBodyAndItStandsAgainOnEitherSide) {
   EXPECT_TRUE(h.Active("jetPack"));
 }
 
+// Standing in the crawl space (the hole is behind him) he walks on through the opening of the
+// second wall into the pocket where the shovel lies: its opening leaves room for the step the
+// body's controller takes while it walks.
+TEST(Tunnel, StandingInTheCrawlSpaceHeWalksOnIntoThePocketBehindTheSecondWall) {
+  SceneHarness h([](engine::PrefStore& p) {
+    Lesson(16)(p);
+    p.SetInt("breaked2", 1);
+  });
+  OpenTheHole(h);
+  Put(h, {1.5f, 0.02f, 5.0f});
+  h.StepSeconds(0.7);
+  ASSERT_FLOAT_EQ(Body().m_CharacterController->height, Body().m_StandHeight);
+  WalkWatchingTheCrouch(h, engine::input::Key::W, 60);
+  EXPECT_GT(Z(), 6.5f) << "through the second wall's opening";
+}
+
 TEST(Tunnel, WalkingAlongTheBackWallOfTheCellDoesNotCrouch) {
   SceneHarness h(Lesson(16));
   OpenTheHole(h);
