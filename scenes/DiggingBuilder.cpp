@@ -259,8 +259,9 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
   tbox->isTrigger = true;
   tunnel->AddComponent<game::TriggerTunnel>()->move = playerObj->GetComponent<game::MovementController>();
 
-  // The crawl space behind the hole and the shaft dug under it: inside, the lesson's arrow, guide
-  // line and zone are out of the way (he is where they point).
+  // The crawl space behind the hole, the pocket behind the second wall and the shaft dug under
+  // them: inside, the lesson's arrow, guide line, zone and edge pointer are out of the way (he is
+  // where they point).
   const json& crawl = d.value("crawlSpace", json::object());
   auto* crawlObj = scene.CreateObject("TriggerShovel");
   crawlObj->layer = game::layers::kIgnoreRaycast;

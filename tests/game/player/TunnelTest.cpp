@@ -32,7 +32,7 @@ float Z() { return Body().transform()->position().z; }
 
 void Put(SceneHarness& h, glm::vec3 at) {
   Body().m_CharacterController->Teleport(at);
-  h.Step();
+  h.Step(3);  // at 60 frames a second some frames have no physics step
 }
 
 // Holds a key for `frames` frames; returns the body's z where the crouch first began (or 99).
