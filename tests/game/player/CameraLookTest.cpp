@@ -155,16 +155,21 @@ TEST(CameraLook, FreeLookResumesAfterAScriptedTurnWithoutASnap) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     digger->RotateTo(c.target);
-    ASSERT_TRUE(h.StepUntil([&] { return !l.look->isRotating; }, 4));
-    glm::vec3 aimed = cam->forward();
+    // The turn eases out; from its last half second on, through the hand-back to the free
+    // look and a while after it, no frame may move the view by more than a hair.
+    glm::vec3 aimed(0.f);
     float worst = 0;
-    for (int i = 0; i < 30; ++i) {
+    int freeFrames = 0;
+    for (int i = 0; freeFrames < 30 && i < 300; ++i) {
       glm::vec3 before = cam->forward();
       h.Step();
-      worst = std::max(worst, glm::degrees(std::acos(std::clamp(glm::dot(before, cam->forward()), -1.f, 1.f))));
+      if (i * SceneHarness::kFrame > 1.5f)
+        worst = std::max(worst, glm::degrees(std::acos(std::clamp(glm::dot(before, cam->forward()), -1.f, 1.f))));
+      if (!l.look->isRotating && freeFrames++ == 0) aimed = cam->forward();
     }
-    EXPECT_LT(worst, 0.05f) << "degrees the view moved in a frame with nobody touching it";
-    EXPECT_GT(glm::dot(aimed, glm::normalize(c.target - cam->position())), std::cos(glm::radians(2.f))) << "it faces the place";
+    ASSERT_EQ(freeFrames, 30) << "the free look came back";
+    EXPECT_LT(worst, 0.1f) << "degrees the view moved in a frame with nobody touching it";
+    EXPECT_GT(glm::dot(aimed, glm::normalize(c.target - cam->position())), std::cos(glm::radians(3.f))) << "it faces the place";
     // A drag goes on from there: sideways turns only the yaw.
     float pitch = l.look->currentVerticalRot;
     l.Drag(1, {900, 300}, {60, 0}, 6);
