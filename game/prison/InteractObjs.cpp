@@ -140,6 +140,9 @@ void InteractObjs::Update() {
     Show(uiManager ? uiManager->collectButton : nullptr, false);
     return;
   }
+  // A tap object: the hold control of the thing targeted before must go, or a hold on it would
+  // still use that thing.
+  Show(uiManager ? uiManager->openButton : nullptr, false);
   Show(uiManager ? uiManager->collectButton : nullptr, true);
   curObjBuy = dynamic_cast<IBuyable*>(target);
   if (!curObjBuy && uiManager) uiManager->HideBuy();

@@ -75,6 +75,7 @@ TEST(UseControl, TheEKeyTapsOrHoldsWhatTheCrosshairTargetsAndTheLabelSaysWhat) {
   c.LookAt(table->transform()->position() + glm::vec3(0, 0.8f, 0));
   ASSERT_EQ(c.ray->interactObjNow, table);
   EXPECT_TRUE(c.h.Active("collectButton"));
+  EXPECT_FALSE(c.h.Active("openButton")) << "the box's hold control went with the box";
   EXPECT_EQ(c.h.Text("collectText"), "E - PUT");
   c.Key(Key::E, 0.1f);
   EXPECT_EQ(table->objs.size(), 1u) << "a tap of E lays one ore down";
