@@ -27,6 +27,8 @@ void InteractObjs::Start() {
     uiManager->collectButton->onClick.AddListener([this] { Interact(); });
   else
     engine::log::Warn("No interact button assigned!");
+  if (uiManager && (!uiManager->openText || !uiManager->collectText))
+    engine::log::Warn("interaction: the use controls have no label text; they will not say what they do");
 }
 
 std::optional<engine::physics::RaycastHit> InteractObjs::Cast(glm::vec2 screenPoint) const {
