@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/core/Log.h"
+#include "engine/fx/Particles.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -80,6 +81,7 @@ struct Renderer::Impl {
   void DrawBatch(Batch& b, const glm::mat4& mvp);
   void DrawMeshes(Runtime& rt, Camera& cam);
   void DrawWorldBatch(Runtime& rt, Camera& cam);
+  void AddParticles(const fx::ParticleEmitter& e, const Transform& ct, GLuint tex, glm::vec2 wuv);
   void DrawOutline(Runtime& rt, Camera& cam);
   void DrawHud(Runtime& rt);
   GameObject* Target() const {
@@ -486,6 +488,9 @@ void Renderer::Impl::DrawWorldBatch(Runtime& rt, Camera& cam) {
         world.Quad(tex, {a - side, wuv, l->color}, {a + side, wuv, l->color}, {b + side, wuv, l->color}, {b - side, wuv, l->color});
       }
     });
+    s->Each<fx::ParticleEmitter>([&](fx::ParticleEmitter* e) {
+      if (e->isActiveAndEnabled()) AddParticles(*e, ct, tex, wuv);
+    });
     if (!font.loaded()) continue;
     s->Each<WorldText>([&](WorldText* wt) {
       if (!wt->isActiveAndEnabled() || wt->text.empty()) return;
@@ -511,6 +516,31 @@ void Renderer::Impl::DrawWorldBatch(Runtime& rt, Camera& cam) {
   DrawBatch(world, cam.ViewProjection());
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+// Each particle is a small disc of six triangles facing the camera: soft ones (dust) fade from
+// their centre to a clear rim, the others (chips, drops) are solid flakes turned by their spin.
+// They are unlit; the night dims them as it dims the scene's ambient light.
+void Renderer::Impl::AddParticles(const fx::ParticleEmitter& e, const Transform& ct, GLuint tex, glm::vec2 wuv) {
+  const glm::vec3 right = ct.right(), up = ct.up();
+  const float shade = glm::mix(1.f, 0.4f, RenderSettings::NightFactor());
+  const fx::Particle* ps = e.particles();
+  for (int i = 0; i < e.alive(); ++i) {
+    const fx::Particle& p = ps[i];
+    const float r = p.size * 0.5f;
+    if (r <= 0.f) continue;
+    glm::vec4 c(glm::vec3(p.color) * shade, p.color.a * p.Fade());
+    glm::vec4 rim = p.soft ? glm::vec4(glm::vec3(c), 0.f) : c;
+    glm::vec3 corner[6];
+    for (int k = 0; k < 6; ++k) {
+      float a = p.spin + static_cast<float>(k) * 1.0471976f;
+      // Flakes are squashed a little, so a shower of them reads as chips rather than coins.
+      float sy = p.soft ? 1.f : 0.6f;
+      corner[k] = p.position + (right * std::cos(a) + up * (std::sin(a) * sy)) * r;
+    }
+    for (int k = 0; k < 6; ++k)
+      world.Triangle(tex, {p.position, wuv, c}, {corner[k], wuv, rim}, {corner[(k + 1) % 6], wuv, rim});
+  }
 }
 
 void Renderer::Impl::DrawOutline(Runtime&, Camera& cam) {

@@ -96,14 +96,15 @@ void PlayerDigger::OnDigButtonClick() {
       if (ui->digButton) ui->digButton->UnHold();
     return;
   }
-  glm::vec3 at = hit->point;
+  glm::vec3 at = hit->point, normal = hit->normal;
   bool withShovel = isClaimedShovel;
   ToolBehaviour* tool = withShovel ? static_cast<ToolBehaviour*>(shovel) : breakBehaviour;
   if (!tool) return;
-  auto strike = [this, at, withShovel, tool] {
+  auto strike = [this, at, normal, withShovel, tool] {
     if (energyManager) energyManager->OnDigButtonClick();
     if (!withShovel) Tell(missionType::click_dig);
     if (sound) sound->PlayDig();
+    if (strikeFx) strikeFx->OnStrike(at, normal, StrikeSurface::ground);
     Carve(at, *tool, editAsynchronously);
     if (toiletDirt) toiletDirt->SetHeightDirt();
     ++strikes;
@@ -126,8 +127,9 @@ void PlayerDigger::OnBreakButtonClick() {
   if (!wall) return;
   if (!breakingObj || breakingObj != wall) breakingObj = wall;
   if (!breakBehaviour) return;
-  breakBehaviour->OnBreakButtonClicked([this] {
+  breakBehaviour->OnBreakButtonClicked([this, at = hit->point, normal = hit->normal] {
     if (sound) sound->PlayDig();
+    if (strikeFx) strikeFx->OnStrike(at, normal, StrikeSurface::wall);
     if (breakingObj) breakingObj->Breaking();
     ++strikes;
   });
