@@ -350,7 +350,7 @@ void Renderer::Impl::DrawMeshes(Runtime& rt, Camera& cam) {
   for (size_t i = 0; i < points.size() && static_cast<int>(i) < Light::kMaxPointLights; ++i) {
     Light* l = points[i].second;
     ptPos.push_back(l->gameObject()->transform().position());
-    ptCol.push_back(l->color * l->intensity);
+    ptCol.push_back(l->color * l->intensity * glm::mix(l->dayScale, 1.f, night));
     ptRange.push_back(std::max(l->range, 0.01f));
   }
 
@@ -426,7 +426,8 @@ void Renderer::Impl::DrawMeshes(Runtime& rt, Camera& cam) {
     glm::vec4 c = m.color();
     surface.Set("uColor", glm::vec4(Linear(glm::vec3(c)), c.a));
     surface.Set("uUVScale", m.GetFloat("_UVScale", 0.f));
-    surface.Set("uEmission", m.GetFloat("_Emission", 0.f));
+    const float emission = m.GetFloat("_Emission", 0.f);
+    surface.Set("uEmission", m.HasFloat("_NightEmission") ? glm::mix(emission, m.GetFloat("_NightEmission"), night) : emission);
     surface.Set("uCracks", m.GetFloat("_OcclusionStrength", 0.f));
     surface.Set("uLit", m.shader() == "unlit" ? 0.f : 1.f);
     glBindVertexArray(it.mesh->vao);

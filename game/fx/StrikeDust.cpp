@@ -16,7 +16,7 @@ StrikeDust::StrikeDust() {
   wallChips.speedMin = 1.f, wallChips.speedMax = 2.6f;
   wallChips.spread = 0.75f;
   wallChips.lifeMin = 1.f, wallChips.lifeMax = 1.6f;
-  wallChips.sizeMin = 0.018f, wallChips.sizeMax = 0.04f;
+  wallChips.sizeMin = 0.022f, wallChips.sizeMax = 0.05f;
   wallChips.drag = 0.4f;
 
   wallDust.count = 9;
@@ -33,8 +33,8 @@ StrikeDust::StrikeDust() {
 
   groundClods = wallChips;
   groundClods.count = 12;
-  groundClods.colorA = {0.36f, 0.26f, 0.17f, 1.f};
-  groundClods.colorB = {0.52f, 0.40f, 0.26f, 1.f};
+  groundClods.colorA = {0.24f, 0.16f, 0.10f, 1.f};
+  groundClods.colorB = {0.36f, 0.26f, 0.16f, 1.f};
   groundClods.speedMin = 1.2f, groundClods.speedMax = 2.8f;
   groundClods.spread = 0.55f;
   groundClods.lifeMin = 0.8f, groundClods.lifeMax = 1.3f;
@@ -43,8 +43,8 @@ StrikeDust::StrikeDust() {
 
   groundDust = wallDust;
   groundDust.count = 6;
-  groundDust.colorA = {0.58f, 0.47f, 0.35f, 0.55f};
-  groundDust.colorB = {0.48f, 0.39f, 0.29f, 0.4f};
+  groundDust.colorA = {0.46f, 0.36f, 0.26f, 0.55f};
+  groundDust.colorB = {0.38f, 0.30f, 0.22f, 0.4f};
 }
 
 void StrikeDust::OnCreate() {
