@@ -24,11 +24,21 @@ void BuildWorldFx(engine::Scene& scene, const nlohmann::json& data) {
     engine::log::Warn("gameplay scene: no usable toilet in the player's cell; the flush shows nothing");
     return;
   }
-  // The water stands just over the bowl's rim, under the dirt mound.
-  const glm::vec3 bowl = Vec3(d, "toiletWater", glm::vec3(0, 0.463f, -0.04f));
-  auto* water = MeshObject(scene, "Water", toiletObj, Mesh::Cylinder(0.185f, 0.004f, 20),
-                           NewMaterial(scene, "", {0.55f, 0.74f, 0.86f, 0.85f}, 0));
+  // The bowl's dark depth on its rim, and the water standing a little over it, under the dirt
+  // mound; two streaks of foam on the water show its swirl.
+  const glm::vec3 bowl = Vec3(d, "toiletWater", glm::vec3(0, 0.468f, -0.04f));
+  auto* hollow = MeshObject(scene, "Bowl", toiletObj, Mesh::Cylinder(0.19f, 0.002f, 20),
+                            NewMaterial(scene, "", {0.28f, 0.34f, 0.38f, 1.f}, 0));
+  hollow->transform().localPosition = {bowl.x, 0.461f, bowl.z};
+  auto* water = MeshObject(scene, "Water", toiletObj, Mesh::Cylinder(0.175f, 0.004f, 20),
+                           NewMaterial(scene, "", {0.55f, 0.74f, 0.86f, 0.9f}, 0));
   water->transform().localPosition = bowl;
+  for (float side : {-1.f, 1.f}) {
+    auto* foam = MeshObject(scene, "Foam", water, Mesh::Box({0.16f, 0.002f, 0.025f}),
+                            NewMaterial(scene, "", {0.86f, 0.93f, 0.97f, 0.95f}, 0));
+    foam->transform().localPosition = {side * 0.07f, 0.0025f, side * 0.03f};
+    foam->transform().SetLocalEulerAngles({0, side * 35.f, 0});
+  }
 
   auto* flushObj = scene.CreateObject("Flush", toiletObj);
   flushObj->transform().localPosition = bowl + glm::vec3(0, 0.01f, 0);
@@ -45,7 +55,10 @@ void BuildWorldFx(engine::Scene& scene, const nlohmann::json& data) {
   s.sizeMin = 0.012f, s.sizeMax = 0.026f;
   s.drag = 0.3f;
   s.restBelow = 0.f;  // the drops fall back into the bowl
-  flushObj->AddComponent<game::FlushWater>()->water = &water->transform();
+  auto* swirl = flushObj->AddComponent<game::FlushWater>();
+  swirl->water = &water->transform();
+  swirl->drop = 0.005f;  // down to the bowl's depth, no further: the bowl is solid below it
+  swirl->shrink = 0.75f;
   toilet->particle = flushObj;
 }
 

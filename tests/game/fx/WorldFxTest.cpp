@@ -117,8 +117,8 @@ TEST(WorldFx, AFlushSwirlsTheWaterDownAndBackAndSplashes) {
   EXPECT_GT(splash->alive(), 10) << "the splash";
   EXPECT_TRUE(flush->flushing());
   h.StepSeconds(0.8);
-  EXPECT_LT(flush->water->localPosition.y, rest.y - 0.02f) << "the water went down";
-  EXPECT_LT(flush->water->localScale.x, 0.9f) << "narrowing into the swirl";
+  EXPECT_LT(flush->water->localPosition.y, rest.y - 0.003f) << "the water went down";
+  EXPECT_LT(flush->water->localScale.x, 0.5f) << "narrowing into the swirl";
   h.StepSeconds(2.5);
   EXPECT_FALSE(flush->flushing());
   EXPECT_NEAR(flush->water->localPosition.y, rest.y, 1e-5f) << "the bowl filled again";
