@@ -5,6 +5,7 @@
 UC_LINK_TARGET(game::IGuard)
 UC_LINK_TARGET(game::IFlower)
 UC_LINK_TARGET(game::ISoundFx)
+UC_LINK_TARGET(game::IStrikeFx)
 UC_LINK_TARGET(game::IVolumeSink)
 UC_LINK_TARGET(game::IToolHolder)
 UC_LINK_TARGET(game::IHudAds)

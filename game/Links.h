@@ -4,6 +4,8 @@
 // analytics. Each is a small interface the real component implements, so a lower layer never
 // includes a higher one. A component holds them as engine::Link members, which the scene binds
 // when it activates; one that nothing provides is an error line at scene load (see Link.h).
+#include <glm/glm.hpp>
+
 #include <functional>
 #include <string>
 
@@ -69,6 +71,15 @@ class ISoundFx {
   virtual void PlayDie() = 0;
   virtual void PLayDrink() = 0;
   virtual void PlaySodaSpawn() = 0;
+};
+
+// What the world shows when a strike lands: dust and rubble at the hit point, thrown off the
+// surface along its normal (the wall's chips for the pen on a wall, clods for the ground).
+enum class StrikeSurface { wall, ground };
+class IStrikeFx {
+ public:
+  virtual ~IStrikeFx() = default;
+  virtual void OnStrike(glm::vec3 at, glm::vec3 normal, StrikeSurface surface) = 0;
 };
 
 // Where the settings screen sends the two volumes (0..1); the game's AudioManager implements it.

@@ -1,5 +1,7 @@
 #include "scenes/CellBlock.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -55,7 +57,7 @@ struct Builder {
       auto* mat = assets->Add(std::make_unique<engine::Material>(Value<std::string>(m, "shader", "lit")));
       mat->SetColor("_Color", Color(m, "color", glm::vec4(1.f)));
       mat->SetTexture(Value<std::string>(m, "texture", ""));
-      for (const char* f : {"_UVScale", "_Emission", "_OcclusionStrength"})
+      for (const char* f : {"_UVScale", "_Emission", "_NightEmission", "_OcclusionStrength"})
         if (m.contains(f)) mat->SetFloat(f, Value<float>(m, f, 0.f));
       materials[name] = mat;
     }
@@ -145,6 +147,7 @@ struct Builder {
     light->color = glm::vec3(Color(l, "color", glm::vec4(1.f)));
     light->intensity = Value<float>(l, "intensity", 1.f);
     light->range = Value<float>(l, "range", 8.f);
+    light->dayScale = std::clamp(Value<float>(l, "dayScale", 1.f), 0.f, 1.f);
   }
 
   void Group(const json& g) {

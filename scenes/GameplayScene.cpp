@@ -1,4 +1,5 @@
 #include "scenes/GameplayScene.h"
+#include "scenes/WorldFx.h"
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
@@ -381,6 +382,7 @@ void BuildGameplay(engine::Scene& scene) {
   help->panel = hud.Node("HelpPanel");
   help->text = hud.Part<engine::ui::Text>("HelpText");
   BuildDigging(scene, data, hud, playerObj, playerObj->transform().Find("Main Camera")->gameObject());
+  BuildWorldFx(scene, data.value("fx", nlohmann::json::object()));
   WireLife(scene, hud, playerObj, canvasObj, cameraObj);
   BuildUpgradePanel(scene, canvasObj);
   BuildRunAndSoda(scene, canvasObj);

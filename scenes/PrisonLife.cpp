@@ -80,6 +80,20 @@ engine::GameObject* ItemModel(engine::Scene& scene, engine::GameObject* hand, co
   return o;
 }
 
+// A canteen tray with the meal on it, a child of the character's root, hidden until lunch.
+engine::Transform* LunchTray(engine::Scene& scene, engine::GameObject* root, const std::string& name) {
+  auto* tray = MeshObject(scene, name + "/Tray", root, Mesh::Box({0.42f, 0.02f, 0.3f}), NewMaterial(scene, "metal", {0.72f, 0.74f, 0.76f, 1}, 0));
+  auto part = [&](Mesh mesh, glm::vec4 color, glm::vec3 at) {
+    MeshObject(scene, name + "/Tray/part", tray, std::move(mesh), NewMaterial(scene, "", color, 0))->transform().localPosition = at;
+  };
+  part(Mesh::Cylinder(0.09f, 0.015f, 14), {0.93f, 0.93f, 0.9f, 1}, {-0.07f, 0.018f, 0.02f});   // the plate
+  part(Mesh::Box({0.1f, 0.03f, 0.07f}), {0.78f, 0.55f, 0.3f, 1}, {-0.08f, 0.04f, 0.02f});      // bread on it
+  part(Mesh::Cylinder(0.055f, 0.05f, 12), {0.85f, 0.35f, 0.2f, 1}, {0.12f, 0.035f, 0.06f});    // the soup bowl
+  part(Mesh::Cylinder(0.03f, 0.08f, 10), {0.95f, 0.95f, 0.97f, 1}, {0.13f, 0.05f, -0.08f});    // a cup
+  tray->SetActive(false);
+  return &tray->transform();
+}
+
 // The character's legs keep pace with its agent: the walk cycle fits 2.2 m/s at rate 1.
 engine::nav::NavAgent* Walker(const Character& c, float speed) {
   if (c.animator) c.animator->SetFloat("walkRate", speed / 2.2f);
@@ -146,6 +160,9 @@ PrisonLife BuildPrisonLife(engine::Scene& scene, const json& data, engine::GameO
     pr->posLie = Spot(scene, mine, p, "lie", pr->posIdle->position());
     if (p.contains("seat")) pr->posSeat = Spot(scene, mine, "seat", Vec3(p, "seat", glm::vec3(0.f)), Value<float>(p, "lunchYaw", 0.f));
     pr->posCollect = c.hand;
+    pr->tray = LunchTray(scene, c.root, name);
+    pr->trayCarried = Vec3(p, "trayCarried", pr->trayCarried);
+    pr->trayOnTable = Vec3(p, "trayOnTable", pr->trayOnTable);
     pr->typeUpdate = *track;
     pr->moveControl = move;
     pr->animator = c.animator;

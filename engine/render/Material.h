@@ -8,7 +8,9 @@
 // scene's sky; "_time" 0.5 is day, 1 is night). Properties the renderer reads:
 //   "_Color" colour, "texture" string (a procedural texture by name: brick, concrete, metal...),
 //   "_UVScale" tiles per metre (> 0 maps the texture in world space, so stretched boxes keep
-//   their brick size), "_Emission" (0..1, lit without lights: lamps), "_OcclusionStrength"
+//   their brick size), "_Emission" (0..1, lit without lights: lamps), "_NightEmission" (the
+//   emission at night when set, blended from "_Emission" as night falls: a bulb switched on
+//   in the evening), "_OcclusionStrength"
 //   (cracks drawn over the surface, 0 none .. 1 broken), "_time" on the sky.
 #include <glm/glm.hpp>
 

@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/core/Log.h"
+#include "engine/fx/Particles.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -80,6 +81,7 @@ struct Renderer::Impl {
   void DrawBatch(Batch& b, const glm::mat4& mvp);
   void DrawMeshes(Runtime& rt, Camera& cam);
   void DrawWorldBatch(Runtime& rt, Camera& cam);
+  void AddParticles(const fx::ParticleEmitter& e, const Transform& ct, GLuint tex, glm::vec2 wuv);
   void DrawOutline(Runtime& rt, Camera& cam);
   void DrawHud(Runtime& rt);
   GameObject* Target() const {
@@ -348,7 +350,7 @@ void Renderer::Impl::DrawMeshes(Runtime& rt, Camera& cam) {
   for (size_t i = 0; i < points.size() && static_cast<int>(i) < Light::kMaxPointLights; ++i) {
     Light* l = points[i].second;
     ptPos.push_back(l->gameObject()->transform().position());
-    ptCol.push_back(l->color * l->intensity);
+    ptCol.push_back(l->color * l->intensity * glm::mix(l->dayScale, 1.f, night));
     ptRange.push_back(std::max(l->range, 0.01f));
   }
 
@@ -424,7 +426,8 @@ void Renderer::Impl::DrawMeshes(Runtime& rt, Camera& cam) {
     glm::vec4 c = m.color();
     surface.Set("uColor", glm::vec4(Linear(glm::vec3(c)), c.a));
     surface.Set("uUVScale", m.GetFloat("_UVScale", 0.f));
-    surface.Set("uEmission", m.GetFloat("_Emission", 0.f));
+    const float emission = m.GetFloat("_Emission", 0.f);
+    surface.Set("uEmission", m.HasFloat("_NightEmission") ? glm::mix(emission, m.GetFloat("_NightEmission"), night) : emission);
     surface.Set("uCracks", m.GetFloat("_OcclusionStrength", 0.f));
     surface.Set("uLit", m.shader() == "unlit" ? 0.f : 1.f);
     glBindVertexArray(it.mesh->vao);
@@ -486,6 +489,9 @@ void Renderer::Impl::DrawWorldBatch(Runtime& rt, Camera& cam) {
         world.Quad(tex, {a - side, wuv, l->color}, {a + side, wuv, l->color}, {b + side, wuv, l->color}, {b - side, wuv, l->color});
       }
     });
+    s->Each<fx::ParticleEmitter>([&](fx::ParticleEmitter* e) {
+      if (e->isActiveAndEnabled()) AddParticles(*e, ct, tex, wuv);
+    });
     if (!font.loaded()) continue;
     s->Each<WorldText>([&](WorldText* wt) {
       if (!wt->isActiveAndEnabled() || wt->text.empty()) return;
@@ -511,6 +517,31 @@ void Renderer::Impl::DrawWorldBatch(Runtime& rt, Camera& cam) {
   DrawBatch(world, cam.ViewProjection());
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+// Each particle is a small disc of six triangles facing the camera: soft ones (dust) fade from
+// their centre to a clear rim, the others (chips, drops) are solid flakes turned by their spin.
+// They are unlit; the night dims them as it dims the scene's ambient light.
+void Renderer::Impl::AddParticles(const fx::ParticleEmitter& e, const Transform& ct, GLuint tex, glm::vec2 wuv) {
+  const glm::vec3 right = ct.right(), up = ct.up();
+  const float shade = glm::mix(1.f, 0.4f, RenderSettings::NightFactor());
+  const fx::Particle* ps = e.particles();
+  for (int i = 0; i < e.alive(); ++i) {
+    const fx::Particle& p = ps[i];
+    const float r = p.size * 0.5f;
+    if (r <= 0.f) continue;
+    glm::vec4 c(glm::vec3(p.color) * shade, p.color.a * p.Fade());
+    glm::vec4 rim = p.soft ? glm::vec4(glm::vec3(c), 0.f) : c;
+    glm::vec3 corner[6];
+    for (int k = 0; k < 6; ++k) {
+      float a = p.spin + static_cast<float>(k) * 1.0471976f;
+      // Flakes are squashed a little, so a shower of them reads as chips rather than coins.
+      float sy = p.soft ? 1.f : 0.6f;
+      corner[k] = p.position + (right * std::cos(a) + up * (std::sin(a) * sy)) * r;
+    }
+    for (int k = 0; k < 6; ++k)
+      world.Triangle(tex, {p.position, wuv, c}, {corner[k], wuv, rim}, {corner[(k + 1) % 6], wuv, rim});
+  }
 }
 
 void Renderer::Impl::DrawOutline(Runtime&, Camera& cam) {

@@ -1,8 +1,9 @@
 #pragma once
 // The renderer: an engine::FrameSystem that draws the running scenes in FramePhase::Render —
 // the lit, textured meshes (MeshRenderer) seen by Camera::main with the scene's lights, fog and
-// sky (RenderSettings), world lines and texts, the outline of one targeted object, then the UI
-// tree (every active Canvas, in sortOrder, elements in hierarchy order).
+// sky (RenderSettings), world lines, particles (engine/fx) and texts, the outline of one
+// targeted object, then the UI tree (every active Canvas, in sortOrder, elements in hierarchy
+// order).
 //
 // Two modes. With a Window it draws into it and presents each frame. Offscreen (a size) it makes
 // its own hidden context and draws into a framebuffer only: tests, benchmarks, screenshots.

@@ -47,6 +47,10 @@ void Prisoner::SwitchState(PrisonState state) {
     agent->updatePosition = true;
   }
   currntState = state;
+  if (tray) {
+    tray->localPosition = trayCarried;
+    tray->gameObject()->SetActive(state == PrisonState::sit);
+  }
   switch (state) {
     case PrisonState::idle: MoveToPos(posIdle); break;
     case PrisonState::sit: MoveToPos(posLunch); break;
@@ -91,6 +95,7 @@ void Prisoner::OnStopAction() {
 void Prisoner::SitDown() {
   TurnTo(posLunch);
   SetFlag(sitting, true);
+  if (tray) tray->localPosition = trayOnTable;
   if (!posSeat) return;
   if (agent) agent->updatePosition = false;
   standPos_ = transform()->position();

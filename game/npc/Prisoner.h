@@ -25,6 +25,11 @@ class Prisoner : public NpcBase, public ILunchGoer {
   // scene, optional: the bench place he slides onto once he reached his seat (the navigation
   // keeps walkers clear of the bench itself); he sits facing as posLunch does.
   engine::Transform* posSeat = nullptr;
+  // scene, optional: his lunch tray, a child of his root: carried before him on his way to his
+  // seat, set on the table while he eats, hidden the rest of the day. Places local to him.
+  engine::Transform* tray = nullptr;
+  glm::vec3 trayCarried{0.f, 1.f, 0.32f};
+  glm::vec3 trayOnTable{0.f, 0.8f, 0.55f};
   PrisonState currntState = PrisonState::idle;
   std::string pushup = "push";
   std::string sleeping = "sleep";

@@ -105,6 +105,7 @@ void PlayerDigger::OnDigButtonClick() {
     auto now = CrosshairHit(engine::physics::QueryTriggers::Ignore);
     if (!now || !now->object || now->object->tag != "Beach" || isHidingTool) return;
     glm::vec3 at = ShaftPoint(now->point, tool->size);
+    if (strikeFx) strikeFx->OnStrike(now->point, now->normal, StrikeSurface::ground);
     if (energyManager) energyManager->OnDigButtonClick();
     if (!withShovel) Tell(missionType::click_dig);
     if (sound) sound->PlayDig();
@@ -132,6 +133,9 @@ void PlayerDigger::OnBreakButtonClick() {
     breakingObj = WallUnderCrosshair();
     if (!breakingObj || isHidingTool) return;
     if (sound) sound->PlayDig();
+    if (strikeFx)
+      if (auto hit = CrosshairHit(engine::physics::QueryTriggers::UseGlobal))
+        strikeFx->OnStrike(hit->point, hit->normal, StrikeSurface::wall);
     breakingObj->Breaking();
     ++strikes;
   });

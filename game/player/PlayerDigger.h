@@ -67,6 +67,7 @@ class PlayerDigger : public engine::Component, public IToolHolder {
 
   // Links.
   engine::Link<ISoundFx> sound{this, "sound"};
+  engine::Link<IStrikeFx> strikeFx{this, "strikeFx", engine::LinkNeed::Optional};  // dust where a strike lands
   std::function<void()> claimedShovel;
   // The water-bottle payment toward a seller: (price, where the bottles fly, called at its end).
   std::function<void(int, engine::Transform*, std::function<void()>)> payBottles;

@@ -4,6 +4,7 @@
 // display.
 #include "RenderFixture.h"
 
+#include "engine/fx/Particles.h"
 #include "engine/ui/Ui.h"
 
 namespace render_test {
@@ -172,6 +173,40 @@ TEST_F(RenderTest, CellBlockViewsKeepTheDrawBudget) {
 
 namespace render_test {
 namespace {
+
+TEST_F(RenderTest, ParticlesShowWhereTheyFlyAndGoWhenTheyDie) {
+  engine::fx::ParticleEmitter* e = nullptr;
+  Load([&](engine::Scene& s) {
+    s.CreateObject("Main Camera")->AddComponent<engine::render::Camera>();
+    e = s.CreateObject("Dust")->AddComponent<engine::fx::ParticleEmitter>(8);
+  });
+  engine::fx::BurstSpec still;  // hanging in the air in front of the camera
+  still.count = 1;
+  still.speedMin = still.speedMax = 0.f;
+  still.gravity = 0.f;
+  still.lifeMin = still.lifeMax = 1.f;
+  still.sizeMin = still.sizeMax = 0.6f;
+  still.colorA = still.colorB = {1, 1, 0, 1};
+  e->Burst(still, {-0.8f, 0, 4}, {0, 0, -1});  // a solid chip, yellow
+  still.soft = true;
+  still.colorA = still.colorB = {1, 1, 1, 1};
+  e->Burst(still, {0.8f, 0, 4}, {0, 0, -1});  // a soft puff, white at its heart
+  Frame();
+  auto* cam = Camera::main;
+  glm::vec3 chip = cam->WorldToScreenPoint({-0.8f, 0, 4}), puff = cam->WorldToScreenPoint({0.8f, 0, 4});
+  glm::vec3 puffRim = cam->WorldToScreenPoint({0.8f + 0.24f, 0, 4});
+  Rgba c = At(static_cast<int>(chip.x), static_cast<int>(chip.y));
+  EXPECT_GT(c.r, 200);
+  EXPECT_GT(c.g, 200);
+  EXPECT_LT(c.b, 60) << "the chip in its own colour";
+  int heart = At(static_cast<int>(puff.x), static_cast<int>(puff.y)).luma();
+  int rim = At(static_cast<int>(puffRim.x), static_cast<int>(puffRim.y)).luma();
+  EXPECT_GT(heart, 180);
+  EXPECT_LT(rim, heart - 60) << "a puff fades towards its rim";
+  for (int i = 0; i < 65; ++i) Frame();
+  EXPECT_EQ(e->alive(), 0);
+  EXPECT_LT(At(static_cast<int>(chip.x), static_cast<int>(chip.y)).luma(), 60) << "gone with its life";
+}
 
 TEST_F(RenderTest, WorldLinesAndTextsShowInTheirColours) {
   engine::render::LineRenderer* line = nullptr;
