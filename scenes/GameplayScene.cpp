@@ -257,6 +257,7 @@ void BuildGameplay(engine::Scene& scene) {
   if (ui->openButton) ui->openButton->fillImage = ui->fillImage;
   ui->sellUi = hud.Node("SellUi");
   ui->sellPriceText = hud.Part<Text>("SellPriceText");
+  ui->sellItemsText = hud.Part<Text>("SellItemsText");
   ui->buyUi = hud.Node("BuyUi");
   ui->buyNameText = hud.Part<Text>("BuyNameText");
   ui->buyPriceText = hud.Part<Text>("BuyPriceText");

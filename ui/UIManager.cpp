@@ -44,6 +44,13 @@ void UIManager::ShowBusted(bool isEnable, ReasonDie d) {
 
 void UIManager::ShowSell(int price) {
   ShowPrice(static_cast<float>(price));
+  std::string items;
+  if (saleOffer)
+    for (const SaleLine& l : saleOffer->Offer())
+      items += (items.empty() ? "" : "\n") + l.name + " x" + std::to_string(l.count) + "   $" +
+               std::to_string(l.unitPrice) + " each   $" + std::to_string(l.count * l.unitPrice);
+  SetText(sellItemsText, items);
+  SetText(sellPriceText, "Total: $" + std::to_string(price));
   Show(sellUi, true);
   HideAds();
 }

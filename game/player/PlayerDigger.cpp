@@ -88,7 +88,8 @@ void PlayerDigger::Carve(glm::vec3 at, const ToolBehaviour& tool, bool async) {
 
 void PlayerDigger::OnDigButtonClick() {
   if ((player && player->IsKinematic()) || !isClaimedPen || isHidingTool) return;
-  SwitchTool(isClaimedShovel ? ToolType::shovel : ToolType::pen);
+  const bool withDrill = curTool == ToolType::drill && drill;
+  if (!withDrill) SwitchTool(BaseTool());
   auto hit = CrosshairHit(engine::physics::QueryTriggers::Ignore);
   if (!hit || !hit->object || hit->object->tag != "Beach") return;
   if (energyManager && !energyManager->CheckEnergy()) {
@@ -98,7 +99,8 @@ void PlayerDigger::OnDigButtonClick() {
   }
   glm::vec3 at = hit->point;
   bool withShovel = isClaimedShovel;
-  ToolBehaviour* tool = withShovel ? static_cast<ToolBehaviour*>(shovel) : breakBehaviour;
+  ToolBehaviour* tool = withDrill ? static_cast<ToolBehaviour*>(drill)
+                                  : withShovel ? static_cast<ToolBehaviour*>(shovel) : breakBehaviour;
   if (!tool) return;
   auto strike = [this, at, withShovel, tool] {
     if (energyManager) energyManager->OnDigButtonClick();
@@ -108,7 +110,9 @@ void PlayerDigger::OnDigButtonClick() {
     if (toiletDirt) toiletDirt->SetHeightDirt();
     ++strikes;
   };
-  if (withShovel)
+  if (withDrill)
+    drill->OnDigButtonClicked(strike);
+  else if (withShovel)
     shovel->OnDigButtonClicked(strike);
   else
     breakBehaviour->OnBreakButtonClicked(strike);
@@ -135,6 +139,11 @@ void PlayerDigger::OnBreakButtonClick() {
 
 void PlayerDigger::SwitchTool(ToolType type) {
   if (type == curTool) return;
+  if (type == ToolType::drill && !drill) {
+    engine::log::Warn("digger: no drill in the scene; the tool in hand stays");
+    return;
+  }
+  ShowObj(drill, type == ToolType::drill);
   switch (type) {
     case ToolType::shovel:
       ShowObj(breakBehaviour, false);
@@ -145,6 +154,7 @@ void PlayerDigger::SwitchTool(ToolType type) {
       ShowObj(breakBehaviour, true);
       break;
     case ToolType::hand:
+    case ToolType::drill:
       ShowObj(shovel, false);
       ShowObj(breakBehaviour, false);
       break;
@@ -152,6 +162,19 @@ void PlayerDigger::SwitchTool(ToolType type) {
       break;
   }
   curTool = type;
+}
+
+void PlayerDigger::ToggleDrill() {
+  if (!isClaimedPen || isHidingTool) return;
+  if (curTool == ToolType::drill) {
+    SwitchTool(BaseTool());
+    return;
+  }
+  if (engine::Prefs().GetInt("drillUnlocked", 0) != 1) {
+    engine::log::Info("digger: the drill is not bought yet");
+    return;
+  }
+  SwitchTool(ToolType::drill);
 }
 
 void PlayerDigger::SetToolLayer(engine::GameObject* o, int layer) {
@@ -169,6 +192,7 @@ void PlayerDigger::TweenHome(engine::Transform* t) {
 }
 
 void PlayerDigger::HideTool(engine::Transform* parHide) {
+  if (curTool == ToolType::drill) SwitchTool(BaseTool());  // under the bed goes what the hand holds by default
   ToolBehaviour* tool = isClaimedShovel ? static_cast<ToolBehaviour*>(shovel) : breakBehaviour;
   if (!tool || !tool->curParObj || !parHide) {
     isHidingTool = true;

@@ -50,6 +50,7 @@ class PlayerDigger : public engine::Component, public IToolHolder {
   RandomObjectSpawner* spawner = nullptr;              // scene
   ShovelBehavior* shovel = nullptr;                    // scene
   BreakBehaviour* breakBehaviour = nullptr;            // scene
+  DrillBehaviour* drill = nullptr;                     // scene: digs once bought and taken in hand
   Breakable* breakingObj = nullptr;
   bool isClaimedShovel = false;
   bool isClaimedPen = false;
@@ -92,6 +93,10 @@ class PlayerDigger : public engine::Component, public IToolHolder {
   void OnDigButtonClick();
   void OnBreakButtonClick();
   void SwitchTool(ToolType type);
+  // The drill button: the bought drill in hand instead of the shovel (or pen), or back again.
+  // Nothing happens before the pen is found, while the tools are under the bed, or when the
+  // drill has not been bought ("drillUnlocked").
+  void ToggleDrill();
   void HideTool(engine::Transform* parHide) override;
   void UnHideTool() override;
   void CollectPen();
@@ -120,6 +125,7 @@ class PlayerDigger : public engine::Component, public IToolHolder {
   std::optional<engine::physics::RaycastHit> CrosshairHit(engine::physics::QueryTriggers triggers) const;
   void Carve(glm::vec3 at, const ToolBehaviour& tool, bool async);
   void SetToolLayer(engine::GameObject* o, int layer);
+  ToolType BaseTool() const { return isClaimedShovel ? ToolType::shovel : ToolType::pen; }
   void TweenHome(engine::Transform* t);
   void SaveAll(const char* failureLine);
   void TakePose(engine::Transform* stand, engine::Transform* look);

@@ -52,7 +52,7 @@ TEST(TutControl, BuiltHiddenWithItsSpots) {
   GameRun run(dir);
   TutControl* t = run.tut;
   ASSERT_EQ(TutControl::Instance, t);
-  for (engine::GameObject* o : {t->uiUpgrade1, t->uiUpgrade2, t->uiDrink1, t->uiDrink2, t->uiBoat1}) {
+  for (engine::GameObject* o : {t->uiUpgrade1, t->uiUpgrade2, t->uiDrink1, t->uiDrink2}) {
     ASSERT_NE(o, nullptr);
     EXPECT_FALSE(o->activeSelf()) << o->name;
   }
@@ -60,6 +60,7 @@ TEST(TutControl, BuiltHiddenWithItsSpots) {
   ASSERT_NE(t->posUpgrade, nullptr);
   ASSERT_NE(t->posDrink, nullptr);
   EXPECT_EQ(t->posBoat, nullptr) << "no boat in the data";
+  EXPECT_EQ(t->uiBoat1, nullptr) << "nor a banner sending the player to one";
   // The drink spot stands in front of the vending machine (its front faces -x in the world).
   glm::vec3 d = t->posDrink->position();
   EXPECT_NEAR(d.x, 26.45f - 1.1f, 1e-3f);
@@ -88,12 +89,13 @@ TEST(TutControl, GuideLineEndsAtTheOffsetHeightOverTheSpot) {
   EXPECT_FALSE(GameRun::Shown(run.tut->uiDrink1));
 
   // A hint without a spot shows its banner and no line to nowhere.
-  run.tut->StartTutBoat();
-  EXPECT_TRUE(GameRun::Shown(run.tut->uiBoat1));
+  run.tut->posDrink = nullptr;
+  run.tut->StartTutDrink();
+  EXPECT_TRUE(GameRun::Shown(run.tut->uiDrink1));
   EXPECT_FALSE(run.LineShown());
-  run.tut->InteracBoat();
-  EXPECT_FALSE(GameRun::Shown(run.tut->uiBoat1));
-  EXPECT_EQ(run.store->GetInt("TutBoat"), 1);
+  run.tut->InteracDrink();
+  EXPECT_FALSE(GameRun::Shown(run.tut->uiDrink1));
+  EXPECT_EQ(run.store->GetInt("TutDrink"), 1);
 }
 
 TEST(TutControl, SecondUpgradeHintShowsOnceInTheGamesLifetime) {
