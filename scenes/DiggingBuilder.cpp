@@ -121,8 +121,8 @@ void BuildTools(engine::Scene& scene, const json& t, engine::GameObject* camera,
   bit->transform().localPosition = {0, 0, 0.14f};
   game::AttachStrike(*drillHolder, *drill);
   const json& dl = t.value("drill", json::object());
-  drill->size = Value<float>(dl, "size", 1.1f);
-  drill->speed = Value<float>(dl, "speed", 2.f);
+  drill->size = Value<float>(dl, "size", 0.95f);
+  drill->speed = Value<float>(dl, "speed", 1.7f);
   drill->opacity = Value<float>(dl, "opacity", 1.f);
   drill->indexDig = Value<int>(t, "indexDig", 2);
   drill->curParObj = drillHolder;

@@ -7,7 +7,9 @@
 #include "engine/ui/UiTestScene.h"
 #include "game/flow/FlowManager.h"
 #include "game/state/CurrencyManager.h"
+#include "game/missions/MissionManager.h"
 #include "harness/Recorders.h"
+#include "harness/SceneHarness.h"
 #include "harness/TempDir.h"
 #include "scenes/PopupsBuilder.h"
 #include "ui/UIManager.h"
@@ -246,6 +248,39 @@ TEST_F(PopupRateLook, StarsAreDrawnAsStars) {
     for (auto [fx, fy] : {std::pair{0.08f, 0.08f}, {0.92f, 0.08f}, {0.5f, 0.95f}, {0.22f, 0.2f}})
       EXPECT_FALSE(isStar(at(fx, fy))) << "outside the points at " << fx << "," << fy;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// In the game: the eat-lunch lesson asks; LATER leaves the game unrated, so the next start asks
+// again; RATE is the last time it asks.
+TEST(PopupRateInGame, LaterAsksAgainAtTheNextStartAndRatingEndsIt) {
+  testing_support::SceneHarness h([](engine::PrefStore& p) { p.SetInt("IndexMission", 17); });
+  h.Step(3);
+  ASSERT_EQ(game::MissionManager::instance->missionItems[17].type, game::missionType::interact_eatlunch);
+  EXPECT_FALSE(h.Active("PopupRate"));
+  game::MissionManager::instance->Check(game::missionType::interact_eatlunch);
+  ASSERT_TRUE(h.Active("PopupRate")) << "the lesson done, the prompt asks";
+  EXPECT_FLOAT_EQ(h.flow().gameTimeMultiplier, 0);
+  h.Tap("rateLaterButton");
+  EXPECT_FALSE(h.Active("PopupRate"));
+  EXPECT_FLOAT_EQ(h.flow().gameTimeMultiplier, 1);
+  EXPECT_FALSE(h.prefs().HasKey("Rated"));
+
+  for (int run = 0; run < 2; ++run) {
+    h.Restart();
+    h.Step(3);
+    EXPECT_TRUE(h.Active("PopupRate")) << "start " << run + 2 << ": not rated yet, so it asks again";
+    EXPECT_FLOAT_EQ(h.flow().gameTimeMultiplier, 0);
+  }
+  h.Tap("rateButton");
+  EXPECT_FALSE(h.Active("PopupRate"));
+  h.Restart();
+  h.Step(3);
+  EXPECT_FALSE(h.Active("PopupRate")) << "rated: never again";
+  EXPECT_FLOAT_EQ(h.flow().gameTimeMultiplier, 1);
 }
 
 }  // namespace
