@@ -4,6 +4,8 @@
 
 #include "engine/prefs/PrefStore.h"
 #include "game/missions/TutorialTestScene.h"
+#include "game/trade/TableSell.h"
+#include "harness/SceneHarness.h"
 #include "harness/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +194,43 @@ TEST(TungTungUI, CatchFlashesTheMaskInAndOutAndLeavesItOn) {
   tung->Catch();
   tung->OffAll();
   for (engine::GameObject* o : {tung->popupRevive, tung->popupEnd, tung->popupTut, mask}) EXPECT_FALSE(o->activeSelf()) << o->name;
+}
+
+}  // namespace
+
+namespace {
+
+// In the game: the first takings point at UPGRADES; the panel then asks for a purchase; each
+// banner is up before the tap it asks for and goes with it.
+TEST(UpgradeHint, FirstSaleStartsItAndEachBannerPrecedesItsTap) {
+  testing_support::SceneHarness h([](engine::PrefStore& p) {
+    p.SetInt("IndexMission", 16);
+    p.SetInt("TotalCapacity", 10);
+    p.SetInt("can", 4);
+    p.SetInt("CurrentCount", 4);
+  });
+  h.Step(3);
+  game::TableSell* table = h.flow().tableSell;
+  table->Interact();
+  table->Interact();
+  EXPECT_FALSE(h.Active("TutUpgrade1"));
+  table->Sell(nullptr);
+  EXPECT_TRUE(h.Active("TutUpgrade1")) << "the first sale points at UPGRADES";
+  EXPECT_TRUE(h.prefs().HasKey("FirstSell"));
+  EXPECT_NE(h.Text("TutUpgrade1").find("UPGRADES"), std::string::npos);
+
+  h.Tap("upgradesButton");
+  EXPECT_FALSE(h.Active("TutUpgrade1"));
+  EXPECT_TRUE(h.Active("TutUpgrade2")) << "in the panel: what to tap next";
+  EXPECT_NE(h.Text("TutUpgrade2").find("UPGRADE on a row"), std::string::npos);
+  h.Tap("upgradeBagButton");  // 20 + 10 from the sale covers the first bag level (25)
+  EXPECT_EQ(h.prefs().GetInt("updatebag", 0), 1);
+  EXPECT_FALSE(h.Active("TutUpgrade2")) << "the purchase it asked for ends it";
+  h.Tap("closeUpgrades");
+
+  table->Interact();
+  table->Sell(nullptr);
+  EXPECT_FALSE(h.Active("TutUpgrade1")) << "only the first takings ever";
 }
 
 }  // namespace
