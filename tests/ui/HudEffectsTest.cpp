@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 namespace {
 
 TEST(ScalerBG, AlwaysCoversTheScreen) {
@@ -45,6 +47,35 @@ TEST(HudPanels, SellDoneBannerHidesByItself) {
   EXPECT_EQ(h.Text("SellDonePrice"), "42");
   h.StepSeconds(3);
   EXPECT_FALSE(h.Active("SellDonePop"));
+}
+
+}  // namespace
+
+namespace {
+
+// No text sends the player to something the game does not have yet (the cups game, a boat, an
+// auction): every HUD text of the scene, shown or waiting to be shown, before and at lunch.
+TEST(HudPanels, NoTextAnnouncesWhatIsNotBuilt) {
+  testing_support::SceneHarness h;
+  h.Step(3);
+  auto check = [&](const char* when) {
+    int texts = 0;
+    for (const auto& o : h.scene().objects())
+      if (auto* t = o->GetComponent<engine::ui::Text>()) {
+        ++texts;
+        std::string s = t->text;
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const char* word : {"cups", "boat", "auction", "bet "})
+          EXPECT_EQ(s.find(word), std::string::npos) << when << ": " << o->name << " says \"" << t->text << "\"";
+      }
+    EXPECT_GT(texts, 50) << "the whole HUD was looked at";
+  };
+  check("at the start");
+  h.flow().uiElapsedTime = 720 - 0.001f;  // noon
+  h.flow().lastSecond = -1;
+  ASSERT_TRUE(h.StepUntil([&] { return h.flow().currentTimeEvent == game::TimeDurationEventName::lunch; }, 2));
+  h.StepSeconds(1);
+  check("at lunch");
 }
 
 }  // namespace
