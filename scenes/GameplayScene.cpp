@@ -275,6 +275,8 @@ void BuildGameplay(engine::Scene& scene) {
     auto* panel = panelObj->AddComponent<game::PanelEvent>();
     panel->panelMain = hud.Node("PanelMain");
     panel->panelAdd = hud.Node("PanelAdd");
+    // Both parts come in from the left edge, the countdown's side of the screen.
+    panel->mainSlide = panel->addSlide = {-440.f, 0.f};
     ui->panelEvent = panel;
   }
 

@@ -79,3 +79,50 @@ TEST(HudPanels, NoTextAnnouncesWhatIsNotBuilt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The event panel slides in from the left when a countdown starts and out again when it ends;
+// the extra-time button follows it; a state change half-way turns the slide round where it is.
+TEST(PanelEvent, PartsSlideInAndOutAndTurnRoundMidway) {
+  testing_support::SceneHarness h;
+  h.Step();
+  auto* panel = game::UIManager::instance->panelEvent;
+  ASSERT_TRUE(panel);
+  auto left = [&](const char* node) {
+    return h.scene().Find(node)->GetComponent<engine::ui::RectWidget>()->ScreenRect().min.x;
+  };
+  h.flow().StartTimeEvent(game::TimeDurationEventName::guardback);
+  ASSERT_TRUE(h.Active("PanelMain"));
+  EXPECT_LT(left("PanelMain"), 0) << "it starts out of sight";
+  h.StepSeconds(0.15);
+  float midway = left("PanelMain");
+  EXPECT_GT(midway, -300);
+  h.StepSeconds(0.3);
+  const float home = left("PanelMain");
+  EXPECT_NEAR(home, 250 - 160, 1) << "at its place";
+
+  panel->ShowAdd();
+  EXPECT_TRUE(h.Active("PanelAdd"));
+  h.StepSeconds(0.4);
+  EXPECT_NEAR(left("PanelAdd"), 250 - 130, 1);
+
+  panel->HideMain();
+  h.StepSeconds(0.1);
+  EXPECT_TRUE(h.Active("PanelMain")) << "still on its way out";
+  float going = left("PanelMain");
+  EXPECT_LT(going, home);
+  panel->ShowMain();  // back before it is gone: from where it is, not from the edge
+  h.Step();
+  EXPECT_GE(left("PanelMain"), going - 1);
+  h.StepSeconds(0.4);
+  EXPECT_NEAR(left("PanelMain"), home, 1);
+  EXPECT_FALSE(h.Active("PanelAdd")) << "a fresh countdown does not offer the extra time yet";
+
+  panel->HideMain();
+  h.StepSeconds(0.4);
+  EXPECT_FALSE(h.Active("PanelMain")) << "gone once out of sight";
+  EXPECT_FALSE(panel->mainOn());
+}
+
+}  // namespace
