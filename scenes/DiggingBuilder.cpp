@@ -17,6 +17,7 @@
 #include "game/player/MovementController.h"
 #include "game/player/PlayerDigger.h"
 #include "game/prison/CellProps.h"
+#include "game/prison/ClickAbleObj.h"
 #include "game/prison/InteractObjs.h"
 #include "game/prison/MoveObj.h"
 #include "game/prison/ToiletDirt.h"
@@ -258,6 +259,14 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
     box->col = ColliderOf(boxObj);
     box->isHold = true;
     box->movePos = boxObj->transform().position() + Vec3(d, "boxMove", glm::vec3(-0.9f, 0, -0.3f));
+    // The box is its own button too: pressing it offers the hold button even while the
+    // crosshair's targeting is switched off (the run, the cups table).
+    auto* press = boxObj->AddComponent<game::ClickAbleObj>();
+    press->mask = game::layers::kRayMask;
+    if (game::InteractObjs* collector = digger->collector)
+      press->act = [collector] { collector->InteractMoveObj(); };
+    else
+      engine::log::Warn("gameplay scene: no InteractObjs on the player; pressing the box does nothing");
   }
   if (auto* wall = BuildWall(scene, d.value("wall", json::object()), scene.Find("PlayerCell/WallSection")))
     if (auto* spawner = scene.FindObjectOfType<game::RandomObjectSpawner>()) spawner->breaked = wall;
