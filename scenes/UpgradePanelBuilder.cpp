@@ -94,6 +94,7 @@ game::UpdateThings* BuildUpgradePanel(engine::Scene& scene, engine::GameObject* 
   if (auto* o = hud.Node("upgradeNoMoney")) things->noMoney = o->AddComponent<game::AutoHidePanel>();
 
   things->moveControl = Found<game::MovementController>(scene, "MovementController");
+  things->shovel = Found<game::ShovelBehavior>(scene, "ShovelBehavior");
   if (auto* flow = scene.FindObjectOfType<game::FlowManager>())
     things->setClock = [flow](float m) { flow->gameTimeMultiplier = m; };
 
