@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -123,6 +124,44 @@ TEST(PanelEvent, PartsSlideInAndOutAndTurnRoundMidway) {
   h.StepSeconds(0.4);
   EXPECT_FALSE(h.Active("PanelMain")) << "gone once out of sight";
   EXPECT_FALSE(panel->mainOn());
+}
+
+}  // namespace
+
+namespace {
+
+struct FixedOffer : game::ISaleOffer {
+  std::vector<game::SaleLine> lines;
+  std::vector<game::SaleLine> Offer() const override { return lines; }
+};
+
+// The SELL panel lists the offer a kind a line; past five kinds two share a line, so a table
+// with every kind of ore still fits the panel.
+TEST(HudPanels, SellPanelListsTheOfferAndKeepsTenKindsInFiveLines) {
+  testing_support::SceneHarness h;
+  h.Step();
+  auto* ui = game::UIManager::instance;
+  FixedOffer offer;
+  ui->saleOffer = &offer;
+  struct Case {
+    int kinds;
+    size_t lines;
+  };
+  for (Case c : {Case{1, 1}, Case{5, 5}, Case{6, 3}, Case{10, 5}}) {
+    offer.lines.clear();
+    int total = 0;
+    for (int i = 0; i < c.kinds; ++i) {
+      offer.lines.push_back({"Ore" + std::to_string(i), i + 1, 5});
+      total += (i + 1) * 5;
+    }
+    ui->ShowSell(total);
+    std::string text = h.Text("SellItemsText");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n') + 1, static_cast<long>(c.lines)) << c.kinds << " kinds";
+    EXPECT_NE(text.find("Ore0 x1   $5 each   $5"), std::string::npos);
+    EXPECT_NE(text.find("Ore" + std::to_string(c.kinds - 1) + " x" + std::to_string(c.kinds)), std::string::npos);
+    EXPECT_EQ(h.Text("SellPriceText"), "Total: $" + std::to_string(total));
+    ui->HideSell();
+  }
 }
 
 }  // namespace
