@@ -5,6 +5,8 @@
 // (energy spent, dirt in the toilet) or the wall takes a hit. It also hides the tool under the
 // bed and takes it back (the first time, that finds the pen), picks up the shovel, and saves the
 // underground objects and the carved ground whenever the game pauses, quits or this goes away.
+// The bought drill, once taken in hand (ToggleDrill), digs in place of the shovel or pen until
+// it is put away again, the break button takes the pen, or the tool goes under the bed.
 // One per gameplay scene: PlayerDigger::instance.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
