@@ -1,5 +1,7 @@
 #include "audio/AudioControl.h"
 
+#include "audio/AudioManager.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -13,6 +15,10 @@ void AudioControl::OnCreate() {
   soundOn = engine::Prefs().GetInt(Param::soundOn, 1) == 1;
   musicOn = engine::Prefs().GetInt(Param::musicOn, 1) == 1;
   ApplyPlayerSource();
+  if (auto* levels = AudioManager::Instance)
+    SetLevels(levels->musicVolume, levels->sfxVolume);
+  else
+    engine::log::Warn("audio: no AudioManager; the music and effects play at full volume");
   if (syncToggles) syncToggles(soundOn, musicOn);
   ApplyMusic();
 }
@@ -39,6 +45,12 @@ void AudioControl::PlayFootstep(int index) {
 AudioControl::Clip AudioControl::PickOne(const std::vector<Clip>& clips) {
   if (clips.empty()) return nullptr;
   return clips[size_t(runtime().random.Range(0, int(clips.size())))];
+}
+
+void AudioControl::SetLevels(float music, float fx) {
+  if (musicSource) musicSource->SetVolume(music);
+  if (fxSource) fxSource->SetVolume(fx);
+  if (playerSource) playerSource->SetVolume(fx);
 }
 
 void AudioControl::TurnSound(bool isOn) {

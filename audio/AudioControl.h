@@ -7,7 +7,9 @@
 // musicOn) at the point where the switches are set, before the music starts.
 // One per scene: a later AudioControl replaces the earlier one as Instance. Every source and
 // clip is a scene setting (not owned); a missing one makes its call end quietly. The music
-// switch does not touch AudioManager's sources, nor the volume sliders this component's.
+// switch does not touch AudioManager's sources. The volume sliders do reach this component: its
+// sources play at AudioManager's levels (music on musicSource, effects on the other two), taken
+// when it is created and again whenever the levels change (SetLevels).
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
@@ -59,6 +61,9 @@ class AudioControl : public engine::Component, public ISoundFx {
   // Footstep `index` of footstepClips, on playerSource (on fxSource when there is none); only
   // while effects are on. An index outside the list plays nothing and is reported once.
   void PlayFootstep(int index) override;
+
+  // The settings' levels (0..1): the music source at `music`, the effects and footsteps at `fx`.
+  void SetLevels(float music, float fx);
 
   void TurnSound(bool isOn);
   void TurnMusic(bool isOn);

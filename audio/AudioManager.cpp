@@ -1,5 +1,7 @@
 #include "audio/AudioManager.h"
 
+#include "audio/AudioControl.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -103,6 +105,8 @@ void AudioManager::RefreshVolumes() {
   for (Sound& s : sfxSounds)
     if (s.source) s.source->SetVolume(sfxVolume * s.volume);
   if (taskAudioSource) taskAudioSource->SetVolume(sfxVolume);
+  // What the gameplay scene plays goes through its own player; the sliders must reach it too.
+  if (auto* player = AudioControl::Instance) player->SetLevels(musicVolume, sfxVolume);
 }
 
 void AudioManager::PlayTaskAudio(const engine::audio::ClipPtr& clip) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Transform;
@@ -143,6 +144,20 @@ class IAnalytics {
   virtual void LogUpgrade(const std::string& track, int level) = 0;
   virtual void LogButton(const std::string& name) = 0;
   virtual void LogMission(const std::string& type) = 0;  // a lesson of the chain completed
+};
+
+// One kind of ore on the selling table, as the guard's offer lists it.
+struct SaleLine {
+  std::string name;  // as the player reads it ("Lighter", not the save key "zippo")
+  int count = 0;
+  int unitPrice = 0;
+};
+
+// What lies on the selling table: each kind with at least one ore, in the ores' order.
+class ISaleOffer {
+ public:
+  virtual ~ISaleOffer() = default;
+  virtual std::vector<SaleLine> Offer() const = 0;
 };
 
 // An item the player can buy from the interaction ray (the buy panel's button).

@@ -17,6 +17,7 @@
 #include "game/player/MovementController.h"
 #include "game/player/PlayerDigger.h"
 #include "game/prison/CellProps.h"
+#include "game/prison/ClickAbleObj.h"
 #include "game/prison/InteractObjs.h"
 #include "game/prison/MoveObj.h"
 #include "game/prison/ToiletDirt.h"
@@ -107,6 +108,28 @@ void BuildTools(engine::Scene& scene, const json& t, engine::GameObject* camera,
   levels(*shovel, "shovel", shovelHolder, nullptr);
   digger.breakBehaviour = pen;
   digger.shovel = shovel;
+
+  // The drill bought on the upgrade panel: one level, wider and faster strikes than the shovel's.
+  auto* drillObj = scene.CreateObject("Drill", tools);
+  auto* drill = drillObj->AddComponent<game::DrillBehaviour>();
+  drill->parTools = &drillObj->transform();
+  auto* drillHolder = scene.CreateObject("DrillHolder", drillObj);
+  auto* drillModel = scene.CreateObject("DrillModel", drillHolder);
+  auto* yellow = NewMaterial(scene, "", glm::vec4(0.95f, 0.75f, 0.15f, 1), 0);
+  MeshObject(scene, "DrillBody", drillModel, engine::render::Mesh::Box({0.06f, 0.08f, 0.16f}), yellow);
+  auto* bit = MeshObject(scene, "DrillBit", drillModel, engine::render::Mesh::Cylinder(0.012f, 0.14f, 10), metal);
+  bit->transform().SetLocalEulerAngles({90, 0, 0});
+  bit->transform().localPosition = {0, 0, 0.14f};
+  game::AttachStrike(*drillHolder, *drill);
+  const json& dl = t.value("drill", json::object());
+  drill->size = Value<float>(dl, "size", 0.95f);
+  drill->speed = Value<float>(dl, "speed", 1.7f);
+  drill->opacity = Value<float>(dl, "opacity", 1.f);
+  drill->indexDig = Value<int>(t, "indexDig", 2);
+  drill->curParObj = drillHolder;
+  drill->curToolObj = drillModel;
+  digger.drill = drill;
+  drillObj->SetActive(false);
   // The picked-up shovel sits in a grip that holds it the way a hand would: small in view,
   // blade forward and down. The holder above it is what the strike swings.
   auto* grip = scene.CreateObject("ShovelGrip", shovelHolder);
@@ -236,6 +259,14 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
     box->col = ColliderOf(boxObj);
     box->isHold = true;
     box->movePos = boxObj->transform().position() + Vec3(d, "boxMove", glm::vec3(-0.9f, 0, -0.3f));
+    // The box is its own button too: pressing it offers the hold button even while the
+    // crosshair's targeting is switched off (the run, the cups table).
+    auto* press = boxObj->AddComponent<game::ClickAbleObj>();
+    press->mask = game::layers::kRayMask;
+    if (game::InteractObjs* collector = digger->collector)
+      press->act = [collector] { collector->InteractMoveObj(); };
+    else
+      engine::log::Warn("gameplay scene: no InteractObjs on the player; pressing the box does nothing");
   }
   if (auto* wall = BuildWall(scene, d.value("wall", json::object()), scene.Find("PlayerCell/WallSection")))
     if (auto* spawner = scene.FindObjectOfType<game::RandomObjectSpawner>()) spawner->breaked = wall;

@@ -260,6 +260,7 @@ void BuildGameplay(engine::Scene& scene) {
   if (ui->openButton) ui->openButton->fillImage = ui->fillImage;
   ui->sellUi = hud.Node("SellUi");
   ui->sellPriceText = hud.Part<Text>("SellPriceText");
+  ui->sellItemsText = hud.Part<Text>("SellItemsText");
   ui->buyUi = hud.Node("BuyUi");
   ui->buyNameText = hud.Part<Text>("BuyNameText");
   ui->buyPriceText = hud.Part<Text>("BuyPriceText");
@@ -277,6 +278,8 @@ void BuildGameplay(engine::Scene& scene) {
     auto* panel = panelObj->AddComponent<game::PanelEvent>();
     panel->panelMain = hud.Node("PanelMain");
     panel->panelAdd = hud.Node("PanelAdd");
+    // Both parts come in from the left edge, the countdown's side of the screen.
+    panel->mainSlide = panel->addSlide = {-440.f, 0.f};
     ui->panelEvent = panel;
   }
 

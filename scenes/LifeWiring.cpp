@@ -85,7 +85,6 @@ void WireLife(engine::Scene& scene, const Hud& hud, engine::GameObject* playerOb
   spawn->transform().SetPosition(playerObj->transform().position());
   spawn->transform().SetRotation(playerObj->transform().rotation());
   flow->playerSpawn = &spawn->transform();
-  flow->textBet = hud.Node("TextBet");
   if (auto* o = hud.Node("AlertLunch")) flow->alertLunch = o->AddComponent<game::AutoHidePanel>();
   if (auto* o = hud.Node("AlertEndLunch")) flow->alertEndLunch = o->AddComponent<game::AutoHidePanel>();
 

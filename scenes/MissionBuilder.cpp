@@ -198,6 +198,11 @@ void WireTutorialHints(engine::Scene& scene, const TutorialParts& tut) {
   if (auto* machine = scene.FindObjectOfType<game::VendingMachine>()) machine->onUse = [t] { t->InteracDrink(); };
   if (auto* o = engine::ui::FindControl(scene, "upgradesButton"))
     if (auto* b = o->GetComponent<engine::ui::Button>()) b->onClick.AddListener([t] { t->InteracUpgrade(); });
+  // The panel's hint asks for a purchase: it goes once one is made or the panel closes.
+  for (const char* name : {"upgradeShovelButton", "upgradeBagButton", "upgradeEnergyButton", "upgradeJetpackButton",
+                           "closeUpgrades"})
+    if (auto* o = engine::ui::FindControl(scene, name))
+      if (auto* b = o->GetComponent<engine::ui::Button>()) b->onClick.AddListener([t] { t->EndUpgrade(); });
 }
 
 }  // namespace scenes

@@ -85,10 +85,12 @@ void BuildRate(engine::Scene& scene, engine::GameObject* canvas, game::UIManager
     std::string name = "rateStar" + std::to_string(i);
     json star = Node(name, "", {0.5, 0.5}, {(i - 3) * 100, -12}, {84, 84});
     star["image"] = kStarSlotColour;
+    star["texture"] = "star";  // the slot and the fill are star shapes; the whole square takes the tap
     star["control"] = "button";
     nodes.push_back(star);
     json fill = Node(name + "Fill", name, {0.5, 0.5}, {0, 0}, {70, 70});
     fill["image"] = kStarColour;
+    fill["texture"] = "star";
     fill["raycast"] = false;
     nodes.push_back(fill);
   }

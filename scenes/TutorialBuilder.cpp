@@ -212,7 +212,7 @@ TutorialParts BuildTutorial(engine::Scene& scene, engine::GameObject* canvas, en
   tut->uiUpgrade2 = hint("TutUpgrade2");
   tut->uiDrink1 = hint("TutDrink1");
   tut->uiDrink2 = hint("TutDrink2");
-  tut->uiBoat1 = hint("TutBoat1");
+  // No boat banner: there is no boat in the game to point at yet.
 
   tung->redMask = hud.Part<engine::ui::Image>("TungRedMask");
   if (tung->redMask) {

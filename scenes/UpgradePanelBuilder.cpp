@@ -3,6 +3,7 @@
 #include "engine/ui/Button.h"
 #include "game/flow/FlowManager.h"
 #include "game/player/MovementController.h"
+#include "game/player/PlayerDigger.h"
 #include "game/state/CurrencyManager.h"
 #include "game/state/EnergyManager.h"
 #include "game/underground/InventoryManager.h"
@@ -93,6 +94,7 @@ game::UpdateThings* BuildUpgradePanel(engine::Scene& scene, engine::GameObject* 
   if (auto* o = hud.Node("upgradeNoMoney")) things->noMoney = o->AddComponent<game::AutoHidePanel>();
 
   things->moveControl = Found<game::MovementController>(scene, "MovementController");
+  things->shovel = Found<game::ShovelBehavior>(scene, "ShovelBehavior");
   if (auto* flow = scene.FindObjectOfType<game::FlowManager>())
     things->setClock = [flow](float m) { flow->gameTimeMultiplier = m; };
 
@@ -104,6 +106,12 @@ game::UpdateThings* BuildUpgradePanel(engine::Scene& scene, engine::GameObject* 
   OnClick(hud, "upgradeJetpackButton", [things] { things->UpgradeJetpack(); });
   OnClick(hud, "refillButton", [things] { things->RefillEnergy(); });
   OnClick(hud, "unlockDrillButton", [things] { things->UnlockDrill(); });
+  OnClick(hud, "drillButton", [] {
+    if (auto* digger = game::PlayerDigger::instance)
+      digger->ToggleDrill();
+    else
+      engine::log::Warn("drill button: no PlayerDigger in the scene; nothing to hold the drill");
+  });
   return things;
 }
 

@@ -44,6 +44,20 @@ void UIManager::ShowBusted(bool isEnable, ReasonDie d) {
 
 void UIManager::ShowSell(int price) {
   ShowPrice(static_cast<float>(price));
+  std::string items;
+  if (saleOffer) {
+    std::vector<SaleLine> lines = saleOffer->Offer();
+    // Past five kinds two share a line, so all ten still fit the panel.
+    const bool pairs = lines.size() > 5;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const SaleLine& l = lines[i];
+      if (i > 0) items += pairs && i % 2 ? "      " : "\n";
+      items += l.name + " x" + std::to_string(l.count) + "   $" + std::to_string(l.unitPrice) + " each   $" +
+               std::to_string(l.count * l.unitPrice);
+    }
+  }
+  SetText(sellItemsText, items);
+  SetText(sellPriceText, "Total: $" + std::to_string(price));
   Show(sellUi, true);
   HideAds();
 }

@@ -38,7 +38,9 @@ class UIManager : public engine::Component, public IHudAds {
   AutoHidePanel* oreInfoPanel = nullptr;
   engine::ui::Text* oreNameText = nullptr;
   engine::GameObject* sellUi = nullptr;
-  engine::ui::Text* sellPriceText = nullptr;
+  engine::ui::Text* sellPriceText = nullptr;   // the offer's total
+  engine::ui::Text* sellItemsText = nullptr;   // the offer's ores, a line per kind
+  engine::Link<ISaleOffer> saleOffer{this, "saleOffer", engine::LinkNeed::Optional};  // the selling table
   engine::GameObject* buyUi = nullptr;
   engine::ui::Text* buyNameText = nullptr;
   engine::ui::Text* buyPriceText = nullptr;
@@ -75,6 +77,7 @@ class UIManager : public engine::Component, public IHudAds {
   // Texts per reason: set by the busted screen's owner; `none` leaves the text as it is.
   std::string bustedReasons[5];
   void ShowBusted(bool isEnable, ReasonDie d);
+  // The guard's offer: the bubble over him, and the panel with what he buys and for how much.
   void ShowSell(int price);
   void HideSell();
   void ShowPrice(float val);

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <glm/glm.hpp>
+#include <glm/gtc/constants.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -116,12 +117,45 @@ glm::vec3 Checker(float u, float v, int, int, int) {
   return c ? glm::vec3(1, 0, 1) : glm::vec3(0.1f);
 }
 
+// Coverage of a shape (0 outside, 1 inside) for textures that are a cut-out, not a surface.
+using Cover = float (*)(float u, float v);
+
+// A five-pointed star, point up, filling the square; v runs down the picture.
+bool InStar(float u, float v) {
+  const float cx = 0.5f, cy = 0.53f, outer = 0.48f, inner = outer * 0.42f;
+  float x = u - cx, y = cy - v;  // y up
+  // Fold the angle into one point's wedge: the edge from the tip (angle 0) to the notch (36 degrees).
+  const float wedge = glm::two_pi<float>() / 5.f;
+  float a = std::atan2(x, y);  // 0 at the top point, clockwise
+  a = std::fmod(a + glm::two_pi<float>(), wedge);
+  if (a > wedge * 0.5f) a = wedge - a;
+  float r = std::sqrt(x * x + y * y);
+  glm::vec2 tip(0.f, outer), notch(inner * std::sin(wedge * 0.5f), inner * std::cos(wedge * 0.5f));
+  glm::vec2 p(r * std::sin(a), r * std::cos(a));
+  // Inside when p lies on the centre's side of the tip-notch edge.
+  glm::vec2 e = notch - tip, d = p - tip;
+  return e.x * d.y - e.y * d.x <= 0.f;
+}
+
+float Star(float u, float v) {
+  // 4x4 samples per pixel of a 256 texture: smooth edges at any size the HUD draws it.
+  const int n = 4;
+  const float step = 1.f / (256.f * n);
+  int inside = 0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      inside += InStar(u + (static_cast<float>(i) - 1.5f) * step, v + (static_cast<float>(j) - 1.5f) * step);
+  return static_cast<float>(inside) / (n * n);
+}
+
 struct Entry {
   const char* name;
   Shade shade;
+  Cover cover = nullptr;  // null: opaque
 };
 const Entry kTextures[] = {{"brick", Brick}, {"concrete", Concrete}, {"metal", Metal}, {"dirt", Dirt},
-                           {"tile", Tile},   {"wood", Wood},         {"fabric", Fabric}, {"white", White}};
+                           {"tile", Tile},   {"wood", Wood},         {"fabric", Fabric}, {"white", White},
+                           {"star", White, Star}};
 
 }  // namespace
 
@@ -132,8 +166,9 @@ bool IsKnownTexture(const std::string& name) {
 Image8 GenerateTexture(const std::string& name, int size) {
   size = std::clamp(size, 4, 2048);
   Shade shade = Checker;
+  Cover cover = nullptr;
   for (const Entry& e : kTextures)
-    if (name == e.name) shade = e.shade;
+    if (name == e.name) shade = e.shade, cover = e.cover;
   if (shade == Checker) {
     static std::set<std::string> warned;
     if (warned.insert(name).second) log::Warn("render: unknown texture '{}'; drawn as a checker", name);
@@ -150,7 +185,7 @@ Image8 GenerateTexture(const std::string& name, int size) {
       p[0] = static_cast<uint8_t>(c.r * 255.f + 0.5f);
       p[1] = static_cast<uint8_t>(c.g * 255.f + 0.5f);
       p[2] = static_cast<uint8_t>(c.b * 255.f + 0.5f);
-      p[3] = 255;
+      p[3] = cover ? static_cast<uint8_t>(std::clamp(cover(u, v), 0.f, 1.f) * 255.f + 0.5f) : 255;
     }
   return img;
 }

@@ -33,7 +33,6 @@ engine::Routine FlowManager::LunchRoutine() {
   Active(foodLunch, true);
   if (auto* m = Missions(missionManager)) m->Check(missionType::check_timelunch);
   ShowFlower();
-  Active(textBet, true);
   if (alertLunch) alertLunch->Pop();
   if (jailDoor) jailDoor->Open();
   if (kitchenDoor) kitchenDoor->Open();
@@ -64,7 +63,6 @@ engine::Routine FlowManager::AfterLunchRoutine() {
 
 engine::Routine FlowManager::EndLunchRoutine() {
   HideFlower();
-  Active(textBet, false);
   if (kitchenDoor) kitchenDoor->Close();
   if (jailDoor) jailDoor->Close();
   auto ds = doors;

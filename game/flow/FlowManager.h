@@ -77,7 +77,6 @@ class FlowManager : public engine::Component {
   engine::Link<RandomObjectSpawner> spawner{this, "spawner"};
   engine::Transform* playerSpawn = nullptr;      // scene: where a busted player starts again
   engine::Link<InteractObjs> interactObjs{this, "interactObjs"};
-  engine::GameObject* textBet = nullptr;         // scene: the invitation to the cups game
   AutoHidePanel* alertLunch = nullptr;           // scene
   AutoHidePanel* alertEndLunch = nullptr;        // scene
   float timeToBackRoom = 15;

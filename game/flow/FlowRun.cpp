@@ -95,7 +95,6 @@ void FlowManager::EndRunning(bool isSuccess) {
 }
 
 void FlowManager::OnPlaying() {
-  SetActive(textBet, false);
   SetActive(uiPlaying, true);
   SetNormalUi(false);
   if (auto* c = CurrencyManager::Instance) c->OnStartPlaying();
@@ -107,7 +106,6 @@ void FlowManager::OnPlaying() {
 void FlowManager::QuitPlaying() {
   if (sound) sound->PlayButton();
   if (ads) ads->ShowForcedAds("btnPass");
-  SetActive(textBet, true);
   if (guessBallControl) guessBallControl->Quit();
   isRunning = false;
   SetNormalUi(true);

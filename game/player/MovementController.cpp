@@ -1,6 +1,7 @@
 #include "game/player/MovementController.h"
 
 #include "engine/core/Format.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/missions/MissionManager.h"
@@ -31,6 +32,12 @@ void MovementController::Start() {
   m_WalkBob.SetUp();
   m_IdleBob.SetUp();
   m_RunSpeed = engine::Prefs().GetFloat(Param::speed, m_RunSpeed);
+  // The jetpack levels bought in earlier games: the stored force, or the editor's when none is.
+  float force = engine::Prefs().GetFloat(Param::jetpackForce, jetpackForce);
+  if (std::isfinite(force) && force > 0)
+    jetpackForce = force;
+  else
+    engine::log::Warn("movement: saved jetpackForce {} is not a positive number; using {}", force, jetpackForce);
   depth = 0;
   lastDepth = 0;
   ShowDepth();
@@ -60,7 +67,8 @@ void MovementController::Update() {
 }
 
 void MovementController::Handle_Jetpack() {
-  if (CapsuleOn() && Input_Jetpack) _verticalVelocity = std::sqrt(m_Gravity * (m_RunSpeed / 5.f * -2.f));
+  // The force scales the lift: the editor's 1 is the bare lift, each upgrade level adds its share.
+  if (CapsuleOn() && Input_Jetpack) _verticalVelocity = std::sqrt(m_Gravity * (m_RunSpeed / 5.f * -2.f)) * jetpackForce;
 }
 
 void MovementController::Handle_AirMovement() {

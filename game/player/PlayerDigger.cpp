@@ -88,7 +88,8 @@ void PlayerDigger::Carve(glm::vec3 at, const ToolBehaviour& tool, bool async) {
 
 void PlayerDigger::OnDigButtonClick() {
   if ((player && player->IsKinematic()) || !isClaimedPen || isHidingTool) return;
-  SwitchTool(isClaimedShovel ? ToolType::shovel : ToolType::pen);
+  const bool withDrill = curTool == ToolType::drill && drill;
+  if (!withDrill) SwitchTool(BaseTool());
   auto hit = CrosshairHit(engine::physics::QueryTriggers::Ignore);
   if (!hit || !hit->object || hit->object->tag != "Beach") return;
   if (energyManager && !energyManager->CheckEnergy()) {
@@ -97,7 +98,8 @@ void PlayerDigger::OnDigButtonClick() {
     return;
   }
   bool withShovel = isClaimedShovel;
-  ToolBehaviour* tool = withShovel ? static_cast<ToolBehaviour*>(shovel) : breakBehaviour;
+  ToolBehaviour* tool = withDrill ? static_cast<ToolBehaviour*>(drill)
+                                  : withShovel ? static_cast<ToolBehaviour*>(shovel) : breakBehaviour;
   if (!tool) return;
   auto strike = [this, withShovel, tool] {
     // The tool lands where the crosshair is at the impact, not where it was at the press: a
@@ -113,7 +115,9 @@ void PlayerDigger::OnDigButtonClick() {
     if (toiletDirt) toiletDirt->SetHeightDirt();
     ++strikes;
   };
-  if (withShovel)
+  if (withDrill)
+    drill->OnDigButtonClicked(strike);
+  else if (withShovel)
     shovel->OnDigButtonClicked(strike);
   else
     breakBehaviour->OnBreakButtonClicked(strike);
@@ -162,6 +166,11 @@ glm::vec3 PlayerDigger::ShaftPoint(glm::vec3 hit, float toolSize) const {
 
 void PlayerDigger::SwitchTool(ToolType type) {
   if (type == curTool) return;
+  if (type == ToolType::drill && !drill) {
+    engine::log::Warn("digger: no drill in the scene; the tool in hand stays");
+    return;
+  }
+  ShowObj(drill, type == ToolType::drill);
   switch (type) {
     case ToolType::shovel:
       ShowObj(breakBehaviour, false);
@@ -172,6 +181,7 @@ void PlayerDigger::SwitchTool(ToolType type) {
       ShowObj(breakBehaviour, true);
       break;
     case ToolType::hand:
+    case ToolType::drill:
       ShowObj(shovel, false);
       ShowObj(breakBehaviour, false);
       break;
@@ -179,6 +189,19 @@ void PlayerDigger::SwitchTool(ToolType type) {
       break;
   }
   curTool = type;
+}
+
+void PlayerDigger::ToggleDrill() {
+  if (!isClaimedPen || isHidingTool) return;
+  if (curTool == ToolType::drill) {
+    SwitchTool(BaseTool());
+    return;
+  }
+  if (engine::Prefs().GetInt("drillUnlocked", 0) != 1) {
+    engine::log::Info("digger: the drill is not bought yet");
+    return;
+  }
+  SwitchTool(ToolType::drill);
 }
 
 void PlayerDigger::SetToolLayer(engine::GameObject* o, int layer) {
@@ -196,6 +219,7 @@ void PlayerDigger::TweenHome(engine::Transform* t) {
 }
 
 void PlayerDigger::HideTool(engine::Transform* parHide) {
+  if (curTool == ToolType::drill) SwitchTool(BaseTool());  // under the bed goes what the hand holds by default
   ToolBehaviour* tool = isClaimedShovel ? static_cast<ToolBehaviour*>(shovel) : breakBehaviour;
   if (!tool || !tool->curParObj || !parHide) {
     isHidingTool = true;

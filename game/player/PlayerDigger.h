@@ -5,6 +5,8 @@
 // (energy spent, dirt in the toilet) or the wall takes a hit. It also hides the tool under the
 // bed and takes it back (the first time, that finds the pen), picks up the shovel, and saves the
 // underground objects and the carved ground whenever the game pauses, quits or this goes away.
+// The bought drill, once taken in hand (ToggleDrill), digs in place of the shovel or pen until
+// it is put away again, the break button takes the pen, or the tool goes under the bed.
 // One per gameplay scene: PlayerDigger::instance.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -50,6 +52,7 @@ class PlayerDigger : public engine::Component, public IToolHolder {
   RandomObjectSpawner* spawner = nullptr;              // scene
   ShovelBehavior* shovel = nullptr;                    // scene
   BreakBehaviour* breakBehaviour = nullptr;            // scene
+  DrillBehaviour* drill = nullptr;                     // scene: digs once bought and taken in hand
   Breakable* breakingObj = nullptr;
   bool isClaimedShovel = false;
   bool isClaimedPen = false;
@@ -93,6 +96,10 @@ class PlayerDigger : public engine::Component, public IToolHolder {
   void OnDigButtonClick();
   void OnBreakButtonClick();
   void SwitchTool(ToolType type);
+  // The drill button: the bought drill in hand instead of the shovel (or pen), or back again.
+  // Nothing happens before the pen is found, while the tools are under the bed, or when the
+  // drill has not been bought ("drillUnlocked").
+  void ToggleDrill();
   void HideTool(engine::Transform* parHide) override;
   void UnHideTool() override;
   const char* ToolName() const override { return isClaimedShovel ? "shovel" : "pen"; }
@@ -126,6 +133,7 @@ class PlayerDigger : public engine::Component, public IToolHolder {
   static constexpr float kShaftDepth = 0.1f;  // a stroke this far below the feet digs down
   void Carve(glm::vec3 at, const ToolBehaviour& tool, bool async);
   void SetToolLayer(engine::GameObject* o, int layer);
+  ToolType BaseTool() const { return isClaimedShovel ? ToolType::shovel : ToolType::pen; }
   void TweenHome(engine::Transform* t);
   void SaveAll(const char* failureLine);
   void TakePose(engine::Transform* stand, engine::Transform* look);

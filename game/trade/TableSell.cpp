@@ -4,11 +4,14 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/missions/MissionManager.h"
+#include "game/missions/TutControl.h"
 #include "game/state/CurrencyManager.h"
 #include "game/state/Param.h"
 #include "game/underground/InventoryManager.h"
 #include "game/underground/RandomObjectSpawner.h"
 #include "engine/core/LinkTarget.h"
+
+#include <iterator>
 
 UC_LINK_TARGET(game::TableSell)
 
@@ -69,6 +72,21 @@ int TableSell::GetPrice() const {
   return sum;
 }
 
+const char* TableSell::OreLabel(ObjectType kind) {
+  static constexpr const char* kLabels[] = {"Duck", "Boot", "Lighter", "Soap", "Bear",
+                                            "Cup",  "Ring", "Clock",   "Coin", "Can"};
+  static_assert(std::size(kLabels) == engine::EnumCount<ObjectType>());
+  auto i = static_cast<size_t>(kind);
+  return i < std::size(kLabels) ? kLabels[i] : "?";
+}
+
+std::vector<SaleLine> TableSell::Offer() const {
+  std::vector<SaleLine> lines;
+  for (auto& [kind, count] : objsOnTable)
+    if (count > 0) lines.push_back({OreLabel(kind), count, InventoryManager::orePrices.at(kind)});
+  return lines;
+}
+
 void TableSell::Sell(engine::Transform* posMove) {
   if (analytics) analytics->LogEarnCurrency("ingame");
   if (auto* money = CurrencyManager::Instance) money->AddMoneyNoUi(GetPrice());
@@ -87,6 +105,11 @@ void TableSell::Sell(engine::Transform* posMove) {
   }
   ClearTable();
   SetEnable(true);  // the guard closed the table while he offered to buy
+  // The first takings ever are what the upgrade hint is about: it points at UPGRADES now.
+  auto& prefs = engine::Prefs();
+  if (prefs.HasKey(TutControl::kFirstSell)) return;
+  prefs.SetInt(TutControl::kFirstSell, 1);
+  if (auto* tut = TutControl::Instance) tut->StartTutUpgrade();
 }
 
 void TableSell::ClearTable() {

@@ -15,7 +15,7 @@
 
 namespace game {
 
-class TableSell : public Interactable {
+class TableSell : public Interactable, public ISaleOffer {
  public:
   std::map<ObjectType, int> objsOnTable;
   std::vector<ItemCollect*> objs;
@@ -36,6 +36,9 @@ class TableSell : public Interactable {
   void Interact() override;
   void SaveTable();
   int GetPrice() const;
+  std::vector<SaleLine> Offer() const override;
+  // The name a player reads for an ore kind.
+  static const char* OreLabel(ObjectType kind);
   void Sell(engine::Transform* posMove);
   void ClearTable();
   void ClearOnDie();

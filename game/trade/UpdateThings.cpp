@@ -4,6 +4,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/missions/TutControl.h"
 #include "game/player/MovementController.h"
+#include "game/player/ToolBehaviour.h"
 #include "game/state/CurrencyManager.h"
 #include "game/state/EnergyManager.h"
 #include "game/state/Param.h"
@@ -93,8 +94,13 @@ void UpdateThings::BuyLevel(TypeThings t, const UpdateTrack& track,
 }
 
 void UpdateThings::UpdateShovel() {
-  // The panel's shovel track only counts levels: the tool's own level is the shovel prisoner's.
-  BuyLevel(TypeThings::shovel, shovelProperties, {});
+  // A level bought here is the shovel's next level, the same step a purchase from the shovel
+  // prisoner makes (the two share the count "updateshovel").
+  if (!shovel) {
+    engine::log::Warn("upgrade panel: no shovel in the scene; its levels are not sold");
+    return;
+  }
+  BuyLevel(TypeThings::shovel, shovelProperties, [this](const UpdateProperties&) { shovel->UpdateTool(-1); });
 }
 
 void UpdateThings::UpdateBag() {

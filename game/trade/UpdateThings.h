@@ -30,6 +30,7 @@ class CurrencyManager;
 class EnergyManager;
 class InventoryManager;
 class MovementController;
+class ShovelBehavior;
 class AutoHidePanel;
 
 // The four panel tracks as the scene data lists them, each ordered by level.
@@ -57,6 +58,7 @@ class UpdateThings : public engine::Component {
   engine::Link<EnergyManager> energyManager{this, "energyManager"};
   engine::Link<InventoryManager> inventoryManager{this, "inventoryManager"};
   MovementController* moveControl = nullptr;
+  ShovelBehavior* shovel = nullptr;             // scene: the tool a shovel level makes stronger
   engine::ui::Text* priceEnergy = nullptr;    // scene: the refill price
 
   engine::GameObject* panel = nullptr;          // scene: what Open shows and Close hides

@@ -18,7 +18,7 @@ class RecordingAudioBackend final : public engine::audio::AudioBackend {
  public:
   struct Played {
     std::string clip;  // the clip's name
-    float volume = 0;
+    float volume = 0;  // as it started, or as it was last set while playing
     bool loop = false;
     double time = 0;   // the run's unscaled time it started at
     engine::audio::VoiceId voice = 0;  // 0: the backend could not play it
@@ -33,6 +33,11 @@ class RecordingAudioBackend final : public engine::audio::AudioBackend {
 
   const std::vector<Played>& plays() const { return plays_; }
   const std::vector<engine::audio::VoiceId>& stops() const { return stops_; }
+  // The latest play of `clip`, or null.
+  const Played* Last(std::string_view clip) const {
+    auto it = std::find_if(plays_.rbegin(), plays_.rend(), [&](const Played& p) { return p.clip == clip; });
+    return it == plays_.rend() ? nullptr : &*it;
+  }
   int CountOf(std::string_view clip) const {
     return int(std::count_if(plays_.begin(), plays_.end(), [&](const Played& p) { return p.clip == clip; }));
   }
@@ -51,7 +56,11 @@ class RecordingAudioBackend final : public engine::audio::AudioBackend {
     stops_.push_back(v);
     inner_->Stop(v);
   }
-  void SetVolume(engine::audio::VoiceId v, float volume) override { inner_->SetVolume(v, volume); }
+  void SetVolume(engine::audio::VoiceId v, float volume) override {
+    for (Played& p : plays_)
+      if (p.voice == v) p.volume = volume;
+    inner_->SetVolume(v, volume);
+  }
   bool IsPlaying(engine::audio::VoiceId v, double now) const override { return inner_->IsPlaying(v, now); }
   void Update(double now) override { inner_->Update(now); }
 

@@ -3,10 +3,13 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/ui/Controls.h"
+#include "tests/engine/render/RenderFixture.h"
 #include "engine/ui/UiTestScene.h"
 #include "game/flow/FlowManager.h"
 #include "game/state/CurrencyManager.h"
+#include "game/missions/MissionManager.h"
 #include "harness/Recorders.h"
+#include "harness/SceneHarness.h"
 #include "harness/TempDir.h"
 #include "scenes/PopupsBuilder.h"
 #include "ui/UIManager.h"
@@ -210,6 +213,74 @@ TEST_F(Popups, MissingPanelsNeverFreezeTheGame) {
   EXPECT_TRUE(Active("cross"));
   EXPECT_EQ(currency->currentDollar, 50);
   EXPECT_EQ(dollarText->text, "50");
+}
+
+}  // namespace
+
+namespace {
+
+// The prompt as the player sees it: each star is drawn as a five-pointed star, not a square.
+class PopupRateLook : public render_test::RenderTest {};
+
+TEST_F(PopupRateLook, StarsAreDrawnAsStars) {
+  game::UIManager* ui = nullptr;
+  engine::GameObject* canvas = nullptr;
+  Load([&](engine::Scene& s) {
+    canvas = s.CreateObject("Canvas");
+    canvas->AddComponent<engine::ui::Canvas>();
+    ui = s.CreateObject("UIManager")->AddComponent<game::UIManager>();
+    scenes::BuildRateAndDoneTut(s, canvas, ui);
+  });
+  ASSERT_TRUE(ui->rate);
+  ui->ShowRate();
+  Frame();
+  auto isStar = [](render_test::Rgba p) { return p.r > 200 && p.g > 150 && p.b < 90; };
+  for (engine::GameObject* star : ui->rate->stars) {
+    engine::ui::Rect r = star->GetComponent<engine::ui::RectWidget>()->ScreenRect();
+    auto at = [&](float fx, float fy) {
+      glm::vec2 p = r.min + glm::vec2(fx, fy) * r.size();
+      return At(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    SCOPED_TRACE(star->name);
+    EXPECT_TRUE(isStar(at(0.5f, 0.55f))) << "the body";
+    EXPECT_TRUE(isStar(at(0.5f, 0.12f))) << "the top point";
+    EXPECT_TRUE(isStar(at(0.14f, 0.41f))) << "the left point";
+    for (auto [fx, fy] : {std::pair{0.08f, 0.08f}, {0.92f, 0.08f}, {0.5f, 0.95f}, {0.22f, 0.2f}})
+      EXPECT_FALSE(isStar(at(fx, fy))) << "outside the points at " << fx << "," << fy;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// In the game: the eat-lunch lesson asks; LATER leaves the game unrated, so the next start asks
+// again; RATE is the last time it asks.
+TEST(PopupRateInGame, LaterAsksAgainAtTheNextStartAndRatingEndsIt) {
+  testing_support::SceneHarness h([](engine::PrefStore& p) { p.SetInt("IndexMission", 17); });
+  h.Step(3);
+  ASSERT_EQ(game::MissionManager::instance->missionItems[17].type, game::missionType::interact_eatlunch);
+  EXPECT_FALSE(h.Active("PopupRate"));
+  game::MissionManager::instance->Check(game::missionType::interact_eatlunch);
+  ASSERT_TRUE(h.Active("PopupRate")) << "the lesson done, the prompt asks";
+  EXPECT_FLOAT_EQ(h.flow().gameTimeMultiplier, 0);
+  h.Tap("rateLaterButton");
+  EXPECT_FALSE(h.Active("PopupRate"));
+  EXPECT_FLOAT_EQ(h.flow().gameTimeMultiplier, 1);
+  EXPECT_FALSE(h.prefs().HasKey("Rated"));
+
+  for (int run = 0; run < 2; ++run) {
+    h.Restart();
+    h.Step(3);
+    EXPECT_TRUE(h.Active("PopupRate")) << "start " << run + 2 << ": not rated yet, so it asks again";
+    EXPECT_FLOAT_EQ(h.flow().gameTimeMultiplier, 0);
+  }
+  h.Tap("rateButton");
+  EXPECT_FALSE(h.Active("PopupRate"));
+  h.Restart();
+  h.Step(3);
+  EXPECT_FALSE(h.Active("PopupRate")) << "rated: never again";
+  EXPECT_FLOAT_EQ(h.flow().gameTimeMultiplier, 1);
 }
 
 }  // namespace

@@ -69,4 +69,36 @@ TEST(SettingsPanel, SoundSwitchIsKeptAndSilencesEffects) {
   EXPECT_TRUE(h.scene().Find("fxToggleOff")->activeSelf()) << "the switch shows the kept state";
 }
 
+TEST(SettingsPanel, VolumeSlidersChangeWhatIsHeard) {
+  SceneHarness h;
+  h.Step();
+  auto& rec = testing_support::RecordingAudioBackend::Install(h.systems().audio);
+  auto* fx = game::AudioControl::Instance;
+  Tap(h, "settingsButton");
+  Tap(h, "musicToggle");  // music off and on again: it starts anew where the recorder hears it
+  Tap(h, "musicToggle");
+  const auto* music = rec.Last("BG1");
+  ASSERT_TRUE(music);
+  EXPECT_FLOAT_EQ(music->volume, 1.f);
+
+  auto slider = [&](const char* name) { return h.scene().Find(name)->GetComponent<engine::ui::Slider>(); };
+  slider("musicSlider")->SetValue(0.25f);
+  slider("sfxSlider")->SetValue(0.5f);
+  EXPECT_FLOAT_EQ(rec.Last("BG1")->volume, 0.25f) << "the music playing now turns down";
+  fx->PlayDig();
+  ASSERT_FALSE(rec.plays().empty());
+  EXPECT_FLOAT_EQ(rec.plays().back().volume, 0.5f) << "an effect plays at the effects level";
+  fx->PlayButton();
+  EXPECT_FLOAT_EQ(rec.plays().back().volume, 0.5f);
+
+  Tap(h, "saveButton");
+  h.Restart();
+  h.Step();
+  auto& rec2 = testing_support::RecordingAudioBackend::Install(h.systems().audio);
+  game::AudioControl::Instance->PlayDig();
+  ASSERT_FALSE(rec2.plays().empty());
+  EXPECT_FLOAT_EQ(rec2.plays().back().volume, 0.5f) << "the saved level is the next game's";
+  EXPECT_FLOAT_EQ(game::AudioControl::Instance->musicSource->volume(), 0.25f);
+}
+
 }  // namespace

@@ -206,6 +206,7 @@ TEST(FlowEvents, CountdownWarnsThenEndsAtTheGuard) {
   h.StepUntil([&] { return !f.isCountingEvent; }, 2);
   EXPECT_EQ(guard.checks, 1) << "the event ends at the 121st tick";
   EXPECT_FALSE(h.Active("Notice"));
+  h.StepSeconds(0.5);  // the panel slides out
   EXPECT_FALSE(h.Active("PanelMain"));
 }
 

@@ -163,7 +163,6 @@ TEST(CupsMode, PlayingHoldsTheClockAndQuittingRestoresTheControlsAndSkipsAhead) 
   flow.OnPlaying();
   EXPECT_TRUE(flow.isRunning);
   EXPECT_TRUE(h.Active("UiPlaying"));
-  EXPECT_FALSE(h.Active("TextBet"));
   EXPECT_FALSE(h.Active("JoystickBase"));
   EXPECT_FALSE(flow.interactObjs->enabled());
   EXPECT_FLOAT_EQ(ClockMoves(h, 2), 0.f);
@@ -171,7 +170,6 @@ TEST(CupsMode, PlayingHoldsTheClockAndQuittingRestoresTheControlsAndSkipsAhead) 
   Click(h, "quitPlaying");  // no cups game linked yet: the null link is skipped
   EXPECT_FALSE(flow.isRunning);
   EXPECT_FALSE(h.Active("UiPlaying"));
-  EXPECT_TRUE(h.Active("TextBet"));
   EXPECT_TRUE(h.Active("JoystickBase"));
   EXPECT_TRUE(flow.interactObjs->enabled());
   EXPECT_EQ(Ads(h).forcedRequests, forced + 1);

@@ -4,6 +4,8 @@
 
 #include "engine/prefs/PrefStore.h"
 #include "game/missions/TutorialTestScene.h"
+#include "game/trade/TableSell.h"
+#include "harness/SceneHarness.h"
 #include "harness/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +54,7 @@ TEST(TutControl, BuiltHiddenWithItsSpots) {
   GameRun run(dir);
   TutControl* t = run.tut;
   ASSERT_EQ(TutControl::Instance, t);
-  for (engine::GameObject* o : {t->uiUpgrade1, t->uiUpgrade2, t->uiDrink1, t->uiDrink2, t->uiBoat1}) {
+  for (engine::GameObject* o : {t->uiUpgrade1, t->uiUpgrade2, t->uiDrink1, t->uiDrink2}) {
     ASSERT_NE(o, nullptr);
     EXPECT_FALSE(o->activeSelf()) << o->name;
   }
@@ -60,6 +62,7 @@ TEST(TutControl, BuiltHiddenWithItsSpots) {
   ASSERT_NE(t->posUpgrade, nullptr);
   ASSERT_NE(t->posDrink, nullptr);
   EXPECT_EQ(t->posBoat, nullptr) << "no boat in the data";
+  EXPECT_EQ(t->uiBoat1, nullptr) << "nor a banner sending the player to one";
   // The drink spot stands in front of the vending machine (its front faces -x in the world).
   glm::vec3 d = t->posDrink->position();
   EXPECT_NEAR(d.x, 26.45f - 1.1f, 1e-3f);
@@ -88,12 +91,13 @@ TEST(TutControl, GuideLineEndsAtTheOffsetHeightOverTheSpot) {
   EXPECT_FALSE(GameRun::Shown(run.tut->uiDrink1));
 
   // A hint without a spot shows its banner and no line to nowhere.
-  run.tut->StartTutBoat();
-  EXPECT_TRUE(GameRun::Shown(run.tut->uiBoat1));
+  run.tut->posDrink = nullptr;
+  run.tut->StartTutDrink();
+  EXPECT_TRUE(GameRun::Shown(run.tut->uiDrink1));
   EXPECT_FALSE(run.LineShown());
-  run.tut->InteracBoat();
-  EXPECT_FALSE(GameRun::Shown(run.tut->uiBoat1));
-  EXPECT_EQ(run.store->GetInt("TutBoat"), 1);
+  run.tut->InteracDrink();
+  EXPECT_FALSE(GameRun::Shown(run.tut->uiDrink1));
+  EXPECT_EQ(run.store->GetInt("TutDrink"), 1);
 }
 
 TEST(TutControl, SecondUpgradeHintShowsOnceInTheGamesLifetime) {
@@ -190,6 +194,43 @@ TEST(TungTungUI, CatchFlashesTheMaskInAndOutAndLeavesItOn) {
   tung->Catch();
   tung->OffAll();
   for (engine::GameObject* o : {tung->popupRevive, tung->popupEnd, tung->popupTut, mask}) EXPECT_FALSE(o->activeSelf()) << o->name;
+}
+
+}  // namespace
+
+namespace {
+
+// In the game: the first takings point at UPGRADES; the panel then asks for a purchase; each
+// banner is up before the tap it asks for and goes with it.
+TEST(UpgradeHint, FirstSaleStartsItAndEachBannerPrecedesItsTap) {
+  testing_support::SceneHarness h([](engine::PrefStore& p) {
+    p.SetInt("IndexMission", 16);
+    p.SetInt("TotalCapacity", 10);
+    p.SetInt("can", 4);
+    p.SetInt("CurrentCount", 4);
+  });
+  h.Step(3);
+  game::TableSell* table = h.flow().tableSell;
+  table->Interact();
+  table->Interact();
+  EXPECT_FALSE(h.Active("TutUpgrade1"));
+  table->Sell(nullptr);
+  EXPECT_TRUE(h.Active("TutUpgrade1")) << "the first sale points at UPGRADES";
+  EXPECT_TRUE(h.prefs().HasKey("FirstSell"));
+  EXPECT_NE(h.Text("TutUpgrade1").find("UPGRADES"), std::string::npos);
+
+  h.Tap("upgradesButton");
+  EXPECT_FALSE(h.Active("TutUpgrade1"));
+  EXPECT_TRUE(h.Active("TutUpgrade2")) << "in the panel: what to tap next";
+  EXPECT_NE(h.Text("TutUpgrade2").find("UPGRADE on a row"), std::string::npos);
+  h.Tap("upgradeBagButton");  // 20 + 10 from the sale covers the first bag level (25)
+  EXPECT_EQ(h.prefs().GetInt("updatebag", 0), 1);
+  EXPECT_FALSE(h.Active("TutUpgrade2")) << "the purchase it asked for ends it";
+  h.Tap("closeUpgrades");
+
+  table->Interact();
+  table->Sell(nullptr);
+  EXPECT_FALSE(h.Active("TutUpgrade1")) << "only the first takings ever";
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ TEST(Guard, VisitToACleanCellWithOresOnTheTableSellsForExactlyTheTablesPrice) {
   ASSERT_TRUE(h.StepUntil([&] { return guard.currentState == GuardState::Selling; }, 20)) << "he reaches the cell";
   EXPECT_LT(glm::distance(guard.transform()->position(), guard.posTarget->position()), 0.4f);
   EXPECT_TRUE(h.Active("SellUi"));
+  EXPECT_EQ(h.Text("SellItemsText"), "Ring x1   $8 each   $8\nCan x3   $5 each   $15") << "his offer, kind by kind";
+  EXPECT_EQ(h.Text("SellPriceText"), "Total: $23");
   EXPECT_TRUE(flow.playerDoor->isOpen);
   EXPECT_FALSE(flow.tableSell->col->enabled()) << "nothing more goes on the table while he buys";
 

@@ -1,6 +1,11 @@
 #include "game/prison/CellProps.h"
 #include "game/prison/MoveObj.h"
 #include "game/prison/ToiletDirt.h"
+#include "game/prison/ClickAbleObj.h"
+#include "game/prison/InteractObjs.h"
+#include "game/player/CameraLook.h"
+#include "engine/render/Camera.h"
+#include "harness/SceneHarness.h"
 
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
@@ -118,6 +123,55 @@ TEST_F(Props, SlidingDoorAndLadder) {
   ladder->Interact();
   EXPECT_EQ(busted, 1);
   EXPECT_EQ(missions->reported.back(), missionType::interact_ladder);
+}
+
+}  // namespace
+
+namespace {
+
+// The box is its own button: pressing it offers the hold button that slides it, even while the
+// crosshair's targeting is off; a press elsewhere, on the HUD, or from too far does nothing.
+TEST(ClickAbleBox, PressingTheBoxOffersTheHoldButtonThatSlidesIt) {
+  testing_support::SceneHarness h([](engine::PrefStore& p) { p.SetInt("IndexMission", 16); });
+  h.Step(5);
+  auto* box = h.scene().FindObjectOfType<MoveObj>();
+  auto* press = box->gameObject()->GetComponent<ClickAbleObj>();
+  ASSERT_TRUE(press);
+  auto* look = h.scene().FindObjectOfType<CameraLook>();
+  glm::vec3 target = box->transform()->position() + glm::vec3(0, 0.3f, 0);
+  glm::vec3 d = target - look->m_CameraTransform->position();
+  look->targetHorizontalRot = look->currentHorizontalRot = glm::degrees(std::atan2(d.x, d.z));
+  look->targetVerticalRot = look->currentVerticalRot = glm::degrees(std::atan2(-d.y, glm::length(glm::vec2(d.x, d.z))));
+  h.Step(3);
+  auto* interact = h.scene().FindObjectOfType<InteractObjs>();
+  interact->Off();  // as the treadmill run leaves it
+  h.Step();
+  ASSERT_FALSE(h.Active("openButton"));
+
+  auto* cam = engine::render::Camera::main;
+  glm::vec2 onBox = glm::vec2(cam->WorldToScreenPoint(target)) + glm::vec2(40, 0);  // beside the crosshair
+  glm::vec2 onWall = glm::vec2(cam->WorldToScreenPoint(target + glm::vec3(0, 1.6f, 0)));
+  glm::vec2 onHud = h.scene().Find("MoneyPanel")->GetComponent<engine::ui::RectWidget>()->ScreenRect().center();
+  auto pressAt = [&](glm::vec2 p) {
+    h.systems().input.InjectFingerDown(3, p);
+    h.Step();
+    h.systems().input.InjectFingerUp(3, p);
+    h.Step();
+    return h.Active("openButton");
+  };
+  EXPECT_FALSE(pressAt(onWall)) << "the wall above the box";
+  EXPECT_FALSE(pressAt(onHud)) << "a press on the HUD is the HUD's";
+  press->dis = 0.5f;
+  EXPECT_FALSE(pressAt(onBox)) << "too far from the camera";
+  press->dis = 5;
+  ASSERT_TRUE(pressAt(onBox)) << "the box offers the hold button";
+
+  glm::vec2 c = h.scene().Find("openButton")->GetComponent<engine::ui::RectWidget>()->ScreenRect().center();
+  h.systems().input.InjectFingerDown(4, c);
+  h.StepSeconds(1.2);
+  h.systems().input.InjectFingerUp(4, c);
+  h.StepSeconds(1.2);
+  EXPECT_TRUE(box->isOpen) << "held for its second, the box slid aside";
 }
 
 }  // namespace

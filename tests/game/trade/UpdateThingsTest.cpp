@@ -13,6 +13,8 @@
 #include "scenes/UpgradeData.h"
 #include "scenes/UpgradePanelBuilder.h"
 
+#include "game/player/ToolBehaviour.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -261,9 +263,12 @@ TEST(UpdateThings, EachTrackAppliesItsGainAndJetpackLevelsCompound) {
   EXPECT_EQ(u.h.Text("EnergyAddedText"), "Max Energy +20");
   EXPECT_EQ(u.h.prefs().GetInt("updateenergy", -1), 1);
 
+  auto* shovel = u.h.scene().FindObjectOfType<game::ShovelBehavior>();
+  const float size = shovel->size;
   u.Tap("upgradeShovelButton");
   EXPECT_EQ(u.h.prefs().GetInt("updateshovel", -1), 1);
-  EXPECT_FALSE(u.h.prefs().HasKey("shovel_tool")) << "the tool's own level is the shovel prisoner's";
+  EXPECT_EQ(u.h.prefs().GetInt("shovel_tool", -1), 1) << "the shovel's next level, as the shovel prisoner sells it";
+  EXPECT_GT(shovel->size, size) << "it digs wider";
   EXPECT_EQ(game::InventoryManager::Instance->totalCapacity, capacity);
   EXPECT_EQ(u.Money(), 500 - 40 - 80 - 30 - 10);
 }
