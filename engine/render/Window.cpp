@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace engine::render {
 namespace {
@@ -42,6 +43,15 @@ bool DisplayAvailable() {
   return true;
 }
 
+// True when DISPLAY names a display of this machine (":N" or ":N.S") whose socket exists.
+static bool LocalXServerListening() {
+  const char* d = std::getenv("DISPLAY");
+  if (!d || d[0] != ':') return false;
+  std::string n;
+  for (const char* c = d + 1; *c >= '0' && *c <= '9'; ++c) n += *c;
+  return !n.empty() && access(("/tmp/.X11-unix/X" + n).c_str(), F_OK) == 0;
+}
+
 std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string* error) {
   auto fail = [&](const std::string& what) -> std::unique_ptr<Window> {
     std::string msg = what + ": " + SDL_GetError();
@@ -53,7 +63,14 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string* erro
   // to a driver that draws where nobody sees it, and the game would run in an invisible window.
   if (!EnvSet("SDL_VIDEODRIVER"))
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, EnvSet("WAYLAND_DISPLAY") ? "wayland,x11" : "x11", SDL_HINT_OVERRIDE);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  // A local X server that is there but busy refuses connections while its queue is full (many
+  // programs starting on one virtual display at once): a few short retries, only for that.
+  int init = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  for (int retry = 0; init != 0 && retry < 10 && LocalXServerListening(); ++retry) {
+    SDL_Delay(100);
+    init = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (init != 0) {
     std::string msg = std::string("SDL video init failed: ") + SDL_GetError();
     if (error) *error = msg;
     return nullptr;
