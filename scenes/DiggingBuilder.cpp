@@ -236,6 +236,7 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
     box->col = ColliderOf(boxObj);
     box->isHold = true;
     box->movePos = boxObj->transform().position() + Vec3(d, "boxMove", glm::vec3(-0.9f, 0, -0.3f));
+    box->moveTurn = Value<float>(d, "boxTurn", 0.f);
   }
   if (auto* wall = BuildWall(scene, d.value("wall", json::object()), scene.Find("PlayerCell/WallSection")))
     if (auto* spawner = scene.FindObjectOfType<game::RandomObjectSpawner>()) spawner->breaked = wall;
