@@ -359,6 +359,7 @@ void BuildGameplay(engine::Scene& scene) {
   table->col = tableObj->GetComponent<engine::physics::Collider>();
   table->minPos = Vec3(t, "minPos", table->minPos);
   table->maxPos = Vec3(t, "maxPos", table->maxPos);
+  table->slot = Vec3(t, "slot", table->slot);
   auto* collectPoint = scene.CreateObject("PosCollect");
   collectPoint->transform().SetPosition(Vec3(t, "posCollect", glm::vec3(0.f)));
   bag->posCollect = &collectPoint->transform();
