@@ -62,16 +62,12 @@ bool BakeNavigation(engine::Scene& scene, const nlohmann::json& settings) {
       if (auto* w = engine::nav::NavWorld::current()) w->SetDoorOpen(index, isOpen);
     };
   };
-  // The player's cell is his alone: its doorway stays shut to the characters whatever the
-  // door does (lunch opens it for the player to walk out).
+  // The player's cell is his alone: no character plans through its doorway, whatever the door
+  // does (lunch opens it for the player to walk out).
   auto* flow = scene.FindObjectOfType<game::FlowManager>();
   for (auto* d : scene.FindObjectsOfType<game::SlideDoor>()) {
-    if (flow && d == flow->playerDoor) {
-      std::function<void(bool)> never;
-      addDoor(d->gameObject(), false, never);
-      continue;
-    }
     addDoor(d->gameObject(), d->isOpen, d->onMove);
+    if (flow && d == flow->playerDoor) bake.doors.back().charactersNever = true;
   }
   // Hinged doors are shut when the day starts.
   for (auto* d : scene.FindObjectsOfType<game::HingeDoor>()) addDoor(d->gameObject(), false, d->onMove);

@@ -1,5 +1,6 @@
 // Nobody but the player walks into the player's cell: not along the day's walks (lunch opens
-// its door), and no path of the navigation mesh leads there, door open or shut.
+// its door), and not when sent there with the door open.
+#include "engine/nav/NavAgent.h"
 #include "engine/nav/NavWorld.h"
 #include "game/prison/Doors.h"
 #include "game/npc/NpcTestSupport.h"
@@ -13,7 +14,7 @@ using testing_support::SceneHarness;
 // The cell's floor inside its walls and bars (x 0.1..2.9, z 0..4), less a hand's breadth.
 bool InPlayerCell(glm::vec3 p) { return p.x > 0.15f && p.x < 2.85f && p.z > 0.05f && p.z < 3.95f; }
 
-TEST(PlayerCell, NoPrisonerSetsFootInItOverADayAndNoPathLeadsThere) {
+TEST(PlayerCell, NoPrisonerSetsFootInItOverADayNorWhenSentThere) {
   SceneHarness h(npctest::LateInChain);
   h.Step(3);
   auto* world = engine::nav::NavWorld::current();
@@ -41,16 +42,26 @@ TEST(PlayerCell, NoPrisonerSetsFootInItOverADayAndNoPathLeadsThere) {
   EXPECT_GT(samplesWithDoorOpen, 0) << "lunch opened the player's cell";
   EXPECT_EQ(first, "") << "walked into the player's cell";
 
-  // The mesh itself: with the door open, a walk from the corridor to the middle of the cell
-  // ends outside it.
+  // Sent in with the door open, a character stops outside; the player's own way in (the mesh's
+  // plain query, which the player's bot walks by) is still there.
   door->Open();
   h.StepSeconds(2);
   ASSERT_TRUE(door->isOpen);
+  auto* trader = npctest::PrisonerNamed(h, "PenTrader");
+  ASSERT_NE(trader, nullptr);
+  auto* agent = trader->gameObject()->GetComponent<engine::nav::NavAgent>();
+  ASSERT_NE(agent, nullptr);
   for (glm::vec3 to : {glm::vec3(1.5f, 0, 2.f), glm::vec3(1.8f, 0, 0.6f), glm::vec3(1.2f, 0, 3.3f)}) {
+    ASSERT_TRUE(agent->Warp({1.8f, 0, -1.5f}));
+    agent->SetDestination(to);
+    for (int i = 0; i < 6 * 60; ++i) {
+      h.Step();
+      ASSERT_FALSE(InPlayerCell(trader->transform()->position()))
+          << "sent to (" << to.x << ", " << to.z << ") it walked in";
+    }
     auto path = world->mesh().FindPath({1.8f, 0, -1.5f}, to);
-    if (path.status == engine::nav::NavPathStatus::Invalid) continue;
     ASSERT_FALSE(path.corners.empty());
-    EXPECT_FALSE(InPlayerCell(path.corners.back())) << "a path reaches (" << to.x << ", " << to.z << ")";
+    EXPECT_TRUE(InPlayerCell(path.corners.back())) << "the player's way in";
   }
 }
 
