@@ -223,9 +223,10 @@ void RandomObjectSpawner::DropWallOres(float delay) {
   const float span = maxWall.z - minWall.z;
   for (ItemCollect* o : it->second) {
     glm::vec3 p = o->transform()->position();
-    glm::vec3 to{std::clamp(p.x, crawlMin.x, crawlMax.x), p.y, p.z};
-    // Spread along the crawl space as they were through the wall's depth; ores already lying
-    // there (an earlier break, restored) keep their place.
+    // Along the crawl space's sides, the side of the wall they were in: its middle stays clear
+    // for the crosshair of whoever digs there. Spread along it as they were through the wall's
+    // depth; ores already lying there (an earlier break, restored) keep their place.
+    glm::vec3 to{p.x < (minWall.x + maxWall.x) * 0.5f ? crawlMin.x : crawlMax.x, p.y, p.z};
     if (p.z < crawlMin.y || p.z > crawlMax.y) {
       float t = span > 0 ? std::clamp((p.z - minWall.z) / span, 0.f, 1.f) : 0.5f;
       to.z = crawlMin.y + t * (crawlMax.y - crawlMin.y);

@@ -76,7 +76,8 @@ class RandomObjectSpawner : public engine::Component {
   IBreakableState* breaked = nullptr;   // scene
   glm::vec3 maxWall{0.f}, minWall{0.f};  // corners of the wall section
   bool isSpawnInHole = false;
-  // Where the wall's ores land when it breaks: the crawl space's floor, an XZ rectangle.
+  // Where the wall's ores land when it breaks: along the two sides (x) of the crawl space's
+  // floor, spread over its length (z).
   glm::vec2 crawlMin{0.f}, crawlMax{0.f};
   float settleRadius = 10.f;  // ores this near the player are looked at after an edit
   engine::Link<engine::terrainkit::TerrainKit> ground{this, "ground", engine::LinkNeed::Optional};

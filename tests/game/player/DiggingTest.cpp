@@ -9,7 +9,6 @@
 #include "game/prison/ToiletDirt.h"
 #include "game/state/EnergyManager.h"
 #include "game/underground/Breakable.h"
-#include "game/underground/RandomObjectSpawner.h"
 #include "harness/SceneHarness.h"
 
 #include <gtest/gtest.h>
@@ -107,10 +106,6 @@ TEST(Digging, PenBoxWallTunnelAndTheShaftAllStayAfterARestart) {
   // And down: the shovel-less pen digs the ground of the crawl space.
   auto* kit = h.scene().FindObjectOfType<engine::terrainkit::TerrainKit>();
   glm::vec3 spot{1.25f, -0.05f, 4.9f};  // clear of the shovel lying further in
-  // The wall's ores lie on this floor; one on the sight line would take the crosshair. They
-  // are picked up first, as a player would.
-  auto* spawner = game::RandomObjectSpawner::Instance;
-  for (auto* o : std::vector(spawner->spawnedObjects[game::RandomObjectSpawner::kWallLayer])) spawner->RemoveObject(o);
   float before = GroundY(*kit, spot);
   float energy = game::EnergyManager::Instance->currentEnergy;
   p.LookAt(spot);
