@@ -94,6 +94,8 @@ class IToolHolder {
   virtual ~IToolHolder() = default;
   virtual void HideTool(engine::Transform* posHide) = 0;
   virtual void UnHideTool() = 0;
+  // The tool the bed hides or gives back, as the use control names it.
+  virtual const char* ToolName() const { return "tool"; }
 };
 
 // The HUD's crosshair and native-ad views, hidden while a dialog is open.

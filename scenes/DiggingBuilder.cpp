@@ -245,17 +245,32 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
   BuildWall(scene, w2, scene.Find(Value<std::string>(w2, "section", "Tunnel/WallSection2")));
 
   // The hole in the wall: the player crouches through it; the jetpack button comes back when he
-  // leaves it on the far side, into the crawl space (the trigger's local -x points that way).
+  // leaves it on the far side, into the crawl space (the trigger's local -x points that way). The
+  // volume is the hole itself, a few centimetres deeper on each side than the wall, so that the
+  // body pressing on the lintel from either side is already in it; standing up again happens
+  // only once the body is clear of the wall.
   const json& tun = d.value("tunnel", json::object());
   auto* tunnel = scene.CreateObject("TriggerTunnel");
   tunnel->layer = game::layers::kIgnoreRaycast;
-  tunnel->transform().SetPosition(Vec3(tun, "center", glm::vec3(1.5f, 0.6f, 4.95f)));
+  tunnel->transform().SetPosition(Vec3(tun, "center", glm::vec3(1.5f, 0.7f, 4.1f)));
   tunnel->transform().SetEulerAngles({0, 90, 0});
   auto* tbox = tunnel->AddComponent<engine::physics::BoxCollider>();
-  glm::vec3 tsize = Vec3(tun, "size", glm::vec3(1.2f, 1.2f, 1.9f));
+  glm::vec3 tsize = Vec3(tun, "size", glm::vec3(1.2f, 1.4f, 0.3f));
   tbox->size = {tsize.z, tsize.y, tsize.x};  // in the turned frame
   tbox->isTrigger = true;
   tunnel->AddComponent<game::TriggerTunnel>()->move = playerObj->GetComponent<game::MovementController>();
+
+  // The crawl space behind the hole, the pocket behind the second wall and the shaft dug under
+  // them: inside, the lesson's arrow, guide line, zone and edge pointer are out of the way (he is
+  // where they point).
+  const json& crawl = d.value("crawlSpace", json::object());
+  auto* crawlObj = scene.CreateObject("TriggerShovel");
+  crawlObj->layer = game::layers::kIgnoreRaycast;
+  crawlObj->transform().SetPosition(Vec3(crawl, "center", glm::vec3(1.5f, -19.15f, 5.95f)));
+  auto* cbox = crawlObj->AddComponent<engine::physics::BoxCollider>();
+  cbox->size = Vec3(crawl, "size", glm::vec3(1.2f, 42.7f, 3.5f));
+  cbox->isTrigger = true;
+  crawlObj->AddComponent<game::TriggerShovel>()->isCheck = Value<bool>(crawl, "isCheck", false);
 
   // Doors: the cells' sliding barred doors, the hinged cell-block and kitchen doors.
   auto* flow = scene.FindObjectOfType<game::FlowManager>();

@@ -254,6 +254,8 @@ void BuildGameplay(engine::Scene& scene) {
   ui->breakButton = hud.Part<game::ButtonHold>("breakButton");
   ui->collectButton = hud.Part<engine::ui::Button>("collectButton");
   ui->openButton = hud.Part<game::HoldButton>("openButton");
+  ui->collectText = hud.Part<engine::ui::Text>("collectText");
+  ui->openText = hud.Part<engine::ui::Text>("openText");
   if (ui->openButton) ui->openButton->fillImage = ui->fillImage;
   ui->sellUi = hud.Node("SellUi");
   ui->sellPriceText = hud.Part<Text>("SellPriceText");

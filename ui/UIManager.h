@@ -31,7 +31,9 @@ class UIManager : public engine::Component, public IHudAds {
   engine::GameObject* cross = nullptr;        // the crosshair
   engine::ui::RectWidget* crosshairUI = nullptr;  // the point dig and throw rays go through
   engine::ui::Button* collectButton = nullptr;
+  engine::ui::Text* collectText = nullptr;  // the tap control's label: what a tap does
   HoldButton* openButton = nullptr;
+  engine::ui::Text* openText = nullptr;     // the hold control's label
   engine::ui::Image* fillImage = nullptr;     // the ring of a hold in progress
   AutoHidePanel* oreInfoPanel = nullptr;
   engine::ui::Text* oreNameText = nullptr;

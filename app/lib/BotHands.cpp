@@ -74,9 +74,8 @@ bool BotHands::Aim(glm::vec3 target, float tolerance) {
     }
     return true;
   }
-  // Degrees per pixel this frame: the look turns by pixels x sensitivity x frame time.
-  float dt = rt_->time.deltaTime > 0 ? rt_->time.deltaTime : 1.f / 60.f;
-  glm::vec2 perPixel = look->m_Sensitivity * dt;
+  // Degrees per pixel: the look turns by pixels x sensitivity, at any frame rate.
+  glm::vec2 perPixel = look->m_Sensitivity * game::CameraLook::kTunedFrame;
   glm::vec2 move{dy / perPixel.x * look->invertX, dp / perPixel.y * look->invertY};
   float len = glm::length(move);
   if (len > 40.f) move *= 40.f / len;  // a finger moves a few tens of pixels a frame

@@ -23,6 +23,7 @@ void Input::InjectFingerUp(int id, glm::vec2 pos) { queue_.push_back({Event::Up,
 void Input::InjectFingerCancel(int id) { queue_.push_back({Event::Cancel, id}); }
 void Input::InjectKey(Key key, bool down) {
   if (Index(key) >= held_.size()) return;
+  keyboardSeen_ = true;
   Event e{down ? Event::KeyDown : Event::KeyUp};
   e.key = key;
   queue_.push_back(e);
@@ -254,17 +255,22 @@ void Input::KeyboardLook(Runtime& rt) {
     if (b.action == KeyAction::LookRight) dir.x += 1;
   }
   dir = glm::clamp(dir, glm::vec2(-1.f), glm::vec2(1.f));
+  // The finger covers the time since the last frame in the direction the keys held over it, so
+  // a key held for a second drags keyLookSpeed pixels at any frame rate: the frame a key goes
+  // down only places the finger, the frame it comes up still moves it.
+  glm::vec2 held = keyLookDir_;
+  keyLookDir_ = dir;
   Finger* f = Find(kKeyLookFingerId);
   bool live = f && f->touch.phase != TouchPhase::Ended && f->touch.phase != TouchPhase::Canceled;
+  if (live && !f->changed) f->touch.position += held * keyLookSpeed * rt.time.unscaledDeltaTime;
   if (dir == glm::vec2(0.f)) {
     if (live && !f->changed) EndFinger(kKeyLookFingerId, false);
     return;
   }
   if (!f) {
     if (auto p = FreeScreenPoint(rt)) StartFinger(kKeyLookFingerId, *p);
-    return;
+    else keyLookDir_ = glm::vec2(0.f);
   }
-  if (live && f->touch.phase != TouchPhase::Began) f->touch.position += dir * keyLookSpeed * rt.time.unscaledDeltaTime;
 }
 
 std::optional<glm::vec2> Input::FreeScreenPoint(Runtime& rt, glm::vec2 travel) const {

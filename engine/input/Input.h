@@ -73,7 +73,12 @@ class Input : public FrameSystem {
   // stays on screen if such a point exists; nullopt when the whole screen is covered.
   std::optional<glm::vec2> FreeScreenPoint(Runtime& rt, glm::vec2 travel = glm::vec2(0.f)) const;
 
-  float keyLookSpeed = 500.f;  // pixels per second an arrow key drags
+  // Pixels per second an arrow key drags; with the default look speed that turns 90 degrees a
+  // second at any frame rate.
+  float keyLookSpeed = 540.f;
+  // A keyboard is there: the window's (desktop) or one whose keys have come in. The HUD then
+  // names the keys on its controls.
+  bool keyboardSeen() const { return keyboardSeen_; }
 
   void OnPhase(FramePhase phase, Runtime& rt) override;
 
@@ -116,6 +121,8 @@ class Input : public FrameSystem {
   bool canvasDirty_ = true;
   const Scene* lastScene_ = nullptr;
   bool helpVisible_ = false;
+  bool keyboardSeen_ = false;
+  glm::vec2 keyLookDir_{0.f};  // the arrows' direction of the last frame
 };
 
 }  // namespace engine::input

@@ -126,6 +126,9 @@ class SdlFeed : public InputFeed {
 
 std::unique_ptr<InputFeed> MakeSdlFeed(SDL_Window* window) { return std::make_unique<SdlFeed>(window); }
 
-void Input::AttachWindow(SDL_Window* window) { SetFeed(MakeSdlFeed(window)); }
+void Input::AttachWindow(SDL_Window* window) {
+  SetFeed(MakeSdlFeed(window));
+  keyboardSeen_ = true;  // a desktop window comes with its keyboard
+}
 
 }  // namespace engine::input

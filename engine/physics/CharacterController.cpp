@@ -248,12 +248,9 @@ unsigned CharacterController::Move(const glm::vec3& motion) {
   glm::vec3 pos = Depenetrate(start, wasGrounded);
   Hit h;
   if (motion.y > 0) {
-    if (Sweep(pos, kUp * motion.y, h)) {
-      pos.y += std::max(0.f, h.distance - skinWidth);
-      flags_ |= kCollidedAbove;
-    } else {
-      pos.y += motion.y;
-    }
+    // Rising under a slanted overhang (a shaft dug at a slight angle) slides along it; a flat
+    // ceiling still stops the rise.
+    pos = Slide(pos, kUp * motion.y, false, kCollidedAbove);
   }
 
   const glm::vec3 side(motion.x, 0, motion.z);

@@ -201,10 +201,13 @@ bool MissionManager::IsCurrent(missionType type) const {
   return item && item->type == type;
 }
 
+// The screen-edge pointer goes with the arrow: in the tunnel it would point at a marker that is
+// hidden, and the place is right there anyway.
 void MissionManager::HideTutMove() {
   if (arrow) arrow->gameObject()->SetActive(false);
   if (line) line->Show(false);
   if (curZoneObj) curZoneObj->SetActive(false);
+  if (onPointAt) onPointAt(nullptr);
 }
 
 void MissionManager::ShowTutMove() {
@@ -212,6 +215,7 @@ void MissionManager::ShowTutMove() {
   if (!item || !item->isRotate) return;
   ShowMarkers(*item);
   if (curZoneObj) curZoneObj->SetActive(true);
+  if (onPointAt && item->posTut) onPointAt(item->posTut);
 }
 
 }  // namespace game

@@ -62,7 +62,9 @@ void Guard::Init() {
 
 void Guard::CallGoBackCheck() {
   Appear();
-  if (CheckOutSide()) {
+  // Lunch is the time the player may be out of his cell: a knock then is answered with the
+  // lunch inspection (the cell itself), never with a bust for being outside.
+  if (CheckOutSide() && !InLunchTime()) {
     if (auto* f = Flow()) f->Die(ReasonDie::outside);
     return;
   }
@@ -80,6 +82,7 @@ void Guard::OnStartMoveAction() {
 }
 
 void Guard::CallGoLunch() {
+  lunchChecked_ = false;  // a new lunch: the cell is looked over again
   if (currentState == GuardState::Selling || currentState == GuardState::Giving) return;
   Appear();
   MoveLunch();
@@ -98,22 +101,37 @@ void Guard::OnStopAction() {
   SetFlag(inspecting, true);  // hands on hips, looking the cell over
   auto* f = Flow();
   if (!f) return;
-  auto r = static_cast<ReasonDie>(CheckInSide());
-  if (r != ReasonDie::none) {
+  const bool lunchSpot = currentState == GuardState::Lunch;
+  // One look at the cell per visit: back at his lunch spot after answering a knock (or after a
+  // revive) he has looked it over already, and does not look again from there.
+  if (!(lunchSpot && lunchChecked_)) {
+    auto r = static_cast<ReasonDie>(CheckInSide());
+    if (r != ReasonDie::none) {
+      f->OpenPlayerDoor();
+      f->Die(r);
+      return;
+    }
+    if (InLunchTime()) lunchChecked_ = true;
+  }
+  if (lunchSpot) {
     f->OpenPlayerDoor();
-    f->Die(r);
     return;
   }
-  if (currentState == GuardState::Lunch) {
-    f->OpenPlayerDoor();
-    return;
-  }
-  if (CheckOutSide()) {
+  if (CheckOutSide() && !InLunchTime()) {
     f->Die(ReasonDie::outside);
     return;
   }
   currentState = GuardState::Checking;
-  if (!OfferSale()) MoveBack(true, true);
+  if (!OfferSale()) EndVisit(true);
+}
+
+void Guard::EndVisit(bool isClose) {
+  if (InLunchTime()) {
+    lunchChecked_ = true;
+    MoveLunch();
+  } else {
+    MoveBack(true, isClose);
+  }
 }
 
 bool Guard::OfferSale() {
@@ -146,6 +164,12 @@ void Guard::OnDoneGiveAction() {
   if (!InLunchTime()) {
     Invoke(
         [this] {
+          // Lunch may have begun in this second: he is on his way to it (or goes now), and the
+          // lunch countdown is not to be replaced by his next visit's.
+          if (InLunchTime()) {
+            if (currentState != GuardState::Lunch) MoveLunch();
+            return;
+          }
           MoveBack(false, false);
           if (MissionIndex() > 13)
             if (auto* f = Flow()) f->StartTimeEvent(E::buying);
@@ -189,7 +213,7 @@ void Guard::CallAfterLunch() {
 
 void Guard::OnContinue() {
   currentState = GuardState::Checking;
-  if (!OfferSale()) MoveBack(true, false);
+  if (!OfferSale()) EndVisit(false);
 }
 
 void Guard::HandleUpdate() {

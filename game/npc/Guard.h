@@ -4,7 +4,8 @@
 // hole, a clean toilet). Anything wrong busts the player with that reason; a clean cell with
 // ores on the table gets the door opened and the sale offered; after the sale he hands over
 // the takings and leaves, and the next visit is counted down. At lunch he walks to the canteen
-// and inspects the cell the same way from there.
+// and inspects the cell the same way from there; a knock at lunch brings him over for that look
+// (being out of the cell is no offence then) and back to his lunch spot. One look per visit.
 //
 // While he walks to the cell his state reads Idle (so a knock sends him again); he is
 // "gone" (his object inactive) once he is back at his post.
@@ -58,6 +59,10 @@ class Guard : public NpcBase, public IGuard {
   FlowManager* Flow() const { return flow; }
   // A table worth something: the door opens and the sale is offered. False otherwise.
   bool OfferSale();
+  // The visit is over without a sale: home with the next countdown, or back to his lunch spot
+  // while lunch lasts (the end of lunch sends him home from there).
+  void EndVisit(bool isClose);
+  bool lunchChecked_ = false;  // this lunch's look at the cell is done
   void Appear();
   bool InLunchTime() const;
   int MissionIndex() const;

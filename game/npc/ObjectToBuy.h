@@ -17,7 +17,10 @@ class ObjectToBuy : public Interactable, public IBuyable {
   UpdateProperties updateProperties;
   const UpdateProperties& properties() const { return updateProperties; }
 
-  ObjectToBuy() { timeHold = 1; }
+  ObjectToBuy() {
+    timeHold = 1;
+    useLabel = "PRICE";
+  }
   void Interact() override;
   void Buy() override;
 };

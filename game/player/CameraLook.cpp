@@ -86,16 +86,24 @@ void CameraLook::Update() {
 
 void CameraLook::LateUpdate() {
   if (isRotating) return;
-  float dt = time().deltaTime;
-  targetHorizontalRot += delta.x * m_Sensitivity.x * dt * invertX;
-  targetVerticalRot += delta.y * m_Sensitivity.y * dt * invertY;
-  targetVerticalRot = std::clamp(targetVerticalRot, -m_BottomClamp, m_TopClamp);
-  float t = std::clamp(dt * smoothTime, 0.f, 1.f);
+  // A drag turns the view by its length, never by how many frames carried it: the sensitivity
+  // keeps the meaning it had at the 60 frames a second the look was tuned at.
+  glm::vec2 turn = delta * m_Sensitivity * kTunedFrame;
+  targetHorizontalRot += turn.x * invertX;
+  targetVerticalRot = ClampPitch(targetVerticalRot, turn.y * invertY);
+  // The view eases toward its target at the same pace per second at any frame rate.
+  float t = 1.f - std::exp(-std::max(0.f, time().deltaTime) * smoothTime);
   currentVerticalRot += (targetVerticalRot - currentVerticalRot) * t;
   currentHorizontalRot += (targetHorizontalRot - currentHorizontalRot) * t;
   Apply();
   delta = glm::vec2(0.f);
   if (lookUi) lookUi(currentVerticalRot);
+}
+
+float CameraLook::ClampPitch(float pitch, float change) const {
+  // A pitch a scripted turn left beyond the clamps is kept; a drag only brings it back.
+  float lo = std::min(-m_BottomClamp, pitch), hi = std::max(m_TopClamp, pitch);
+  return std::clamp(pitch + change, lo, hi);
 }
 
 void CameraLook::Apply() {
@@ -117,7 +125,8 @@ engine::Routine CameraLook::DoEnable() {
     glm::quat q = m_CameraTransform->localRotation;
     pitch = glm::degrees(std::atan2(2.f * (q.w * q.x + q.y * q.z), 1.f - 2.f * (q.x * q.x + q.y * q.y)));
   }
-  targetVerticalRot = currentVerticalRot = std::clamp(Normalize180(pitch), -m_BottomClamp, m_TopClamp);
+  // The turn's own pitch, even past the clamps: clamping it here would snap the view.
+  targetVerticalRot = currentVerticalRot = Normalize180(pitch);
   targetHorizontalRot = currentHorizontalRot = YawOf(transform()->localRotation);
   Apply();
   delta = glm::vec2(0.f);

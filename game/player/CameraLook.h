@@ -23,7 +23,10 @@ class CameraLook : public engine::Component {
   bool m_InvertX = false;
   bool m_InvertY = false;
   int m_TouchLimit = 10;
+  // Degrees per pixel of drag times 60: the look was tuned at 60 frames a second, when a
+  // drag was scaled by the frame time; now a drag turns the same at any frame rate.
   glm::vec2 m_Sensitivity{1.f, 1.f};
+  static constexpr float kTunedFrame = 1.f / 60.f;
   TouchDetectMode m_TouchDetectMode = TouchDetectMode::FirstTouch;
   float invertX = 1;
   float invertY = 1;
@@ -58,6 +61,7 @@ class CameraLook : public engine::Component {
 
  private:
   void Apply();
+  float ClampPitch(float pitch, float change) const;
 };
 
 }  // namespace game

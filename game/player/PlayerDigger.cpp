@@ -96,11 +96,15 @@ void PlayerDigger::OnDigButtonClick() {
       if (ui->digButton) ui->digButton->UnHold();
     return;
   }
-  glm::vec3 at = hit->point;
   bool withShovel = isClaimedShovel;
   ToolBehaviour* tool = withShovel ? static_cast<ToolBehaviour*>(shovel) : breakBehaviour;
   if (!tool) return;
-  auto strike = [this, at, withShovel, tool] {
+  auto strike = [this, withShovel, tool] {
+    // The tool lands where the crosshair is at the impact, not where it was at the press: a
+    // look away to a wall, a prop or the air is a swing that touches nothing and costs nothing.
+    auto now = CrosshairHit(engine::physics::QueryTriggers::Ignore);
+    if (!now || !now->object || now->object->tag != "Beach" || isHidingTool) return;
+    glm::vec3 at = ShaftPoint(now->point, tool->size);
     if (energyManager) energyManager->OnDigButtonClick();
     if (!withShovel) Tell(missionType::click_dig);
     if (sound) sound->PlayDig();
@@ -118,19 +122,38 @@ void PlayerDigger::OnBreakButtonClick() {
   if (!isClaimedPen || isHidingTool) return;
   SwitchTool(ToolType::pen);
   if (player && player->IsKinematic()) return;
-  auto hit = CrosshairHit(engine::physics::QueryTriggers::UseGlobal);
-  if (!hit || !hit->object || hit->object->tag != "break") return;
-  // The wall's collider sits on its intact part; the Breakable is on the wall above it.
-  Breakable* wall = nullptr;
-  for (engine::GameObject* o = hit->object; o && !wall; o = o->parent()) wall = o->GetComponent<Breakable>();
+  Breakable* wall = WallUnderCrosshair();
   if (!wall) return;
   if (!breakingObj || breakingObj != wall) breakingObj = wall;
   if (!breakBehaviour) return;
   breakBehaviour->OnBreakButtonClicked([this] {
+    // The wall under the crosshair at the impact takes the hit: after a turn to another wall,
+    // that one; after a turn away from every wall, none.
+    breakingObj = WallUnderCrosshair();
+    if (!breakingObj || isHidingTool) return;
     if (sound) sound->PlayDig();
-    if (breakingObj) breakingObj->Breaking();
+    breakingObj->Breaking();
     ++strikes;
   });
+}
+
+Breakable* PlayerDigger::WallUnderCrosshair() const {
+  auto hit = CrosshairHit(engine::physics::QueryTriggers::UseGlobal);
+  if (!hit || !hit->object || hit->object->tag != "break") return nullptr;
+  // The wall's collider sits on its intact part; the Breakable is on the wall above it.
+  Breakable* wall = nullptr;
+  for (engine::GameObject* o = hit->object; o && !wall; o = o->parent()) wall = o->GetComponent<Breakable>();
+  return wall;
+}
+
+glm::vec3 PlayerDigger::ShaftPoint(glm::vec3 hit, float toolSize) const {
+  // Digging down the pit he stands in, the stroke goes under his feet: the shaft stays as wide
+  // as the tool straight below him, so the body sinks with it instead of wedging on a rim the
+  // strokes ahead of his toes leave behind, and the ground stays within reach.
+  glm::vec3 feet = transform()->position();
+  glm::vec2 off(hit.x - feet.x, hit.z - feet.z);
+  if (hit.y < feet.y - kShaftDepth && glm::length(off) < toolSize) return {feet.x, hit.y, feet.z};
+  return hit;
 }
 
 void PlayerDigger::SwitchTool(ToolType type) {

@@ -94,6 +94,7 @@ class PlayerDigger : public engine::Component, public IToolHolder {
   void SwitchTool(ToolType type);
   void HideTool(engine::Transform* parHide) override;
   void UnHideTool() override;
+  const char* ToolName() const override { return isClaimedShovel ? "shovel" : "pen"; }
   void CollectPen();
   void CollectPenStart();
   void CollectShovel();
@@ -118,6 +119,10 @@ class PlayerDigger : public engine::Component, public IToolHolder {
 
  private:
   std::optional<engine::physics::RaycastHit> CrosshairHit(engine::physics::QueryTriggers triggers) const;
+  Breakable* WallUnderCrosshair() const;
+  // Where a dig stroke at `hit` carves (see the .cpp: down a pit, under the feet).
+  glm::vec3 ShaftPoint(glm::vec3 hit, float toolSize) const;
+  static constexpr float kShaftDepth = 0.1f;  // a stroke this far below the feet digs down
   void Carve(glm::vec3 at, const ToolBehaviour& tool, bool async);
   void SetToolLayer(engine::GameObject* o, int layer);
   void TweenHome(engine::Transform* t);

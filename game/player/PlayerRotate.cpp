@@ -5,9 +5,7 @@
 #include "game/player/PlayerDigger.h"
 #include "engine/tween/TweenSystem.h"
 
-#define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtc/quaternion.hpp>
-#include <glm/gtx/quaternion.hpp>
 
 #include <cmath>
 
@@ -23,18 +21,17 @@ void PlayerDigger::RotateTo(glm::vec3 pos) {
 
   engine::Transform* cam = mainCam->transform();
   engine::Transform* body = transform();
-  glm::vec2 s = crosshairUI ? crosshairUI->ScreenRect().center() : mainCam->pixelSize * 0.5f;
-  engine::render::Ray ray = mainCam->ScreenPointToRay(s);
   glm::vec3 d = pos - cam->position();
-  bool apart = glm::length(d) > 1e-5f;
-  d = apart ? glm::normalize(d) : glm::vec3(0.f);
-  glm::quat w = apart ? glm::rotation(glm::normalize(ray.direction), d) * cam->rotation() : cam->rotation();
   glm::vec3 flat{d.x, 0.f, d.z};
   // Objects face +z; glm's look-at faces -z, hence the turned vector. Straight up or down: the
   // body keeps its yaw.
   glm::quat y = glm::dot(flat, flat) < 1e-6f ? body->rotation() : glm::quatLookAt(-glm::normalize(flat), glm::vec3(0, 1, 0));
-  glm::quat l = cam->parent() ? glm::inverse(y) * w : w;
-  float pitch = glm::degrees(glm::eulerAngles(l).x);
+  // The camera's own pitch once the body faces the place (positive looks down, as the look's):
+  // taken straight from the direction, so a steep place is faced as exactly as a level one.
+  glm::quat q = cam->localRotation;  // a place at the eye itself keeps the present pitch
+  float pitch = glm::length(d) > 1e-5f
+                    ? glm::degrees(std::atan2(-d.y, glm::length(flat)))
+                    : glm::degrees(std::atan2(2.f * (q.w * q.x + q.y * q.z), 1.f - 2.f * (q.x * q.x + q.y * q.y)));
   pitch = std::fmod(pitch + 360.f, 360.f);
   killTween = tweens
                   .Rotate([cam] { return cam->localRotation; }, [cam](glm::quat q) { cam->localRotation = q; },

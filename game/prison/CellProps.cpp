@@ -20,6 +20,11 @@ void HideBed::On() {
   Tell(missionType::drag_look);
 }
 
+std::string HideBed::UseLabel() const {
+  std::string tool = digger ? digger->ToolName() : "tool";
+  return (isHiding ? "take the " : "hide the ") + tool;
+}
+
 void HideBed::Interact() {
   if (sound) sound->PlayInteract();
   if (isHiding) {

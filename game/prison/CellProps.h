@@ -20,6 +20,7 @@ class HideBed : public Interactable {
 
   void On() override;
   void Interact() override;
+  std::string UseLabel() const override;
   void HideFirst() { Hide(); }
   void OnBuy() { Hide(); }
 
@@ -32,12 +33,14 @@ class KnockDoor : public Interactable {
   SlideDoor* door = nullptr;
   engine::Link<ISoundFx> sound{this, "sound"};
   std::function<void()> callGuardCheck;  // the guard comes to check the cell now
+  KnockDoor() { useLabel = "knock for the guard"; }
   void Interact() override;
 };
 
 class Ladder : public Interactable {
  public:
   std::function<void()> bustOutside;  // the player is busted, reason `outside`
+  Ladder() { useLabel = "climb the ladder"; }
   void Interact() override;
 };
 

@@ -12,6 +12,7 @@ class FoodGive : public Interactable {
   engine::Link<ISoundFx> sound{this, "sound"};
   FoodGive() {
     isHold = true;
+    useLabel = "eat";
     timeHold = 1;
   }
   void Interact() override;

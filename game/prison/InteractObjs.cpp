@@ -1,6 +1,7 @@
 #include "game/prison/InteractObjs.h"
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/prison/MoveObj.h"
 #include "ui/UIManager.h"
@@ -26,6 +27,8 @@ void InteractObjs::Start() {
     uiManager->collectButton->onClick.AddListener([this] { Interact(); });
   else
     engine::log::Warn("No interact button assigned!");
+  if (uiManager && (!uiManager->openText || !uiManager->collectText))
+    engine::log::Warn("interaction: the use controls have no label text; they will not say what they do");
 }
 
 std::optional<engine::physics::RaycastHit> InteractObjs::Cast(glm::vec2 screenPoint) const {
@@ -55,9 +58,33 @@ void InteractObjs::HideUseButtons() {
   Show(uiManager->collectButton, false);
 }
 
+Interactable* InteractObjs::UsableOf(engine::GameObject* o) {
+  // A prop's collider may sit on one of its parts: the usable thing is the nearest up the tree.
+  Interactable* target = nullptr;
+  for (; o && !target; o = o->parent()) target = o->GetComponent<Interactable>();
+  return target;
+}
+
+std::string InteractObjs::UseControlLabel(const std::string& action, bool hold, bool keys) {
+  std::string what = action.empty() ? (hold ? "use" : "USE") : action;
+  if (hold) return std::string(keys ? "Hold E - " : "Hold - ") + what;
+  return keys ? "E - " + what : what;
+}
+
+void InteractObjs::ShowLabel() {
+  if (!interactObjNow || !uiManager) return;
+  bool hold = interactObjNow->isHold;
+  engine::ui::Text* text = hold ? uiManager->openText : uiManager->collectText;
+  if (!text) return;
+  auto* input = engine::input::Input::current();
+  std::string label = UseControlLabel(interactObjNow->UseLabel(), hold, input && input->keyboardSeen());
+  if (text->text != label) text->text = label;
+}
+
 void InteractObjs::DropTarget() {
   if (interactObjNow) interactObjNow->Off();
   interactObjNow = nullptr;
+  touchTarget = nullptr;
   curObjBuy = nullptr;
 }
 
@@ -89,10 +116,11 @@ void InteractObjs::Update() {
     HideUseButtons();
     return;
   }
-  // A prop's collider may sit on one of its parts: the usable thing is the nearest up the tree.
-  Interactable* target = nullptr;
-  for (engine::GameObject* o = &obj; o && !target; o = o->parent()) target = o->GetComponent<Interactable>();
-  if (target && target == interactObjNow) return;
+  Interactable* target = UsableOf(&obj);
+  if (target && target == interactObjNow) {
+    ShowLabel();  // its use may have changed (the box opened, the bag emptied)
+    return;
+  }
   DropTarget();
   if (!target) {
     if (uiManager) uiManager->HideBuy();
@@ -101,6 +129,7 @@ void InteractObjs::Update() {
   }
   interactObjNow = target;
   target->On();
+  ShowLabel();
   if (target->isHold) {
     if (uiManager && uiManager->openButton) {
       Interactable* t = target;
@@ -113,6 +142,9 @@ void InteractObjs::Update() {
     Show(uiManager ? uiManager->collectButton : nullptr, false);
     return;
   }
+  // A tap object: the hold control of the thing targeted before must go, or a hold on it would
+  // still use that thing.
+  Show(uiManager ? uiManager->openButton : nullptr, false);
   Show(uiManager ? uiManager->collectButton : nullptr, true);
   curObjBuy = dynamic_cast<IBuyable*>(target);
   if (!curObjBuy && uiManager) uiManager->HideBuy();
@@ -127,10 +159,12 @@ void InteractObjs::InteractObjNow(const Touch& touch) {
   switch (touch.phase) {
     case TouchPhase::Began: {
       auto hit = Cast(touch.position);
-      if (hit && hit->object == interactObjNow->gameObject()) {
+      if (hit && UsableOf(hit->object) == interactObjNow) {
         interactObjNow->OnDown();
         touchStartPos = touch.position;
         touchStartTime = static_cast<float>(time().time);
+        touchFinger = touch.fingerId;
+        touchTarget = interactObjNow;
       }
       break;
     }
@@ -138,7 +172,11 @@ void InteractObjs::InteractObjNow(const Touch& touch) {
     case TouchPhase::Canceled: {
       Interactable* t = interactObjNow;
       t->OnUp();
-      if (t->isHold) break;
+      // Only the finger that went down on this very target taps it: not one that began on
+      // the empty screen, nor one that went down on something the crosshair has left since.
+      bool same = touch.fingerId == touchFinger && touchTarget == t;
+      if (touch.fingerId == touchFinger) touchFinger = -1, touchTarget = nullptr;
+      if (t->isHold || !same || touch.phase == TouchPhase::Canceled) break;
       float held = static_cast<float>(time().time) - touchStartTime;
       if (held < 0.3f && glm::distance(touch.position, touchStartPos) < 20.f) t->OnClick();
       break;

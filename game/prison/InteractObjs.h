@@ -28,6 +28,8 @@ class InteractObjs : public engine::Component {
   IBuyable* curObjBuy = nullptr;  // the target when it is an item offered for sale
   glm::vec2 touchStartPos{0.f};
   float touchStartTime = 0;
+  int touchFinger = -1;                   // the finger that went down on the target, if any
+  Interactable* touchTarget = nullptr;    // what it went down on
 
   void Start() override;
   void Update() override;
@@ -40,12 +42,18 @@ class InteractObjs : public engine::Component {
   void Off();
   void Buy();  // the buy panel's button: buys the item on offer
 
+  // The use control's words: "Hold E - push the box", "E - TAKE"; without a keyboard the key
+  // is left out ("Hold - push the box", "TAKE"; the font has no long dash).
+  static std::string UseControlLabel(const std::string& action, bool hold, bool keys);
+
  private:
   std::optional<engine::physics::RaycastHit> Cast(glm::vec2 screenPoint) const;
   void DropTarget();
   void SetCrosshair(bool green);
   void ShowToolButtons(bool dig, bool brk);
   void HideUseButtons();
+  void ShowLabel();
+  static Interactable* UsableOf(engine::GameObject* o);
 };
 
 }  // namespace game

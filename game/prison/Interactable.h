@@ -7,6 +7,8 @@
 #include "engine/physics/Collider.h"
 #include "game/Links.h"
 
+#include <string>
+
 namespace game {
 
 class Interactable : public engine::Component, public IUsable {
@@ -19,10 +21,15 @@ class Interactable : public engine::Component, public IUsable {
   bool isPressed = false;
   bool isDone = false;
   engine::physics::Collider* col = nullptr;  // the collider the ray hits
+  // What using it does, as the use control says it ("push the box", "TAKE"); tap objects
+  // keep it to one word in capitals, the size of their button.
+  std::string useLabel;
 
   virtual void Init() {}
   virtual void On();
   virtual void Interact() {}
+  // The label of the moment; things whose use changes with their state override it.
+  virtual std::string UseLabel() const { return useLabel; }
 
   void SetEnable(bool on);
   void SetUsable(bool on) override { SetEnable(on); }

@@ -21,6 +21,7 @@ class MoveObj : public Interactable {
 
   void Init() override;
   void Interact() override;
+  std::string UseLabel() const override { return isOpen ? "push the box back" : "push the box"; }
   void Open();
   void Close();
 

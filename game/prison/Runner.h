@@ -16,6 +16,7 @@ class Runner : public Interactable {
 
   Runner() {
     isHold = true;
+    useLabel = "run on the treadmill";
     timeHold = 1;
   }
   void Interact() override;

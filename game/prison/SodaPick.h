@@ -16,6 +16,7 @@ class SodaPick : public Interactable {
 
   SodaPick() {
     isHold = true;
+    useLabel = "take the soda";
     timeHold = 1;
   }
   void Interact() override;

@@ -10,6 +10,7 @@ namespace game {
 
 class ToiletDirt : public Interactable {
  public:
+  ToiletDirt() { useLabel = "flush the toilet"; }
   engine::Transform* dirt = nullptr;      // the mound
   engine::GameObject* particle = nullptr;  // the flush effect
   int count = 0;

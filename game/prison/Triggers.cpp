@@ -9,8 +9,12 @@ namespace game {
 
 void TriggerInside::OnTriggerEnter(engine::GameObject& other) {
   if (other.tag != "Player") return;
-  if (MissionManager::instance) MissionManager::instance->Check(missionType::trigger_cell);
+  // A return into the cell, not the body found standing in it: the first physics step of a
+  // scene (and a respawn inside it) reports the overlap too, and would end the lesson that
+  // asks him to crawl out and come back before he has moved.
+  bool back = !isInside;
   isInside = true;
+  if (back && MissionManager::instance) MissionManager::instance->Check(missionType::trigger_cell);
 }
 
 void TriggerInside::OnTriggerExit(engine::GameObject& other) {

@@ -32,6 +32,7 @@ class VendingMachine : public Interactable {
 
   VendingMachine() {
     isHold = true;
+    useLabel = "buy a soda";
     timeHold = 1;
   }
   void Interact() override;

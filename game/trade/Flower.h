@@ -53,6 +53,7 @@ class Flower : public Interactable, public IFlower {
 
   void Init() override;
   void Interact() override;
+  std::string UseLabel() const override { return canClaim ? "HARVEST" : canWater ? "WATER" : "SPEED UP"; }
   void OnShow() override;
   void OnHide() override;
   void OnUpdateTime() override;

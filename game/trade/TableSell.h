@@ -30,7 +30,10 @@ class TableSell : public Interactable {
   engine::Link<ISoundFx> sound{this, "sound"};
   engine::Link<IAnalytics> analytics{this, "analytics", engine::LinkNeed::Optional};
 
-  TableSell() { timeHold = 1; }
+  TableSell() {
+    timeHold = 1;
+    useLabel = "PUT";
+  }
   void Init() override;
   void GetTable();
   void ReSpawn();

@@ -16,6 +16,7 @@ class WaterToTake : public Interactable {
 
   WaterToTake() {
     isHold = true;
+    useLabel = "take the money";
     timeHold = 1;
   }
   void Interact() override;

@@ -18,7 +18,10 @@ class ItemCollect : public Interactable {
   int idPlace = 0;
   engine::Link<ISoundFx> sound{this, "sound"};
 
-  ItemCollect() { timeHold = 1; }
+  ItemCollect() {
+    timeHold = 1;
+    useLabel = "TAKE";
+  }
 
   void Init() override;
   void Interact() override;

@@ -13,6 +13,7 @@ class ShovelPickup : public Interactable {
   engine::Link<ISoundFx> sound{this, "sound"};
   std::function<void()> collectShovel;  // the digger takes the shovel into the hand
   ShovelPickup() {
+    useLabel = "take the shovel";
     isHold = true;
     timeHold = 1;
   }
@@ -23,6 +24,7 @@ class PencilPickup : public Interactable {
  public:
   engine::Link<ISoundFx> sound{this, "sound"};
   PencilPickup() {
+    useLabel = "take the pen";
     isHold = true;
     timeHold = 1;
   }

@@ -49,16 +49,16 @@ void SceneHarness::Restart(std::function<void(engine::PrefStore&)> beforeLoad) {
 }
 
 void SceneHarness::Step(int frames) {
-  for (int i = 0; i < frames; ++i) rt_->Frame(kFrame);
+  for (int i = 0; i < frames; ++i) rt_->Frame(frameTime);
 }
 
-void SceneHarness::StepSeconds(double seconds) { Step(static_cast<int>(std::lround(seconds / kFrame))); }
+void SceneHarness::StepSeconds(double seconds) { Step(static_cast<int>(std::lround(seconds / frameTime))); }
 
 bool SceneHarness::StepUntil(const std::function<bool()>& done, double maxSeconds) {
-  long limit = std::lround(maxSeconds / kFrame);
+  long limit = std::lround(maxSeconds / frameTime);
   for (long i = 0; i < limit; ++i) {
     if (done()) return true;
-    rt_->Frame(kFrame);
+    rt_->Frame(frameTime);
   }
   return done();
 }

@@ -17,6 +17,8 @@ namespace testing_support {
 class SceneHarness {
  public:
   static constexpr float kFrame = 1.0f / 60.0f;
+  // The frame time Step uses; a test of frame-rate independence sets another.
+  float frameTime = kFrame;
 
   // `beforeLoad` runs with the store open and before the scene is built: set keys there.
   explicit SceneHarness(std::function<void(engine::PrefStore&)> beforeLoad = {}, bool start = true);

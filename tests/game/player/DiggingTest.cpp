@@ -58,6 +58,27 @@ float GroundY(engine::terrainkit::TerrainKit& kit, glm::vec3 at) {
 // Past the lessons (a lesson switches off the props it does not teach), at one that turns no view.
 void PastTheLessons(engine::PrefStore& p) { p.SetInt("IndexMission", 16); }
 
+// The pen owned and the wall broken; with `shovel` the shovel too.
+std::function<void(engine::PrefStore&)> Owning(bool shovel) {
+  return [shovel](engine::PrefStore& p) {
+    PastTheLessons(p);
+    p.SetInt("Pen", 1);
+    if (shovel) p.SetInt("Shovel", 1);
+  };
+}
+
+// Stands the body in the crawl space behind the broken wall, where he comes out of the hole
+// (the tunnel trigger gives the jetpack back there).
+void IntoTheCrawlSpace(SceneHarness& h, Player& p) {
+  h.scene().FindObjectOfType<game::Breakable>()->CallBreak();
+  h.StepSeconds(3);
+  auto* spot = h.scene().CreateObject("CrawlSpot");
+  spot->transform().SetPosition({1.5f, 0.05f, 5.2f});
+  p.digger->player->OnRespawn(&spot->transform());
+  p.digger->player->SetActiveJetPack(true);
+  h.Step(30);
+}
+
 TEST(Digging, PenBoxWallTunnelAndTheShaftAllStayAfterARestart) {
   SceneHarness h(PastTheLessons);
   h.Step(5);
@@ -152,6 +173,113 @@ TEST(Digging, ToolHiddenUnderTheBedAndTakenBack) {
   EXPECT_FALSE(p.digger->isHidingTool);
   h.StepSeconds(1);
   EXPECT_TRUE(holder->transform().IsChildOf(p.digger->breakBehaviour->parTools)) << "back in the hand";
+}
+
+TEST(Digging, TheShaftFollowsHimDownAndTheJetpackLiftsHimOut) {
+  SceneHarness h(Owning(true));
+  h.Step(5);
+  Player p(h);
+  IntoTheCrawlSpace(h, p);
+  float floorY = p.pos().y;
+  // Looking down as far as the view goes, by his toes, with the dig key held: he digs, sinks
+  // into his pit and digs on from inside it.
+  p.LookAt(p.pos() + glm::vec3(0, -0.3f, 0.35f));
+  ASSERT_TRUE(h.Active("digButton"));
+  h.systems().input.InjectKey(engine::input::Key::F, true);
+  h.StepSeconds(4);
+  EXPECT_TRUE(h.Active("digButton")) << "the bottom of his shaft is still within reach";
+  h.systems().input.InjectKey(engine::input::Key::F, false);
+  h.Step(30);
+  float bottom = p.pos().y;
+  EXPECT_LT(bottom, floorY - 2.5f) << "he went down with the shaft: " << p.digger->strikes << " strikes";
+  EXPECT_GE(p.digger->strikes, 5);
+
+  // From the bottom: up the jetpack, then back toward the hole in the wall, over the floor.
+  h.systems().input.InjectKey(engine::input::Key::Space, true);
+  EXPECT_TRUE(h.StepUntil([&] { return p.pos().y > floorY + 0.3f; }, 4)) << "the jetpack lifts him up the shaft";
+  h.systems().input.InjectKey(engine::input::Key::S, true);
+  h.StepSeconds(0.6);
+  h.systems().input.InjectKey(engine::input::Key::Space, false);
+  h.StepSeconds(0.4);
+  h.systems().input.InjectKey(engine::input::Key::S, false);
+  h.StepSeconds(1);
+  EXPECT_NEAR(p.pos().y, floorY, 0.15f) << "out of the pit, on the floor beside it";
+}
+
+// A press at the wrong surface, or a turn between the press and the impact: no strike, no
+// energy, no dirt, no refill offer, and the HUD never offered the wrong tool.
+TEST(Digging, StrokesAtTheWrongSurfaceOrAfterATurnAwayTouchNothing) {
+  SceneHarness h(Owning(true));
+  h.Step(5);
+  Player p(h);
+  auto* wall = h.scene().FindObjectOfType<game::Breakable>();
+  auto* toilet = h.scene().FindObjectOfType<game::ToiletDirt>();
+  auto& energy = game::EnergyManager::Instance->currentEnergy;
+  const glm::vec3 wallAt{1.5f, 0.7f, 4.1f}, cellFloor{1.5f, 0.f, 2.6f};
+  float crack = wall->breaking->GetFloat("_OcclusionStrength", 0.f);
+  const float startEnergy = energy;
+  auto nothingHappened = [&](const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(p.digger->strikes, 0);
+    EXPECT_FLOAT_EQ(wall->breaking->GetFloat("_OcclusionStrength", 0.f), crack);
+    EXPECT_EQ(toilet->count, 0);
+    EXPECT_FLOAT_EQ(energy, startEnergy);
+    EXPECT_FALSE(h.Active("EnergyDepleted"));
+  };
+
+  p.LookAt(cellFloor);
+  EXPECT_FALSE(h.Active("breakButton")) << "no break offered at the floor";
+  p.digger->OnBreakButtonClick();
+  h.StepSeconds(1);
+  nothingHappened("the pen's break at the floor");
+
+  auto* box = h.scene().FindObjectOfType<game::MoveObj>();
+  box->Open();  // the box hides the wall
+  h.StepSeconds(1.2);
+  p.LookAt(wallAt);
+  EXPECT_FALSE(h.Active("digButton")) << "no dig offered at a wall";
+  EXPECT_TRUE(h.Active("breakButton"));
+  p.digger->OnDigButtonClick();
+  h.StepSeconds(1);
+  nothingHappened("a dig at the wall");
+
+  p.digger->OnBreakButtonClick();  // at the wall, then a turn to the floor before the pen lands
+  p.LookAt(cellFloor);
+  h.StepSeconds(1);
+  nothingHappened("a break whose wall left the crosshair before the impact");
+
+  IntoTheCrawlSpace(h, p);
+  crack = wall->breaking->GetFloat("_OcclusionStrength", 0.f);
+  auto* kit = h.scene().FindObjectOfType<engine::terrainkit::TerrainKit>();
+  glm::vec3 ground = p.pos() + glm::vec3(0, -0.05f, 0.6f);
+  float groundY = GroundY(*kit, ground);
+  p.LookAt(ground);
+  ASSERT_TRUE(h.Active("digButton"));
+  p.digger->OnDigButtonClick();  // at the ground, then a look up the crawl space
+  p.LookAt(p.pos() + glm::vec3(0, 1.2f, 3.f));
+  h.StepSeconds(1);
+  nothingHappened("a dig whose ground left the crosshair before the impact");
+  EXPECT_FLOAT_EQ(GroundY(*kit, ground), groundY);
+}
+
+TEST(Digging, AHeldShovelStrikesOncePerSwing) {
+  SceneHarness h(Owning(true));
+  h.Step(5);
+  Player p(h);
+  IntoTheCrawlSpace(h, p);
+  p.LookAt(p.pos() + glm::vec3(0, -0.3f, 0.35f));
+  float energy = game::EnergyManager::Instance->currentEnergy;
+  h.systems().input.InjectKey(engine::input::Key::F, true);
+  h.StepSeconds(3);
+  h.systems().input.InjectKey(engine::input::Key::F, false);
+  h.StepSeconds(1);
+  // The swing takes 0.6 s at the first level's speed: 180 held frames make at most six
+  // strikes, whatever the number of presses.
+  EXPECT_GE(p.digger->strikes, 3);
+  EXPECT_LE(p.digger->strikes, 6);
+  EXPECT_FLOAT_EQ(energy - game::EnergyManager::Instance->currentEnergy, static_cast<float>(p.digger->strikes))
+      << "one energy per strike";
+  EXPECT_EQ(h.scene().FindObjectOfType<game::ToiletDirt>()->count, p.digger->strikes);
 }
 
 }  // namespace
