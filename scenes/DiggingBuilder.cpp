@@ -267,6 +267,7 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
       press->act = [collector] { collector->InteractMoveObj(); };
     else
       engine::log::Warn("gameplay scene: no InteractObjs on the player; pressing the box does nothing");
+    box->moveTurn = Value<float>(d, "boxTurn", 0.f);
   }
   if (auto* wall = BuildWall(scene, d.value("wall", json::object()), scene.Find("PlayerCell/WallSection")))
     if (auto* spawner = scene.FindObjectOfType<game::RandomObjectSpawner>()) spawner->breaked = wall;

@@ -333,11 +333,19 @@ void BuildGameplay(engine::Scene& scene) {
   auto* spawner = scene.CreateObject("RandomObjectSpawner")->AddComponent<game::RandomObjectSpawner>();
   spawner->offsetGround = Value<float>(u, "offsetGround", spawner->offsetGround);
   spawner->checkDis = Value<float>(u, "checkDis", spawner->checkDis);
-  spawner->cubeSize = std::max(1, Value<int>(u, "cubeSize", spawner->cubeSize));
+  spawner->cubeSize = Value<int>(u, "cubeSize", spawner->cubeSize);
+  if (spawner->cubeSize < 2) {
+    // Depth layers are keyed by multiples of it; at 1 a layer would take the wall's key.
+    engine::log::Error("scene data: underground cubeSize {} is below 2; using 2", spawner->cubeSize);
+    spawner->cubeSize = 2;
+  }
   spawner->minBounds2 = Vec3(u, "minBounds", spawner->minBounds2);
   spawner->maxBounds2 = Vec3(u, "maxBounds", spawner->maxBounds2);
   spawner->minWall = Vec3(u, "minWall", spawner->minWall);
   spawner->maxWall = Vec3(u, "maxWall", spawner->maxWall);
+  glm::vec3 crawlMin = Vec3(u, "crawlMin", glm::vec3(0.f)), crawlMax = Vec3(u, "crawlMax", glm::vec3(0.f));
+  spawner->crawlMin = {crawlMin.x, crawlMin.z};
+  spawner->crawlMax = {crawlMax.x, crawlMax.z};
   spawner->objectSpawnInWall = Level(u.value("wall", json::array()));
   for (const json& l : u.value("layers", json::array())) spawner->objectsToSpawn.push_back(Level(l));
   spawner->par = &oresRoot->transform();
@@ -357,6 +365,7 @@ void BuildGameplay(engine::Scene& scene) {
   table->col = tableObj->GetComponent<engine::physics::Collider>();
   table->minPos = Vec3(t, "minPos", table->minPos);
   table->maxPos = Vec3(t, "maxPos", table->maxPos);
+  table->slot = Vec3(t, "slot", table->slot);
   auto* collectPoint = scene.CreateObject("PosCollect");
   collectPoint->transform().SetPosition(Vec3(t, "posCollect", glm::vec3(0.f)));
   bag->posCollect = &collectPoint->transform();

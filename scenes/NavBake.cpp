@@ -4,6 +4,7 @@
 #include "engine/nav/NavSceneGeometry.h"
 #include "engine/nav/NavWorld.h"
 #include "game/Layers.h"
+#include "game/flow/FlowManager.h"
 #include "game/prison/Doors.h"
 #include "game/prison/MoveObj.h"
 #include "scenes/SceneData.h"
@@ -61,7 +62,13 @@ bool BakeNavigation(engine::Scene& scene, const nlohmann::json& settings) {
       if (auto* w = engine::nav::NavWorld::current()) w->SetDoorOpen(index, isOpen);
     };
   };
-  for (auto* d : scene.FindObjectsOfType<game::SlideDoor>()) addDoor(d->gameObject(), d->isOpen, d->onMove);
+  // The player's cell is his alone: no character plans through its doorway, whatever the door
+  // does (lunch opens it for the player to walk out).
+  auto* flow = scene.FindObjectOfType<game::FlowManager>();
+  for (auto* d : scene.FindObjectsOfType<game::SlideDoor>()) {
+    addDoor(d->gameObject(), d->isOpen, d->onMove);
+    if (flow && d == flow->playerDoor) bake.doors.back().charactersNever = true;
+  }
   // Hinged doors are shut when the day starts.
   for (auto* d : scene.FindObjectsOfType<game::HingeDoor>()) addDoor(d->gameObject(), false, d->onMove);
   for (auto* b : scene.FindObjectsOfType<game::MoveObj>()) filter.excludeObjects.push_back(b->gameObject());

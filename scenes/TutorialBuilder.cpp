@@ -76,6 +76,8 @@ engine::GameObject* MakeArrow(engine::Scene& scene, const json& d) {
   marker->height = Value<float>(d, "height", marker->height);
   marker->bobAmplitude = Value<float>(d, "bobAmplitude", marker->bobAmplitude);
   marker->spinSpeed = Value<float>(d, "spinSpeed", marker->spinSpeed);
+  marker->fullSizeDistance = Value<float>(d, "fullSizeDistance", marker->fullSizeDistance);
+  marker->hideDistance = Value<float>(d, "hideDistance", marker->hideDistance);
   root->SetActive(false);
   return root;
 }

@@ -96,7 +96,7 @@ bool NavAgent::Plan() {
   const dtCrowdAgent* ag = world_->crowd()->getAgent(index_);
   dtPolyRef endRef = 0;
   float end[3];
-  if (dtStatusFailed(q->findNearestPoly(&destination_.x, &mesh.snapExtents.x, &mesh.filter(),
+  if (dtStatusFailed(q->findNearestPoly(&destination_.x, &mesh.snapExtents.x, &mesh.agentFilter(),
                                         &endRef, end)) ||
       !endRef) {
     Warn(Said::NoMesh, "has no navigation mesh near it; the agent stays where it is");
@@ -105,7 +105,7 @@ bool NavAgent::Plan() {
   dtPolyRef startRef = ag->corridor.getFirstPoly();
   static thread_local std::vector<dtPolyRef> polys(1024);
   int n = 0;
-  dtStatus st = q->findPath(startRef, endRef, ag->npos, end, &mesh.filter(), polys.data(), &n,
+  dtStatus st = q->findPath(startRef, endRef, ag->npos, end, &mesh.agentFilter(), polys.data(), &n,
                             static_cast<int>(polys.size()));
   if (dtStatusFailed(st) || n == 0) {
     Warn(Said::NoMesh, "has no path to it; the agent stays where it is");

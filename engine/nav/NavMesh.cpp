@@ -24,6 +24,7 @@ constexpr int kMaxNodes = 4096;
 constexpr long long kMaxGridCells = 4096LL * 4096LL;
 constexpr unsigned short kWalkFlag = 1;
 constexpr unsigned short kDoorFlag = 2;  // marks a door's polygons; kWalkFlag comes and goes
+constexpr unsigned short kPlayerOnlyFlag = 4;  // a door the agents never cross
 
 // Door i's floor is Recast area i + 1: below RC_WALKABLE_AREA, and never 0 (no floor).
 unsigned char DoorArea(int door) { return static_cast<unsigned char>(door + 1); }
@@ -69,6 +70,7 @@ struct NavMesh::Impl {
   dtNavMesh* nav = nullptr;
   dtNavMeshQuery* query = nullptr;
   dtQueryFilter filter;
+  dtQueryFilter agentFilter;  // the agents': also shuts out the player's own doorways
   int polys = 0;
   std::vector<std::vector<dtPolyRef>> doorPolys;
   ~Impl() {
@@ -92,6 +94,10 @@ dtNavMeshQuery* NavMesh::query() const { return impl_ ? impl_->query : nullptr; 
 const dtQueryFilter& NavMesh::filter() const {
   static const dtQueryFilter kDefault;
   return impl_ ? impl_->filter : kDefault;
+}
+const dtQueryFilter& NavMesh::agentFilter() const {
+  static const dtQueryFilter kDefault;
+  return impl_ ? impl_->agentFilter : kDefault;
 }
 
 bool NavMesh::Bake(std::span<const glm::vec3> vertices, std::span<const int> indices,
@@ -270,6 +276,8 @@ bool NavMesh::Bake(std::span<const glm::vec3> vertices, std::span<const int> ind
   }
   impl->filter.setIncludeFlags(kWalkFlag);
   impl->filter.setExcludeFlags(0);
+  impl->agentFilter.setIncludeFlags(kWalkFlag);
+  impl->agentFilter.setExcludeFlags(kPlayerOnlyFlag);
   impl->polys = r.pmesh->npolys;
   impl->doorPolys.resize(static_cast<size_t>(ndoors));
   const dtNavMesh* nav = impl->nav;
@@ -300,6 +308,8 @@ bool NavMesh::Bake(std::span<const glm::vec3> vertices, std::span<const int> ind
 void NavMesh::ApplyDoorFlags(int door) {
   if (!impl_ || door < 0 || static_cast<size_t>(door) >= impl_->doorPolys.size()) return;
   auto flags = static_cast<unsigned short>(doorOpen_[door] ? (kWalkFlag | kDoorFlag) : kDoorFlag);
+  if (static_cast<size_t>(door) < settings_.doors.size() && settings_.doors[door].charactersNever)
+    flags = static_cast<unsigned short>(flags | kPlayerOnlyFlag);
   for (dtPolyRef ref : impl_->doorPolys[door]) impl_->nav->setPolyFlags(ref, flags);
 }
 

@@ -68,6 +68,7 @@ class NavMesh {
   dtNavMesh* detourMesh() const;
   dtNavMeshQuery* query() const;
   const dtQueryFilter& filter() const;
+  const dtQueryFilter& agentFilter() const;  // filter() less the doorways only the player passes
 
  private:
   struct Impl;

@@ -14,6 +14,9 @@ struct NavDoorVolume {
   glm::vec3 min{0.f};
   glm::vec3 max{0.f};
   bool open = true;  // its state after the first bake; a re-bake keeps the state it had
+  // A doorway only the player passes (his own cell's): the agents never plan through it, open
+  // or shut, while the mesh's own queries (FindPath, ...) follow its state like any door's.
+  bool charactersNever = false;
 };
 
 // Sizes in metres, angles in degrees. The agent values shape the mesh: it keeps `agentRadius`

@@ -48,7 +48,7 @@ void NavWorld::ResetCrowd() {
   oa.adaptiveDepth = 2;
   crowd_->setObstacleAvoidanceParams(0, &oa);
   // The crowd plans with its own filter: it must shut closed doors out like the mesh's queries.
-  *crowd_->getEditableFilter(0) = mesh_.filter();
+  *crowd_->getEditableFilter(0) = mesh_.agentFilter();
 }
 
 bool NavWorld::Bake(std::span<const glm::vec3> vertices, std::span<const int> indices,
@@ -75,7 +75,7 @@ void NavWorld::DoorsChanged() {
   doorsSeen_ = mesh_.doorVersion();
   if (!crowd_) return;
   const dtNavMesh* nav = mesh_.detourMesh();
-  const dtQueryFilter& f = mesh_.filter();
+  const dtQueryFilter& f = mesh_.agentFilter();
   auto passable = [&](dtPolyRef ref) {
     unsigned short flags = 0;
     return dtStatusSucceed(nav->getPolyFlags(ref, &flags)) &&

@@ -178,6 +178,10 @@ void Renderer::Impl::EnsureTargets(int width, int height) {
   glGenFramebuffers(1, &maskFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, maskFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, maskTex, 0);
+  // The frame's own depth: the outline's mask is drawn against it, so what the scene hides of
+  // the target is not outlined.
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) log::Error("render: outline target {}x{} incomplete", width, height);
 }
 
 GpuMesh* Renderer::Impl::Upload(Mesh& m) {
@@ -563,8 +567,14 @@ void Renderer::Impl::DrawOutline(Runtime&, Camera& cam) {
   bool behind = false;
   glBindFramebuffer(GL_FRAMEBUFFER, maskFbo);
   glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glDisable(GL_DEPTH_TEST);
+  glClear(GL_COLOR_BUFFER_BIT);  // the depth is the frame's: kept
+  // Only where the target is the nearest surface: the same vertex shader as the surfaces gives
+  // the same depths, and a small offset toward the eye keeps its own faces from failing.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.f, -4.f);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   mask.Use();
@@ -586,6 +596,9 @@ void Renderer::Impl::DrawOutline(Runtime&, Camera& cam) {
       lo = glm::min(lo, glm::vec2(sp)), hi = glm::max(hi, glm::vec2(sp));
     }
   }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   // Only the pixels near the target can be outline: limit the costly pass to them.
   if (!behind) {

@@ -7,7 +7,11 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/core/LinkTarget.h"
+
 #include <algorithm>
+
+UC_LINK_TARGET(engine::terrainkit::TerrainKit)
 
 namespace engine::terrainkit {
 
@@ -76,7 +80,7 @@ void TerrainKit::Refresh() {
 
 void TerrainKit::LateUpdate() {
   if (!field_ || field_->PendingEdits() == 0) return;
-  field_->ApplyBuffered();
+  editCount_ += field_->ApplyBuffered();
   Refresh();
 }
 
@@ -84,6 +88,7 @@ void TerrainKit::Modify(glm::vec3 p, int brush, int action, int tex, float opaci
                         bool target) {
   Ensure();
   field_->Modify(p, brush, action, tex, opacity, size, sh, ud, target);
+  ++editCount_;
   Refresh();
 }
 

@@ -41,6 +41,9 @@ class TerrainKit : public Component {
   bool DeletePersisted();
 
   terrain::TerrainField& field() { return *field_; }
+  // Edits applied so far (synchronous ones, and buffered ones once LateUpdate applied them):
+  // whoever keeps things on the ground compares it to know the ground changed.
+  uint64_t editCount() const { return editCount_; }
   size_t chunkObjects() const { return chunks_.size(); }
   // Brings meshes and colliders up to date with the field now.
   void Refresh();
@@ -52,6 +55,7 @@ class TerrainKit : public Component {
   std::unique_ptr<terrain::TerrainField> field_;
   std::unique_ptr<terrain::TerrainMeshes> meshes_;
   std::map<int, ObjectHandle> chunks_;  // chunk index -> its object
+  uint64_t editCount_ = 0;
 };
 
 }  // namespace engine::terrainkit

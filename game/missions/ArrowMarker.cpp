@@ -1,7 +1,10 @@
 #include "game/missions/ArrowMarker.h"
 
+#include "engine/render/Camera.h"
+
 #include <glm/gtc/constants.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -19,6 +22,15 @@ void ArrowMarker::Update() {
   angle_ = std::fmod(angle_ + dt * spinSpeed, 360.f);
   visual->localPosition = glm::vec3(0.f, bobAmplitude * (0.5f + 0.5f * std::sin(phase_)), 0.f);
   visual->SetLocalEulerAngles(glm::vec3(0.f, angle_, 0.f));
+  engine::Transform* eye = cam;
+  if (!eye && engine::render::Camera::main) eye = engine::render::Camera::main->transform();
+  float scale = 1.f;
+  if (eye && fullSizeDistance > 0) {
+    float d = glm::distance(eye->position(), visual->position());
+    scale = d < hideDistance ? 0.f : std::min(1.f, d / fullSizeDistance);
+  }
+  visual->localScale = glm::vec3(scale);
+  visual->gameObject()->SetActive(scale > 0.f);
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@ namespace game {
 void MoveObj::Init() {
   isMoving = isOpen = false;
   startPos = transform()->position();
+  startYaw = transform()->eulerAngles().y;
 }
 
 void MoveObj::Interact() {
@@ -21,11 +22,15 @@ void MoveObj::Interact() {
     Open();
 }
 
-void MoveObj::MoveTo(glm::vec3 to, bool openAtEnd) {
+void MoveObj::MoveTo(glm::vec3 to, float yaw, bool openAtEnd) {
   isMoving = true;
   engine::Transform* t = transform();
-  engine::tween::Tweens()
-      .To([t] { return t->position(); }, [t](glm::vec3 v) { t->SetPosition(v); }, to, moveDuration)
+  auto& tweens = engine::tween::Tweens();
+  if (moveTurn != 0) {
+    float from = t->eulerAngles().y;
+    tweens.Value(from, yaw, moveDuration, [t](float y) { t->SetEulerAngles({0, y, 0}); }).SetOwner(gameObject()->id());
+  }
+  tweens.To([t] { return t->position(); }, [t](glm::vec3 v) { t->SetPosition(v); }, to, moveDuration)
       .SetOwner(gameObject()->id())
       .OnComplete([this, openAtEnd] {
         isMoving = false;
@@ -39,13 +44,13 @@ void MoveObj::Open() {
     m->Check(missionType::box_check_open);
     m->Check(missionType::move_bed);
   }
-  MoveTo(movePos, true);
+  MoveTo(movePos, startYaw + moveTurn, true);
 }
 
 void MoveObj::Close() {
   if (isMoving) return;
   if (auto* m = MissionManager::instance) m->Check(missionType::box_check_close);
-  MoveTo(startPos, false);
+  MoveTo(startPos, startYaw, false);
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
-// The box in front of the hole in the wall: opening slides it aside, closing puts it back, each
+// The box in front of the hole in the wall: opening slides it aside (turning it by `moveTurn`
+// degrees about the vertical, so it can stand along a side wall), closing puts it back, each
 // over `moveDuration`. It counts as open from the end of the opening move to the end of the
 // closing one; presses while it moves are ignored.
 #include "game/Links.h"
@@ -10,8 +11,10 @@ namespace game {
 class MoveObj : public Interactable {
  public:
   glm::vec3 movePos{0.f};
+  float moveTurn = 0;  // degrees about the vertical when open
   float moveDuration = 1;
   glm::vec3 startPos{0.f};
+  float startYaw = 0;
   bool isMoving = false;
   bool isOpen = false;
   engine::Link<ISoundFx> sound{this, "sound"};
@@ -23,7 +26,7 @@ class MoveObj : public Interactable {
   void Close();
 
  private:
-  void MoveTo(glm::vec3 to, bool openAtEnd);
+  void MoveTo(glm::vec3 to, float yaw, bool openAtEnd);
 };
 
 }  // namespace game

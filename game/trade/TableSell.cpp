@@ -1,6 +1,7 @@
 #include "game/trade/TableSell.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/missions/MissionManager.h"
@@ -23,11 +24,24 @@ void TableSell::Init() {
   ReSpawn();
 }
 
-glm::vec3 TableSell::RandomPoint() {
-  auto& rnd = runtime().random;
-  float x = rnd.Range(std::min(minPos.x, maxPos.x), std::max(minPos.x, maxPos.x));
-  float z = rnd.Range(std::min(minPos.z, maxPos.z), std::max(minPos.z, maxPos.z));
-  return {x, minPos.y, z};
+glm::vec3 TableSell::SlotPoint(size_t index) const {
+  glm::vec3 lo = glm::min(minPos, maxPos), hi = glm::max(minPos, maxPos);
+  // Slot centres span the box; a box narrower than one slot still holds one column (row).
+  auto count = [](float span, float pitch) { return pitch > 0 ? 1 + static_cast<size_t>(span / pitch) : size_t{1}; };
+  size_t cols = count(hi.x - lo.x, slot.x), rows = count(hi.z - lo.z, slot.z), perLayer = cols * rows;
+  size_t at = index % perLayer, col = at % cols, row = at / cols;
+  float x0 = (lo.x + hi.x) * 0.5f - slot.x * static_cast<float>(cols - 1) * 0.5f;
+  float z0 = (lo.z + hi.z) * 0.5f - slot.z * static_cast<float>(rows - 1) * 0.5f;
+  // A higher layer lies on the ores under it: each slot's height is the sum of theirs.
+  float y = minPos.y;
+  for (size_t below = at; below < index; below += perLayer) y += Height(below < objs.size() ? objs[below] : nullptr);
+  return {x0 + slot.x * static_cast<float>(col), y, z0 + slot.z * static_cast<float>(row)};
+}
+
+float TableSell::Height(const ItemCollect* o) const {
+  const engine::render::MeshRenderer* mr = o ? o->gameObject()->GetComponent<engine::render::MeshRenderer>() : nullptr;
+  if (!mr || !mr->mesh) return slot.y;
+  return mr->mesh->bounds().max.y + 0.005f;
 }
 
 void TableSell::GetTable() {
@@ -43,14 +57,14 @@ void TableSell::ReSpawn() {
   if (!spawner) return;
   for (auto& [kind, count] : objsOnTable)
     for (int i = 0; i < count; ++i)
-      if (ItemCollect* o = spawner->GetOreFromPool(kind, RandomPoint())) {
+      if (ItemCollect* o = spawner->GetOreFromPool(kind, SlotPoint(objs.size()))) {
         o->OnSell();
         objs.push_back(o);
       }
 }
 
 void TableSell::Interact() {
-  glm::vec3 p = RandomPoint();
+  glm::vec3 p = SlotPoint(objs.size());
   auto* bag = InventoryManager::Instance;
   ItemCollect* o = bag ? bag->TakeOuToTable(p) : nullptr;
   if (!o) return;

@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/terrainkit/TerrainKit.h"
+#include "engine/tween/TweenSystem.h"
 #include "game/state/Param.h"
 
 #include <algorithm>
@@ -57,11 +59,28 @@ void RandomObjectSpawner::Init() {
   lastArea = {0, 0};
   if (breaked && breaked->IsBroken()) {
     isSpawnInHole = true;
-    StartRoutine(SpawnObjects(minY2));
+    // The wall's ores outlive the wall: live when it broke just now (they fall as it bursts),
+    // else kept in the record from before.
+    bool justBroken = spawnedObjects.count(kWallLayer) > 0;
+    if (!justBroken)
+      if (auto rec = savedObjectsByLayer.find(kWallLayer); rec != savedObjectsByLayer.end()) {
+        auto& list = spawnedObjects[kWallLayer];
+        for (auto& [id, d] : rec->second)
+          if (ItemCollect* o = Place(d, kWallLayer)) list.push_back(o);
+      }
+    DropWallOres(justBroken ? 0.5f : 0.f);
+    StartRoutine(SpawnObjects(FirstLayerKey()));
   } else {
     isSpawnInHole = false;
     StartRoutine(SpawnObjectsInSections(minWall.x, maxWall.x, minWall.y, maxWall.y, minWall.z, maxWall.z, 5));
   }
+}
+
+int RandomObjectSpawner::FirstLayerKey() const {
+  // The top of the cubeSize-aligned layer that holds minY2 (ceiling of the division).
+  int q = minY2 / cubeSize;
+  if (minY2 % cubeSize != 0 && minY2 > 0) ++q;
+  return q * cubeSize;
 }
 
 ItemCollect* RandomObjectSpawner::Place(const ObjectSaveData& d, int layer) {
@@ -85,13 +104,15 @@ engine::Routine RandomObjectSpawner::SpawnObjects(int y) {
   if (objectsToSpawn.empty()) co_return;
   size_t i = std::min<size_t>(static_cast<size_t>(std::abs(y / cubeSize)), objectsToSpawn.size() - 1);
   const DataLevel level = objectsToSpawn[i];  // a copy: the table may be edited while this runs
+  // Nothing above the volume's top: the first layer may reach above it, into the floors.
+  const float top = std::min(static_cast<float>(y), minBounds2.y);
   auto& rnd = runtime().random;
   for (int x = minX2; x <= maxX2; x += cubeSize) {
     for (int z = minZ2; z <= maxZ2; z += cubeSize) {
       for (const ObjectSpawnData& entry : level.objects) {
         for (int n = 0; n < entry.countPerLayer; ++n) {
           float px = rnd.Range(x + 0.01f, x + cubeSize - 0.01f);
-          float py = rnd.Range(y - cubeSize + 0.01f, y - 0.01f);
+          float py = rnd.Range(y - cubeSize + 0.01f, top - 0.01f);
           float pz = rnd.Range(z + 0.01f, z + cubeSize - 0.01f);
           glm::vec3 pos{px, py - offsetGround, pz};
           ItemCollect* o = GetOreFromPool(entry.type, pos);
@@ -110,17 +131,17 @@ engine::Routine RandomObjectSpawner::SpawnObjects(int y) {
 
 engine::Routine RandomObjectSpawner::SpawnObjectsInSections(float minX, float maxX, float minY, float maxY, float minZ,
                                                             float maxZ, int numberOfSections) {
-  if (spawnedObjects.count(-1)) co_return;
-  spawnedObjects[-1];
-  if (auto rec = savedObjectsByLayer.find(-1); rec != savedObjectsByLayer.end()) {
+  if (spawnedObjects.count(kWallLayer)) co_return;
+  spawnedObjects[kWallLayer];
+  if (auto rec = savedObjectsByLayer.find(kWallLayer); rec != savedObjectsByLayer.end()) {
     for (auto& [id, d] : rec->second)
-      if (ItemCollect* o = Place(d, -1)) {
+      if (ItemCollect* o = Place(d, kWallLayer)) {
         o->gameObject()->SetActive(true);
-        spawnedObjects[-1].push_back(o);
+        spawnedObjects[kWallLayer].push_back(o);
       }
     co_return;
   }
-  savedObjectsByLayer[-1];
+  savedObjectsByLayer[kWallLayer];
   float len = (maxX - minX) / static_cast<float>(numberOfSections);
   const DataLevel level = objectSpawnInWall;
   auto& rnd = runtime().random;
@@ -133,11 +154,11 @@ engine::Routine RandomObjectSpawner::SpawnObjectsInSections(float minX, float ma
         float pz = rnd.Range(minZ, maxZ);
         ItemCollect* o = GetOreFromPool(entry.type, {px, py, pz});
         if (o) {
-          o->layer = -1;
+          o->layer = kWallLayer;
           o->objId = ++globalIndex;
           o->gameObject()->SetActive(true);
-          spawnedObjects[-1].push_back(o);
-          savedObjectsByLayer[-1][globalIndex] = {globalIndex, static_cast<int>(entry.type), px, py, pz};
+          spawnedObjects[kWallLayer].push_back(o);
+          savedObjectsByLayer[kWallLayer][globalIndex] = {globalIndex, static_cast<int>(entry.type), px, py, pz};
         }
         co_await engine::NextFrame{};
       }
@@ -147,6 +168,10 @@ engine::Routine RandomObjectSpawner::SpawnObjectsInSections(float minX, float ma
 
 void RandomObjectSpawner::Update() {
   if (!isSpawnInHole || !player) return;
+  if (ground && ground->editCount() != groundEdits_) {
+    groundEdits_ = ground->editCount();
+    SettleNearPlayer();
+  }
   glm::vec3 p = player->position();
   std::pair<int, int> area{
       static_cast<int>(std::floor(std::clamp(p.x, float(minX2), float(maxX2)) / cubeSize)),
@@ -186,6 +211,72 @@ engine::Routine RandomObjectSpawner::VisibilityPass() {
     }
     co_await engine::NextFrame{};
   }
+}
+
+void RandomObjectSpawner::DropWallOres(float delay) {
+  auto it = spawnedObjects.find(kWallLayer);
+  if (it == spawnedObjects.end()) return;
+  if (!ground) {
+    engine::log::Warn("spawner: no ground to lay the wall's ores on; they stay where the wall was");
+    return;
+  }
+  const float span = maxWall.z - minWall.z;
+  for (ItemCollect* o : it->second) {
+    glm::vec3 p = o->transform()->position();
+    // Along the crawl space's sides, the side of the wall they were in: its middle stays clear
+    // for the crosshair of whoever digs there. Spread along it as they were through the wall's
+    // depth; ores already lying there (an earlier break, restored) keep their place.
+    glm::vec3 to{p.x < (minWall.x + maxWall.x) * 0.5f ? crawlMin.x : crawlMax.x, p.y, p.z};
+    if (p.z < crawlMin.y || p.z > crawlMax.y) {
+      float t = span > 0 ? std::clamp((p.z - minWall.z) / span, 0.f, 1.f) : 0.5f;
+      to.z = crawlMin.y + t * (crawlMax.y - crawlMin.y);
+    }
+    glm::vec3 from{to.x, std::max(p.y, maxWall.y) + 0.5f, to.z};
+    if (auto hit = ground->field().Raycast(from, {0, -1, 0}, from.y - ground->field().Settings().origin.y))
+      to.y = hit->point.y;
+    Fall(o, to, delay);
+  }
+}
+
+void RandomObjectSpawner::SettleNearPlayer() {
+  const engine::terrain::TerrainField& field = ground->field();
+  const glm::vec3 c = player->position();
+  const float r2 = settleRadius * settleRadius, bottom = field.Settings().origin.y;
+  auto settle = [&](int key) {
+    auto it = spawnedObjects.find(key);
+    if (it == spawnedObjects.end()) return;
+    for (ItemCollect* o : it->second) {
+      glm::vec3 p = o->transform()->position();
+      glm::vec3 d = p - c;
+      if (glm::dot(d, d) > r2 || !o->colliderEnabled()) continue;
+      if (field.DistanceAt(p) <= 0.05f) continue;  // in the ground, or lying on it
+      if (auto hit = field.Raycast(p, {0, -1, 0}, p.y - bottom)) Fall(o, {p.x, hit->point.y, p.z}, 0.f);
+    }
+  };
+  for (int key : activedLayers) settle(key);
+  settle(kWallLayer);
+}
+
+void RandomObjectSpawner::Fall(ItemCollect* o, glm::vec3 to, float delay) {
+  engine::Transform* t = o->transform();
+  glm::vec3 from = t->position();
+  if (glm::distance(from, to) < 1e-3f) return;
+  if (auto rec = savedObjectsByLayer.find(o->layer); rec != savedObjectsByLayer.end())
+    if (auto e = rec->second.find(o->objId); e != rec->second.end()) e->second.x = to.x, e->second.y = to.y, e->second.z = to.z;
+  // The time a dropped thing takes to fall that far, within reason.
+  float seconds = std::clamp(std::sqrt(2.f * std::max(from.y - to.y, 0.f) / 9.81f), 0.15f, 0.6f);
+  // Only while it still lies here: collected, laid on the table or spawned elsewhere, it is
+  // no longer this fall's to move.
+  const int layer = o->layer, id = o->objId;
+  engine::tween::Tweens()
+      .To([t] { return t->position(); },
+          [o, t, layer, id](glm::vec3 v) {
+            if (o->layer == layer && o->objId == id && o->colliderEnabled()) t->SetPosition(v);
+          },
+          to, seconds)
+      .SetDelay(delay)
+      .SetEase(engine::tween::Ease::InQuad)
+      .SetOwner(o->gameObject()->id());
 }
 
 ItemCollect* RandomObjectSpawner::GetOreFromPool(ObjectType type, glm::vec3 position, engine::Transform* parOther) {

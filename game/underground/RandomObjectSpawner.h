@@ -6,8 +6,15 @@
 // never trimmed; only objects within `checkDis` of the camera, in the layers near the player,
 // are switched on. What was spawned is kept in a record saved under "SpawnedObjects" so a
 // restart puts the same objects in the same places. One per gameplay scene.
+//
+// Layer keys: the wall section is -1 (what stored records have always meant by it); a depth
+// layer is keyed by its top height, a multiple of `cubeSize` (0, -2, -4, ...), so no depth
+// layer ever shares the wall's key. Nothing rests in mid-air: once the wall is gone its ores
+// lie on the crawl space's floor, and after every edit of the ground an ore whose support was
+// dug away drops onto the ground below it (`ground`, the digging kit).
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Link.h"
 #include "game/state/Types.h"
 #include "game/underground/ItemCollect.h"
 #include "game/underground/SpawnRecord.h"
@@ -17,6 +24,10 @@
 #include <map>
 #include <utility>
 #include <vector>
+
+namespace engine::terrainkit {
+class TerrainKit;
+}
 
 namespace game {
 
@@ -41,6 +52,7 @@ class RandomObjectSpawner : public engine::Component {
   // Where malformed record text is kept, so a bad document never silently costs the player
   // their world. Our own key: it cannot collide with the game's.
   static constexpr const char* kUnreadableKey = "uc.SpawnedObjects.unreadable";
+  static constexpr int kWallLayer = -1;
 
   engine::Transform* _cam = nullptr;  // scene
   float offsetGround = 0.1f;
@@ -64,6 +76,11 @@ class RandomObjectSpawner : public engine::Component {
   IBreakableState* breaked = nullptr;   // scene
   glm::vec3 maxWall{0.f}, minWall{0.f};  // corners of the wall section
   bool isSpawnInHole = false;
+  // Where the wall's ores land when it breaks: along the two sides (x) of the crawl space's
+  // floor, spread over its length (z).
+  glm::vec2 crawlMin{0.f}, crawlMax{0.f};
+  float settleRadius = 10.f;  // ores this near the player are looked at after an edit
+  engine::Link<engine::terrainkit::TerrainKit> ground{this, "ground", engine::LinkNeed::Optional};
 
   void OnCreate() override;
   void Start() override { Init(); }
@@ -79,6 +96,8 @@ class RandomObjectSpawner : public engine::Component {
   void CallReset();
 
   size_t liveCount() const;
+  // The key of the first depth layer (the one holding the top of the volume).
+  int FirstLayerKey() const;
 
  private:
   engine::Routine SpawnObjects(int y);
@@ -87,6 +106,13 @@ class RandomObjectSpawner : public engine::Component {
   engine::Routine VisibilityPass();
   void LoadRecord();
   ItemCollect* Place(const ObjectSaveData& d, int layer);
+  // Lays the wall's ores on the crawl space's floor (the wall is gone).
+  void DropWallOres(float delay);
+  // Drops every ore near the player whose support is gone onto the ground below it.
+  void SettleNearPlayer();
+  // Moves a live ore to `to` (falling over a moment) and keeps the record in step.
+  void Fall(ItemCollect* o, glm::vec3 to, float delay);
+  uint64_t groundEdits_ = 0;
 };
 
 }  // namespace game

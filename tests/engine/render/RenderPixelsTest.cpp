@@ -1,11 +1,14 @@
 // What a person would see, read back from an offscreen frame: the night sky is darker than the
 // day sky, HUD images and texts land in their rectangles with their fills, the outline rings
-// the targeted object only, and the cell-block view keeps its draw budget. Skipped without a
+// what is seen of the targeted object only, and the cell-block view keeps its draw budget. Skipped without a
 // display.
 #include "RenderFixture.h"
 
 #include "engine/fx/Particles.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Ui.h"
+
+#include <cstring>
 
 namespace render_test {
 namespace {
@@ -119,39 +122,88 @@ TEST_F(RenderTest, TextDrawsInsideItsRectangleOnly) {
   EXPECT_LT(MeanLuma(static_cast<int>(r.min.x), static_cast<int>(r.min.y), static_cast<int>(r.max.x), static_cast<int>(r.max.y)), 1.0);
 }
 
-TEST_F(RenderTest, OutlineRingsOnlyTheTarget) {
-  Load(BuildCellBlock);
+// The ring hugs what is seen of the target: every ring pixel lies within the ring's width of
+// a pixel where the target shows, and the target's visible edge is ringed. A panel in front of
+// half of it hides that half's outline too (the outline is depth-tested, not seen through).
+TEST_F(RenderTest, OutlineRingsWhatIsSeenOfTheTargetOnly) {
+  engine::GameObject* panel = nullptr;
+  Load([&](engine::Scene& s) {
+    BuildCellBlock(s);
+    panel = s.CreateObject("Panel");
+    auto* mr = panel->AddComponent<engine::render::MeshRenderer>();
+    mr->mesh = std::make_shared<engine::render::Mesh>(engine::render::Mesh::Box({0.35f, 3.f, 0.05f}));
+    static engine::Material grey("unlit");
+    grey.SetColor("_Color", {0.5f, 0.5f, 0.5f, 1});
+    mr->material = &grey;
+    panel->SetActive(false);
+  });
   View("cell");
   engine::GameObject* box = rt_->activeScene()->Find("PlayerCell/Box");
   ASSERT_NE(box, nullptr);
   renderer_->outlineColor = {0, 1, 0, 1};
+  const float width = renderer_->outlineWidth;
   auto isOutline = [](Rgba p) { return p.g > 200 && p.r < 60 && p.b < 60; };
-  auto count = [&] {
-    int n = 0;
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) n += isOutline(At(x, y));
-    return n;
-  };
-  Frame();
-  EXPECT_EQ(count(), 0);
-  renderer_->SetOutlineTarget(box);
-  Frame();
-  int ring = count();
-  if (const char* d = std::getenv("UC_SCREENSHOT_DIR")) renderer_->SavePng(std::string(d) + "/outline.png");
-  EXPECT_GT(ring, 200);
-  // The ring hugs the box: its pixels are just outside the box's top edge, not over the box.
   auto* cam = Camera::main;
-  glm::vec3 top = cam->WorldToScreenPoint(box->transform().position() + glm::vec3(0, 0.9f, 0.25f));
-  glm::vec3 mid = cam->WorldToScreenPoint(box->transform().position() + glm::vec3(0, 0.45f, -0.25f));
-  bool ringNearTop = false;
-  for (int dy = -6; dy <= 2; ++dy) ringNearTop |= isOutline(At(static_cast<int>(top.x), static_cast<int>(top.y) + dy));
-  EXPECT_TRUE(ringNearTop);
-  EXPECT_FALSE(isOutline(At(static_cast<int>(mid.x), static_cast<int>(mid.y))));
+  cam->pixelSize = {kW, kH};
+  // Halfway to the box, over its left half.
+  glm::vec3 eye = cam->transform()->position(), centre = box->transform().position() + glm::vec3(0, 0.7f, 0);
+  panel->transform().SetPosition(glm::mix(eye, centre, 0.5f) - cam->transform()->right() * 0.12f);
+  panel->transform().SetEulerAngles(cam->transform()->eulerAngles() * glm::vec3(0, 1, 0));
+
+  for (bool covered : {false, true}) {
+    SCOPED_TRACE(covered ? "half behind a panel" : "in plain view");
+    panel->SetActive(covered);
+    renderer_->SetOutlineTarget(nullptr);
+    Frame();
+    std::vector<uint8_t> with = pixels_;
+    box->SetActive(false);
+    Frame();
+    box->SetActive(true);
+    std::vector<bool> seen(static_cast<size_t>(kW) * kH);
+    int seenCount = 0;
+    for (size_t i = 0; i < seen.size(); ++i)
+      seenCount += seen[i] = std::memcmp(&with[i * 4], &pixels_[i * 4], 3) != 0;
+    ASSERT_GT(seenCount, 500);
+    renderer_->SetOutlineTarget(box);
+    Frame();
+    if (const char* d = std::getenv("UC_SCREENSHOT_DIR"))
+      renderer_->SavePng(std::string(d) + (covered ? "/outline-covered.png" : "/outline.png"));
+    auto near = [&](int x, int y, float r, auto&& pred) {
+      int k = static_cast<int>(std::ceil(r));
+      for (int dy = -k; dy <= k; ++dy)
+        for (int dx = -k; dx <= k; ++dx) {
+          int u = x + dx, v = y + dy;
+          if (u >= 0 && v >= 0 && u < kW && v < kH && dx * dx + dy * dy <= r * r && pred(u, v)) return true;
+        }
+      return false;
+    };
+    int ring = 0, stray = 0, edge = 0, ringed = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        size_t i = static_cast<size_t>(y) * kW + x;
+        if (isOutline(At(x, y))) {
+          ++ring;
+          stray += !near(x, y, width + 1.5f, [&](int u, int v) { return seen[static_cast<size_t>(v) * kW + u]; });
+        }
+        bool onEdge = seen[i] && x > 0 && y > 0 && x < kW - 1 && y < kH - 1 &&
+                      (!seen[i - 1] || !seen[i + 1] || !seen[i - kW] || !seen[i + kW]);
+        if (onEdge) {
+          ++edge;
+          ringed += near(x, y, width + 1.f, [&](int u, int v) { return isOutline(At(u, v)); });
+        }
+      }
+    EXPECT_GT(ring, 200);
+    EXPECT_EQ(stray, 0) << "ring pixels away from what shows of the box";
+    EXPECT_GE(ringed, edge * 95 / 100) << "of " << edge << " edge pixels";
+  }
   // A destroyed target is dropped: no ring, no stale pointer.
   rt_->Destroy(box);
   Frame();
   EXPECT_EQ(renderer_->outlineTarget(), nullptr);
-  EXPECT_EQ(count(), 0);
+  int left = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) left += isOutline(At(x, y));
+  EXPECT_EQ(left, 0);
 }
 
 TEST_F(RenderTest, CellBlockViewsKeepTheDrawBudget) {
