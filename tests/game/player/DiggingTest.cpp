@@ -1,3 +1,4 @@
+#include "game/underground/RandomObjectSpawner.h"
 #include "game/player/PlayerDigger.h"
 
 #include "engine/terrainkit/TerrainKit.h"
@@ -179,7 +180,14 @@ TEST(Digging, TheShaftFollowsHimDownAndTheJetpackLiftsHimOut) {
   SceneHarness h(Owning(true));
   h.Step(5);
   Player p(h);
+  // Ground without ores: one in the pit would take the crosshair, and the dig button with it.
+  auto* spawner = game::RandomObjectSpawner::Instance;
+  ASSERT_NE(spawner, nullptr);
+  spawner->objectsToSpawn.clear();
   IntoTheCrawlSpace(h, p);
+  for (auto layers = spawner->spawnedObjects; auto& [key, ores] : layers)
+    for (game::ItemCollect* ore : ores) spawner->RemoveObject(ore);
+  h.Step(2);
   float floorY = p.pos().y;
   // Looking down as far as the view goes, by his toes, with the dig key held: he digs, sinks
   // into his pit and digs on from inside it.
