@@ -53,7 +53,11 @@ void Hud::Build(engine::Scene& scene, engine::GameObject* canvas, const json& no
       t->text = Value<std::string>(n, "text", "");
       t->fontSize = Value<float>(n, "fontSize", 32.f);
       t->color = Vec4(n, "color", glm::vec4(1.f));
+      t->wrap = Value<bool>(n, "wrap", false);
+      t->outlineWidth = Value<float>(n, "outlineWidth", 0.f);
+      t->outlineColor = Vec4(n, "outlineColor", t->outlineColor);
     }
+    if (Value<bool>(n, "modal", false)) o->AddComponent<engine::ui::ModalPanel>();
     o->SetActive(Value<bool>(n, "active", true));
     nodes_[name] = o;
   }

@@ -116,12 +116,23 @@ glm::vec3 Checker(float u, float v, int, int, int) {
   return c ? glm::vec3(1, 0, 1) : glm::vec3(0.1f);
 }
 
+// The HUD's pointer arrow, white, pointing up; its coverage is the alpha (the rest is clear, with
+// a clear margin so the texture's wrapping never bleeds in).
+float ArrowCover(float u, float v) {
+  const float tip = 0.08f, neck = 0.52f, bottom = 0.92f, halfBase = 0.38f, halfShaft = 0.13f;
+  float du = std::abs(u - 0.5f);
+  if (v >= tip && v <= neck) return du <= halfBase * (v - tip) / (neck - tip) ? 1.f : 0.f;
+  if (v > neck && v <= bottom) return du <= halfShaft ? 1.f : 0.f;
+  return 0.f;
+}
+
 struct Entry {
   const char* name;
   Shade shade;
 };
 const Entry kTextures[] = {{"brick", Brick}, {"concrete", Concrete}, {"metal", Metal}, {"dirt", Dirt},
-                           {"tile", Tile},   {"wood", Wood},         {"fabric", Fabric}, {"white", White}};
+                           {"tile", Tile},   {"wood", Wood},         {"fabric", Fabric}, {"white", White},
+                           {"arrow", White}};
 
 }  // namespace
 
@@ -151,6 +162,13 @@ Image8 GenerateTexture(const std::string& name, int size) {
       p[1] = static_cast<uint8_t>(c.g * 255.f + 0.5f);
       p[2] = static_cast<uint8_t>(c.b * 255.f + 0.5f);
       p[3] = 255;
+      if (name == "arrow") {  // 4x4 samples a pixel, so the edges are smooth
+        float cover = 0.f;
+        for (int i = 0; i < 16; ++i)
+          cover += ArrowCover((static_cast<float>(x) + (static_cast<float>(i % 4) + 0.5f) / 4.f) / static_cast<float>(size),
+                              (static_cast<float>(y) + (static_cast<float>(i / 4) + 0.5f) / 4.f) / static_cast<float>(size));
+        p[3] = static_cast<uint8_t>(cover / 16.f * 255.f + 0.5f);
+      }
     }
   return img;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Procedural textures made at start-up from a name: "brick", "concrete", "metal", "dirt",
-// "tile", "wood", "fabric", "white". Pure CPU work (no GL), so the pictures can be checked
+// "tile", "wood", "fabric", "white", and "arrow" (a white arrow pointing up on clear, for the
+// HUD). Pure CPU work (no GL), so the pictures can be checked
 // headless; the renderer uploads each one the first time a material or image names it. An
 // unknown name logs a warning once and gives a magenta checker, so it shows on screen.
 #include <cstdint>
