@@ -9,6 +9,7 @@
 #include "game/missions/TungTungUI.h"
 #include "game/missions/TutControl.h"
 #include "game/missions/UiTutPos.h"
+#include "engine/ui/HideWhileModal.h"
 #include "scenes/Hud.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/SceneData.h"
@@ -208,11 +209,17 @@ TutorialParts BuildTutorial(engine::Scene& scene, engine::GameObject* canvas, en
     else o->SetActive(false);
     return o;
   };
-  tut->uiUpgrade1 = hint("TutUpgrade1");
-  tut->uiUpgrade2 = hint("TutUpgrade2");
-  tut->uiDrink1 = hint("TutDrink1");
-  tut->uiDrink2 = hint("TutDrink2");
-  tut->uiBoat1 = hint("TutBoat1");
+  // A hint stands aside while a dialog is open: it is drawn over the dialogs.
+  auto banner = [&](const char* name) {
+    engine::GameObject* o = hint(name);
+    if (o) o->AddComponent<engine::ui::HideWhileModal>();
+    return o;
+  };
+  tut->uiUpgrade1 = banner("TutUpgrade1");
+  tut->uiUpgrade2 = banner("TutUpgrade2");
+  tut->uiDrink1 = banner("TutDrink1");
+  tut->uiDrink2 = banner("TutDrink2");
+  tut->uiBoat1 = banner("TutBoat1");
 
   tung->redMask = hud.Part<engine::ui::Image>("TungRedMask");
   if (tung->redMask) {
