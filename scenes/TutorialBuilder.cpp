@@ -117,15 +117,6 @@ engine::Transform* MakeSpot(engine::Scene& scene, const json& spots, const char*
   return &MakeZoneMarker(scene, name, at, Value<float>(s, "radius", 0.5f))->transform();
 }
 
-void Stretch(engine::GameObject* o) {
-  if (!o) return;
-  if (auto* r = o->GetComponent<engine::ui::RectWidget>()) {
-    r->anchorMin = glm::vec2(0.f);
-    r->anchorMax = glm::vec2(1.f);
-    r->offsetMin = r->offsetMax = glm::vec2(0.f);
-  }
-}
-
 game::UiTutPos* MakePointer(const Hud& hud, engine::GameObject* canvas, const json& d) {
   engine::GameObject* node = hud.Node("TutPointer");
   if (!node) {
@@ -198,8 +189,6 @@ TutorialParts BuildTutorial(engine::Scene& scene, engine::GameObject* canvas, en
   Hud hud;
   const json nodes = data.value("hud", json::array());
   hud.Build(scene, canvas, nodes);
-  for (const json& n : nodes)
-    if (Value<bool>(n, "stretch", false)) Stretch(hud.Node(Value<std::string>(n, "name", "")));
 
   parts.pointer = MakePointer(hud, canvas, data.value("pointer", json::object()));
 

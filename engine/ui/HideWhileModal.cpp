@@ -1,14 +1,15 @@
 #include "engine/ui/HideWhileModal.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/ui/PointerHandler.h"
 #include "engine/ui/Ui.h"
 
 namespace engine::ui {
 
 void HideWhileModal::Hide(GameObject& o) {
   for (auto& c : o.components()) {
-    bool drawn = dynamic_cast<Image*>(c.get()) || dynamic_cast<Text*>(c.get());
-    if (drawn && c->enabled()) {
+    bool shown = dynamic_cast<Image*>(c.get()) || dynamic_cast<Text*>(c.get()) || dynamic_cast<IPointerHandler*>(c.get());
+    if (shown && c->enabled()) {
       c->SetEnabled(false);
       off_.push_back({o.handle(), c.get()});
     }

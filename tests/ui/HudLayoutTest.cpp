@@ -75,7 +75,9 @@ std::string Show(const Rect& r) {
 //    alpha >= 0.85) that is drawn after the earlier one and covers their common part: that
 //    panel hides the earlier one there (an open dialog over the HUD).
 // Everything drawn after a panel and not inside it must keep off that panel's controls; this
-// is how a hint banner over a dialog's title or close button fails.
+// is how a hint banner over a dialog's title or close button fails. A control drawn before an
+// opaque panel is either wholly under it or clear of it: one peeking out from under a dialog's
+// edge looks like part of the dialog.
 struct Checker {
   std::vector<Element> els;
   glm::vec2 screen{0.f};
@@ -107,6 +109,18 @@ struct Checker {
     return false;
   }
 
+  // A dialog: an opaque backing with content, not a control itself, inside no other one.
+  static bool IsPanel(const GameObject* o) {
+    auto opaque = [](const GameObject* g) {
+      const auto* img = VisibleImage(*g);
+      return img && img->color.a >= kOpaque && !g->transform().children().empty() && !Interactive(*g);
+    };
+    if (!opaque(o)) return false;
+    for (const GameObject* p = o->parent(); p; p = p->parent())
+      if (opaque(p)) return false;
+    return true;
+  }
+
   bool Shows(const std::string& name) const {
     for (const Element& e : els)
       if (e.control && e.o->name == name) return true;
@@ -129,6 +143,13 @@ struct Checker {
                              " " + Show(pr));
           break;
         }
+      }
+      for (const Element& p : els) {
+        if (p.order <= a.order || !IsPanel(p.o)) continue;
+        if (IsAncestor(p.o, a.o) || IsAncestor(a.o, p.o) || Inside(a.rect, p.rect) || !Intersect(a.rect, p.rect, nullptr))
+          continue;
+        faults.push_back(where + ": " + a.o->name + " " + Show(a.rect) + " peeks out from under " + p.o->name + " " +
+                         Show(p.rect));
       }
       for (size_t j = i + 1; j < els.size(); ++j) {
         const Element& b = els[j];
