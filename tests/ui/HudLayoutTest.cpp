@@ -196,12 +196,11 @@ std::vector<Panel> Panels() {
       Node("AlertDollar"),
       {"rating prompt", [](SceneHarness&) { Ui().ShowRate(); }, [](SceneHarness& h) { SetActive(h, "PopupRate", false); }},
       {"tutorial reward", [](SceneHarness&) { Ui().ShowUiDoneTut(); }, [](SceneHarness&) { Ui().ClaimDoneTut(); }},
-      {"busted", [](SceneHarness&) { Ui().ShowBusted(true, game::ReasonDie::toilet); },
-       [](SceneHarness&) { Ui().ShowBusted(false, game::ReasonDie::none); }},
       {"notice", [](SceneHarness&) { Ui().ShowNotice(true, "The guard is coming!"); },
        [](SceneHarness&) { Ui().ShowNotice(false, ""); }},
       {"sale done", [](SceneHarness&) { Ui().ShowSellDone(12345); }, [](SceneHarness& h) { SetActive(h, "SellDonePop", false); }},
       Node("EnergyDepleted"),
+      Node("PanelAdd"),  // the countdown's extra time, offered near its end
       Node("InventoryFull"),
       Node("AlertLunch"),
       Node("AlertEndLunch"),
@@ -243,6 +242,15 @@ std::vector<Panel> Panels() {
 }
 
 // Every lesson's text in the lesson bar, with the count the picking lessons add.
+// The busted screen with each reason's text.
+std::vector<Panel> BustedScreens() {
+  std::vector<Panel> out;
+  for (auto r : {game::ReasonDie::tool, game::ReasonDie::box, game::ReasonDie::toilet, game::ReasonDie::outside})
+    out.push_back({"busted " + std::to_string(static_cast<int>(r)), [r](SceneHarness&) { Ui().ShowBusted(true, r); },
+                   [](SceneHarness&) { Ui().ShowBusted(false, game::ReasonDie::none); }});
+  return out;
+}
+
 std::vector<Panel> Lessons() {
   std::vector<Panel> out;
   for (const auto& m : scenes::LoadData("missions.json").value("missions", nlohmann::json::array())) {
@@ -269,6 +277,7 @@ TEST(HudLayout, NoControlsOverlapAndNoTextLeavesItsPanelAtAnyWindowSize) {
     h.Step();
     std::vector<Panel> panels = Lessons();
     for (Panel& p : Panels()) panels.push_back(std::move(p));
+    for (Panel& p : BustedScreens()) panels.push_back(std::move(p));
     for (const Panel& p : panels) {
       p.open(h);
       h.Step();
