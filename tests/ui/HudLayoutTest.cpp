@@ -5,6 +5,7 @@
 #include "engine/render/FontMetrics.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/Ui.h"
+#include "game/prison/InteractObjs.h"
 #include "game/trade/UpdateThings.h"
 #include "harness/SceneHarness.h"
 #include "scenes/SceneData.h"
@@ -269,6 +270,13 @@ TEST(HudLayout, NoControlsOverlapAndNoTextLeavesItsPanelAtAnyWindowSize) {
     p.SetInt("drillUnlocked", 1);
   });
   h.StepSeconds(1);
+  // Every play control a later game shows, all at once: the worst case for the dialogs. What
+  // the crosshair targets picks the tool buttons each frame; it is held still for the check.
+  h.scene().FindObjectOfType<game::InteractObjs>()->SetEnabled(false);
+  for (const char* n : {"digButton", "breakButton", "jetPack", "drillButton", "JoystickBase"}) SetActive(h, n, true);
+  h.Step();
+  for (const char* n : {"digButton", "breakButton", "jetPack", "drillButton", "JoystickBase"})
+    ASSERT_TRUE(h.Active(n)) << n << " was hidden again; the check would miss it";
   ASSERT_TRUE(engine::render::HudFontMetrics().loaded()) << "the HUD font is needed to measure texts";
   const glm::ivec2 sizes[] = {{640, 360}, {800, 600}, {1280, 720}, {1920, 1080}, {2560, 1440}};
   std::vector<std::string> faults;
