@@ -53,8 +53,10 @@ class Canvas : public Registered<Canvas> {
 };
 
 // Placement relative to the parent's rectangle: anchors are fractions of it (0,0 top-left),
-// `offsetMin`/`offsetMax` reference pixels (times the canvas scale) added to the anchored corners. Equal anchors make a fixed-size
-// box positioned by `offsetMin`..`offsetMax` around the anchor point.
+// `offsetMin`/`offsetMax` reference pixels (times the canvas scale) added to the anchored
+// corners. Equal anchors make a fixed-size box positioned by `offsetMin`..`offsetMax` around the
+// anchor point. The object's z rotation turns what it draws, children included, about the
+// rectangle's centre (counter-clockwise for positive degrees); hit tests use the unturned one.
 class RectWidget : public Component {
  public:
   glm::vec2 anchorMin{0.f};
