@@ -243,6 +243,23 @@ std::vector<Panel> Panels() {
 }
 
 // Every lesson's text in the lesson bar, with the count the picking lessons add.
+// The passing banners of the HUD, each over an open dialog: they give way as the hints do.
+std::vector<Panel> BannersOverADialog() {
+  std::vector<Panel> out;
+  for (const char* n : {"Notice", "EnergyDepleted", "InventoryFull", "AlertLunch", "TextBet"})
+    out.push_back({std::string(n) + " over upgrades",
+                   [n](SceneHarness& h) {
+                     SetActive(h, n, true);
+                     if (std::string(n) == "Notice") Ui().ShowNotice(true, "The guard is coming!");
+                     Upgrades(h).Open();
+                   },
+                   [n](SceneHarness& h) {
+                     Upgrades(h).Close();
+                     SetActive(h, n, false);
+                   }});
+  return out;
+}
+
 // The busted screen with each reason's text.
 std::vector<Panel> BustedScreens() {
   std::vector<Panel> out;
@@ -286,6 +303,7 @@ TEST(HudLayout, NoControlsOverlapAndNoTextLeavesItsPanelAtAnyWindowSize) {
     std::vector<Panel> panels = Lessons();
     for (Panel& p : Panels()) panels.push_back(std::move(p));
     for (Panel& p : BustedScreens()) panels.push_back(std::move(p));
+    for (Panel& p : BannersOverADialog()) panels.push_back(std::move(p));
     for (const Panel& p : panels) {
       p.open(h);
       h.Step();
