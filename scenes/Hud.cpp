@@ -1,6 +1,7 @@
 #include "scenes/Hud.h"
 
 #include "engine/ui/Button.h"
+#include "engine/ui/HideWhileModal.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Ui.h"
@@ -31,7 +32,12 @@ void Hud::Build(engine::Scene& scene, engine::GameObject* canvas, const json& no
     }
     auto* o = scene.CreateObject(name, parent);
     auto* rect = o->AddComponent<engine::ui::RectWidget>();
-    rect->SetBox(Vec2(n, "anchor", {0.5f, 0.5f}), Vec2(n, "centre", {0, 0}), Vec2(n, "size", {100, 40}));
+    if (Value<bool>(n, "stretch", false)) {  // the whole parent, whatever its shape
+      rect->anchorMin = glm::vec2(0.f);
+      rect->anchorMax = glm::vec2(1.f);
+    } else {
+      rect->SetBox(Vec2(n, "anchor", {0.5f, 0.5f}), Vec2(n, "centre", {0, 0}), Vec2(n, "size", {100, 40}));
+    }
     if (n.contains("image")) {
       auto* img = o->AddComponent<engine::ui::Image>();
       img->color = Vec4(n, "image", glm::vec4(1.f));
@@ -53,7 +59,16 @@ void Hud::Build(engine::Scene& scene, engine::GameObject* canvas, const json& no
       t->text = Value<std::string>(n, "text", "");
       t->fontSize = Value<float>(n, "fontSize", 32.f);
       t->color = Vec4(n, "color", glm::vec4(1.f));
+      t->wrap = Value<bool>(n, "wrap", false);
+      std::string align = Value<std::string>(n, "align", "center");
+      if (align == "left") t->align = engine::ui::Align::Left;
+      else if (align == "right") t->align = engine::ui::Align::Right;
+      else if (align != "center") engine::log::Warn("scene data: HUD node '{}' align '{}' is not left, center or right; centred", name, align);
+      t->outlineWidth = Value<float>(n, "outlineWidth", 0.f);
+      t->outlineColor = Vec4(n, "outlineColor", t->outlineColor);
     }
+    if (Value<bool>(n, "modal", false)) o->AddComponent<engine::ui::ModalPanel>();
+    if (Value<bool>(n, "standAside", false)) o->AddComponent<engine::ui::HideWhileModal>();
     o->SetActive(Value<bool>(n, "active", true));
     nodes_[name] = o;
   }

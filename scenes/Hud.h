@@ -1,7 +1,12 @@
 #pragma once
 // The HUD as data: nodes in file order, each a named rectangle under the canvas or an earlier
 // node, with an optional image, text and control ("button", "hold", "holdbutton", "joystick",
-// "slider", "switch"). Scene builders look nodes up by name to wire them.
+// "slider", "switch"). Scene builders look nodes up by name to wire them. Lengths are reference
+// pixels of a 1280x720 screen (engine/ui/Ui.h scales them); a "stretch" node covers its parent. A text
+// may "wrap" at its width, "align" left, center or right, and have an "outlineWidth" and
+// "outlineColor"; a node marked "modal" is a panel that the lesson
+// bar, the hint banners and nodes marked "standAside" (the hold ring) give way to while it is
+// shown.
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 

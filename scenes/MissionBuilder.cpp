@@ -3,6 +3,7 @@
 #include "audio/AudioControl.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Mesh.h"
+#include "engine/ui/HideWhileModal.h"
 #include "engine/ui/Ui.h"
 #include "game/Layers.h"
 #include "game/flow/FlowManager.h"
@@ -79,17 +80,21 @@ void BuildLadder(engine::Scene& scene, const json& l) {
 // The mission bar at the bottom of the screen, over the play controls.
 engine::ui::Text* BuildPanel(engine::Scene& scene, engine::GameObject* canvas, const json& p) {
   if (!canvas) return nullptr;
+  // Between the stick and the break button, and out of the way while a dialog is open.
+  const glm::vec2 size = Vec2(p, "size", {580, 64});
   auto* panelObj = scene.CreateObject("PanelMission", canvas);
-  panelObj->AddComponent<engine::ui::RectWidget>()->SetBox(Vec2(p, "anchor", {0.5f, 1.f}), Vec2(p, "centre", {0, -46}),
-                                                           Vec2(p, "size", {780, 52}));
+  panelObj->AddComponent<engine::ui::RectWidget>()->SetBox(Vec2(p, "anchor", {0.5f, 1.f}), Vec2(p, "centre", {-10, -44}),
+                                                           size);
+  panelObj->AddComponent<engine::ui::HideWhileModal>();
   auto* bar = scene.CreateObject("MissionBar", panelObj);
-  bar->AddComponent<engine::ui::RectWidget>()->SetBox({0.5f, 0.5f}, {0, 0}, Vec2(p, "size", {780, 52}));
+  bar->AddComponent<engine::ui::RectWidget>()->SetBox({0.5f, 0.5f}, {0, 0}, size);
   bar->AddComponent<engine::ui::Image>()->color = {0.05f, 0.06f, 0.1f, 0.72f};
   bar->GetComponent<engine::ui::Image>()->raycastTarget = false;
   auto* textObj = scene.CreateObject("MissionText", bar);
-  textObj->AddComponent<engine::ui::RectWidget>()->SetBox({0.5f, 0.5f}, {0, 0}, Vec2(p, "size", {780, 52}));
+  textObj->AddComponent<engine::ui::RectWidget>()->SetBox({0.5f, 0.5f}, {0, 0}, size - glm::vec2(16.f, 0.f));
   auto* text = textObj->AddComponent<engine::ui::Text>();
-  text->fontSize = Value<float>(p, "fontSize", 24.f);
+  text->fontSize = Value<float>(p, "fontSize", 21.f);
+  text->wrap = true;
   text->color = {1.f, 1.f, 1.f, 1.f};
   // The collapsed state keeps the bar; the main part is the panel's expanded look, unused here.
   auto* main = scene.CreateObject("MissionMain", panelObj);

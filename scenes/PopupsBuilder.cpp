@@ -99,6 +99,7 @@ void BuildRate(engine::Scene& scene, engine::GameObject* canvas, game::UIManager
   Hud hud;
   hud.Build(scene, node, nodes);
 
+  if (!node->GetComponent<engine::ui::ModalPanel>()) node->AddComponent<engine::ui::ModalPanel>();
   auto* rate = node->GetComponent<game::PopupRate>();
   if (!rate) rate = node->AddComponent<game::PopupRate>();
   rate->stars.clear();
@@ -120,6 +121,7 @@ void BuildDoneTut(engine::Scene& scene, engine::GameObject* canvas, game::UIMana
   json panel = Node("UiDoneTut", "", {0.5, 0.5}, {0, 0}, {600, 320});
   panel["image"] = kPanelColour;
   panel["active"] = false;
+  panel["modal"] = true;
   nodes.push_back(panel);
   json title = Label("DoneTutTitle", "UiDoneTut", {0, 0}, {560, 60}, 44, "Tutorial complete!");
   title["anchor"] = {0.5, 0};

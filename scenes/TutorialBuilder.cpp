@@ -9,6 +9,7 @@
 #include "game/missions/TungTungUI.h"
 #include "game/missions/TutControl.h"
 #include "game/missions/UiTutPos.h"
+#include "engine/ui/HideWhileModal.h"
 #include "scenes/Hud.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/SceneData.h"
@@ -118,15 +119,6 @@ engine::Transform* MakeSpot(engine::Scene& scene, const json& spots, const char*
   return &MakeZoneMarker(scene, name, at, Value<float>(s, "radius", 0.5f))->transform();
 }
 
-void Stretch(engine::GameObject* o) {
-  if (!o) return;
-  if (auto* r = o->GetComponent<engine::ui::RectWidget>()) {
-    r->anchorMin = glm::vec2(0.f);
-    r->anchorMax = glm::vec2(1.f);
-    r->offsetMin = r->offsetMax = glm::vec2(0.f);
-  }
-}
-
 game::UiTutPos* MakePointer(const Hud& hud, engine::GameObject* canvas, const json& d) {
   engine::GameObject* node = hud.Node("TutPointer");
   if (!node) {
@@ -199,8 +191,6 @@ TutorialParts BuildTutorial(engine::Scene& scene, engine::GameObject* canvas, en
   Hud hud;
   const json nodes = data.value("hud", json::array());
   hud.Build(scene, canvas, nodes);
-  for (const json& n : nodes)
-    if (Value<bool>(n, "stretch", false)) Stretch(hud.Node(Value<std::string>(n, "name", "")));
 
   parts.pointer = MakePointer(hud, canvas, data.value("pointer", json::object()));
 
@@ -210,10 +200,17 @@ TutorialParts BuildTutorial(engine::Scene& scene, engine::GameObject* canvas, en
     else o->SetActive(false);
     return o;
   };
-  tut->uiUpgrade1 = hint("TutUpgrade1");
+  // A hint stands aside while a dialog is open: it is drawn over the dialogs. The second upgrade
+  // hint is the exception: it speaks about the upgrades panel while that panel is open.
+  auto banner = [&](const char* name) {
+    engine::GameObject* o = hint(name);
+    if (o) o->AddComponent<engine::ui::HideWhileModal>();
+    return o;
+  };
+  tut->uiUpgrade1 = banner("TutUpgrade1");
   tut->uiUpgrade2 = hint("TutUpgrade2");
-  tut->uiDrink1 = hint("TutDrink1");
-  tut->uiDrink2 = hint("TutDrink2");
+  tut->uiDrink1 = banner("TutDrink1");
+  tut->uiDrink2 = banner("TutDrink2");
   // No boat banner: there is no boat in the game to point at yet.
 
   tung->redMask = hud.Part<engine::ui::Image>("TungRedMask");

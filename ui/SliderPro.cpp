@@ -21,7 +21,8 @@ void SliderPro::Value(float v) {
       if (auto* r = Fill->gameObject()->GetComponent<engine::ui::RectWidget>()) width = r->ScreenRect().size().x;
       // Anchored position: the handle's centre, relative to its anchor point.
       glm::vec2 size = Handle->offsetMax - Handle->offsetMin;
-      glm::vec2 pos(_value * width, 0.f);
+      // The fill's width is in screen pixels, the handle's offsets in reference pixels.
+      glm::vec2 pos(_value * width / Handle->Scale(), 0.f);
       Handle->offsetMin = pos - size * 0.5f;
       Handle->offsetMax = pos + size * 0.5f;
     }

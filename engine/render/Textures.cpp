@@ -148,6 +148,26 @@ float Star(float u, float v) {
   return static_cast<float>(inside) / (n * n);
 }
 
+// The HUD's pointer arrow, pointing up; its coverage is the alpha (the rest is clear, with a clear
+// margin so the texture's wrapping never bleeds in).
+bool InArrow(float u, float v) {
+  const float tip = 0.08f, neck = 0.52f, bottom = 0.92f, halfBase = 0.38f, halfShaft = 0.13f;
+  float du = std::abs(u - 0.5f);
+  if (v >= tip && v <= neck) return du <= halfBase * (v - tip) / (neck - tip);
+  if (v > neck && v <= bottom) return du <= halfShaft;
+  return false;
+}
+
+float Arrow(float u, float v) {
+  const int n = 4;
+  const float step = 1.f / (256.f * n);
+  int inside = 0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      inside += InArrow(u + (static_cast<float>(i) - 1.5f) * step, v + (static_cast<float>(j) - 1.5f) * step);
+  return static_cast<float>(inside) / (n * n);
+}
+
 struct Entry {
   const char* name;
   Shade shade;
@@ -155,7 +175,7 @@ struct Entry {
 };
 const Entry kTextures[] = {{"brick", Brick}, {"concrete", Concrete}, {"metal", Metal}, {"dirt", Dirt},
                            {"tile", Tile},   {"wood", Wood},         {"fabric", Fabric}, {"white", White},
-                           {"star", White, Star}};
+                           {"star", White, Star}, {"arrow", White, Arrow}};
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 #pragma once
 // Procedural textures made at start-up from a name: "brick", "concrete", "metal", "dirt",
-// "tile", "wood", "fabric", "white", and one cut-out, "star" (white, transparent outside a
-// five-pointed star, for HUD images). Pure CPU work (no GL), so the pictures can be checked
+// "tile", "wood", "fabric", "white", and two cut-outs for HUD images, "star" (a five-pointed
+// star) and "arrow" (pointing up), white and transparent outside the shape. Pure CPU work (no
+// GL), so the pictures can be checked
 // headless; the renderer uploads each one the first time a material or image names it. An
 // unknown name logs a warning once and gives a magenta checker, so it shows on screen.
 #include <cstdint>

@@ -48,8 +48,9 @@ void Joystick::Follow(glm::vec2 pos) {
 
 void Joystick::PlaceKnob(glm::vec2 axes) {
   if (!knob) return;
+  // Radius() is in screen pixels, the knob's offsets in reference pixels.
   glm::vec2 size = knob->offsetMax - knob->offsetMin;
-  knob->SetBox({0.5f, 0.5f}, glm::vec2(axes.x, -axes.y) * Radius(), size);
+  knob->SetBox({0.5f, 0.5f}, glm::vec2(axes.x, -axes.y) * Radius() / knob->Scale(), size);
 }
 
 void Joystick::OnPointerDown(const PointerEventData& e) {

@@ -6,6 +6,14 @@
 // Layout is computed on demand from the canvas size, so any window shape works; a headless
 // run lays out for the canvas's reference size, 1280x720.
 //
+// Sizes are written for that reference screen and grow or shrink with the real one by the
+// canvas's scale, min(width / 1280, height / 720): offsets (so fixed sizes and distances from
+// anchors), font sizes and any other pixel length a control keeps (the stick's travel, a text's
+// outline) are multiplied by it, while anchors stay fractions of the real screen. So a 16:9
+// window shows the reference layout shrunk or grown as a whole, and a squarer one keeps it at
+// the scale of its width with the extra height between the top and bottom anchored edges.
+// Code that turns a screen pixel into an offset divides by RectWidget::Scale().
+//
 // Interaction lives beside this file: EventSystem.h hit-tests pointers against the tree and
 // sends pointer down / up / click / enter / exit / drag to components implementing
 // IPointerHandler (PointerHandler.h); Button.h and Slider.h are the stock controls, Joystick.h
@@ -18,6 +26,7 @@
 
 #include <glm/glm.hpp>
 
+#include <algorithm>
 #include <string>
 
 namespace engine::ui {
@@ -33,13 +42,21 @@ struct Rect {
 // The root of a UI tree; its rectangle is the whole screen.
 class Canvas : public Registered<Canvas> {
  public:
-  glm::vec2 screenSize{1280.f, 720.f};
+  static constexpr glm::vec2 kReferenceSize{1280.f, 720.f};
+  glm::vec2 screenSize = kReferenceSize;
   int sortOrder = 0;
+  // Reference pixels to screen pixels; 1 for a degenerate size, so nothing divides by 0.
+  float scale() const {
+    float s = std::min(screenSize.x / kReferenceSize.x, screenSize.y / kReferenceSize.y);
+    return s > 0.f ? s : 1.f;
+  }
 };
 
 // Placement relative to the parent's rectangle: anchors are fractions of it (0,0 top-left),
-// `offsetMin`/`offsetMax` pixels added to the anchored corners. Equal anchors make a fixed-size
-// box positioned by `offsetMin`..`offsetMax` around the anchor point.
+// `offsetMin`/`offsetMax` reference pixels (times the canvas scale) added to the anchored
+// corners. Equal anchors make a fixed-size box positioned by `offsetMin`..`offsetMax` around the
+// anchor point. The object's z rotation turns what it draws, children included, about the
+// rectangle's centre (counter-clockwise for positive degrees); hit tests use the unturned one.
 class RectWidget : public Component {
  public:
   glm::vec2 anchorMin{0.f};
@@ -54,16 +71,26 @@ class RectWidget : public Component {
     offsetMax = centre + size * 0.5f;
   }
   Rect ScreenRect() const;
+  // The scale of the canvas this widget is on (1 outside any canvas).
+  float Scale() const;
 };
 
 enum class Align { Left, Center, Right };
 
+// A text centred vertically in its rectangle. `fontSize` is in reference pixels. A text that
+// may `wrap` breaks its lines at spaces to stay inside its rectangle's width (a word longer
+// than the width stands alone on its line); others break only at '\n'. With `outlineWidth`
+// above 0 (reference pixels) every glyph is first drawn in `outlineColor` around itself, so
+// the text reads on light and dark backgrounds alike.
 class Text : public Component {
  public:
   std::string text;
   float fontSize = 32.f;
   glm::vec4 color{1.f};
   Align align = Align::Center;
+  bool wrap = false;
+  float outlineWidth = 0.f;
+  glm::vec4 outlineColor{0.f, 0.f, 0.f, 1.f};
 };
 
 enum class FillMethod { None, Horizontal, Radial360 };
@@ -82,5 +109,13 @@ class Image : public Component {
 
 // The canvas an element belongs to (itself included), or null outside any UI tree.
 Canvas* CanvasOf(const GameObject& o);
+// The scale of that canvas, 1 outside any.
+float UiScale(const GameObject& o);
+
+// Marks the root of a modal panel (settings, upgrades, a dialog): while one is shown, what
+// would draw over it and is not part of it (the lesson bar, hint banners) stands aside.
+class ModalPanel : public Registered<ModalPanel> {};
+// Whether a modal panel is shown in the scene of `o`.
+bool AnyModalShown(const GameObject& o);
 
 }  // namespace engine::ui

@@ -24,10 +24,12 @@ void UiTutPos::Measure() {
   glm::vec2 size = ScreenSize();
   cachedW = static_cast<int>(std::lround(size.x));
   cachedH = static_cast<int>(std::lround(size.y));
-  left = marginLeft;
-  right = static_cast<float>(cachedW) - marginRight;
-  bottom = marginBot;
-  top = static_cast<float>(cachedH) - marginTop;
+  // Margins are reference pixels, like every HUD length.
+  const float k = thisRect ? thisRect->Scale() : 1.f;
+  left = marginLeft * k;
+  right = static_cast<float>(cachedW) - marginRight * k;
+  bottom = marginBot * k;
+  top = static_cast<float>(cachedH) - marginTop * k;
   center = glm::vec2(static_cast<float>(cachedW), static_cast<float>(cachedH)) * 0.5f;
 }
 
@@ -80,7 +82,7 @@ void UiTutPos::LateUpdate() {
   glm::vec2 s(raw.x * k.x, h - raw.y * k.y);
   const float z = raw.z;
 
-  bool onScreen = z > 0 && s.x >= marginLeft && s.x <= w - marginRight && s.y >= marginBot && s.y <= h - marginTop;
+  bool onScreen = z > 0 && Area().Contains(s);
   if (onScreen) {
     if (VisualObj) VisualObj->SetActive(false);
     return;
@@ -99,7 +101,7 @@ void UiTutPos::LateUpdate() {
   engine::ui::Rect p = ParentRect();
   glm::vec2 hud(b.x, h - b.y);
   glm::vec2 anchors = thisRect ? (thisRect->anchorMin + thisRect->anchorMax) * 0.5f : glm::vec2(0.5f);
-  glm::vec2 goal = hud - (p.min + anchors * p.size());
+  glm::vec2 goal = (hud - (p.min + anchors * p.size())) / (thisRect ? thisRect->Scale() : 1.f);
   if (smooth) {
     glm::vec2 now = AnchoredPosition();
     SetAnchoredPosition(now + (goal - now) * SmoothFraction(time().unscaledDeltaTime, smoothSpeed));

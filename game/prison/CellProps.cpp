@@ -63,7 +63,8 @@ void AngleLook::MoveObjectByAngle(float a) {
   engine::ui::Rect parent;
   if (auto* p = movingObject->gameObject()->parent())
     if (auto* pr = p->GetComponent<engine::ui::RectWidget>()) parent = pr->ScreenRect();
-  movingObject->SetBox({0, 0}, at - parent.min, r.size());
+  const float k = movingObject->Scale();  // screen pixels to the offsets' reference pixels
+  movingObject->SetBox({0, 0}, (at - parent.min) / k, r.size() / k);
 }
 
 void Rotate::Start() {

@@ -6,25 +6,6 @@
 #include <algorithm>
 
 namespace engine::render::gl {
-namespace {
-
-std::vector<uint32_t> DecodeUtf8(const std::string& s) {
-  std::vector<uint32_t> out;
-  for (size_t i = 0; i < s.size();) {
-    auto c = static_cast<unsigned char>(s[i]);
-    uint32_t cp = '?';
-    int len = 1;
-    if (c < 0x80) cp = c;
-    else if ((c >> 5) == 6 && i + 1 < s.size()) cp = ((c & 0x1f) << 6) | (s[i + 1] & 0x3f), len = 2;
-    else if ((c >> 4) == 14) len = 3;
-    else if ((c >> 3) == 30) len = 4;
-    out.push_back(cp);
-    i += static_cast<size_t>(len);
-  }
-  return out;
-}
-
-}  // namespace
 
 FontAtlas::~FontAtlas() {
   if (texture_) glDeleteTextures(1, &texture_);
@@ -35,6 +16,7 @@ bool FontAtlas::Load(const std::string& path, std::string* error) {
     if (error) *error = std::string("TTF_Init: ") + TTF_GetError();
     return false;
   }
+  if (!metrics_.Load(path, error)) return false;
   TTF_Font* font = TTF_OpenFont(path.c_str(), static_cast<int>(kBasePx));
   if (!font) {
     if (error) *error = "font " + path + ": " + TTF_GetError();
@@ -46,7 +28,6 @@ bool FontAtlas::Load(const std::string& path, std::string* error) {
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) std::fill_n(&px[(static_cast<size_t>(y) * W + x) * 4], 4, uint8_t(255));
   white_ = {4.f / W, 4.f / H};
-  lineSkip_ = static_cast<float>(TTF_FontLineSkip(font));
   int penX = 8 + pad, penY = 0, rowH = 0;
   SDL_Color white{255, 255, 255, 255};
   for (uint32_t cp = 32; cp < 256; ++cp) {
@@ -82,7 +63,6 @@ bool FontAtlas::Load(const std::string& path, std::string* error) {
     g.size = {static_cast<float>(rgba->w), static_cast<float>(rgba->h)};
     g.uvMin = {static_cast<float>(penX) / W, static_cast<float>(penY) / H};
     g.uvMax = {static_cast<float>(penX + rgba->w) / W, static_cast<float>(penY + rgba->h) / H};
-    g.advance = static_cast<float>(adv);
     penX += rgba->w + pad;
     rowH = std::max(rowH, rgba->h);
     SDL_FreeSurface(rgba);
@@ -101,44 +81,17 @@ bool FontAtlas::Load(const std::string& path, std::string* error) {
 }
 
 glm::vec2 FontAtlas::Layout(const std::vector<ui::TextRun>& runs, int align, std::vector<GlyphQuad>& out) const {
-  struct Line {
-    size_t first, count;
-    float width;
-  };
-  std::vector<Line> lines;
-  size_t start = out.size();
-  float penX = 0, penY = 0, widest = 0;
-  size_t lineFirst = out.size();
-  auto endLine = [&] {
-    lines.push_back({lineFirst, out.size() - lineFirst, penX});
-    widest = std::max(widest, penX);
-    penX = 0;
-    penY += lineSkip_;
-    lineFirst = out.size();
-  };
-  for (const ui::TextRun& run : runs) {
-    for (uint32_t cp : DecodeUtf8(run.text)) {
-      if (cp == '\n') {
-        endLine();
-        continue;
-      }
-      if (cp >= 256 || !glyphs_[cp].present) cp = '?';
-      const Glyph& g = glyphs_[cp];
-      if (!g.present) continue;
-      if (cp != ' ') out.push_back({{penX, penY}, {penX + g.size.x, penY + g.size.y}, g.uvMin, g.uvMax, run.colour});
-      penX += g.advance;
-    }
+  TextLayout layout = metrics_.Layout(runs, align);
+  Quads(layout, runs, out);
+  return layout.size;
+}
+
+void FontAtlas::Quads(const TextLayout& layout, const std::vector<ui::TextRun>& runs, std::vector<GlyphQuad>& out) const {
+  for (const PlacedChar& c : layout.chars) {
+    const Glyph& g = glyphs_[c.cp < 256 ? c.cp : '?'];
+    if (!g.present || c.run >= runs.size()) continue;
+    out.push_back({c.pen, c.pen + g.size, g.uvMin, g.uvMax, runs[c.run].colour});
   }
-  endLine();
-  for (const Line& l : lines) {
-    float shift = align < 0 ? 0.f : (align == 0 ? (widest - l.width) * 0.5f : widest - l.width);
-    for (size_t i = l.first; i < l.first + l.count; ++i) {
-      out[i].min.x += shift;
-      out[i].max.x += shift;
-    }
-  }
-  (void)start;
-  return {widest, penY};
 }
 
 }  // namespace engine::render::gl

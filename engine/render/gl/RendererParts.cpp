@@ -44,7 +44,26 @@ std::vector<ui::TextRun> TextRuns(const std::string& text, glm::vec4 colour) {
 
 namespace {
 
-void AddImage(HudBuilder& b, const ui::Image& img, const ui::Rect& r) {
+glm::vec3 At(const glm::mat3& turn, glm::vec2 p) { return glm::vec3(glm::vec2(turn * glm::vec3(p, 1.f)), 0.f); }
+
+// The element's own z turn in degrees, counter-clockwise on screen as in a y-up view.
+float TurnDegrees(const Transform& t) {
+  glm::vec3 x = t.localRotation * glm::vec3(1.f, 0.f, 0.f);
+  return glm::degrees(std::atan2(x.y, x.x));
+}
+
+// A rotation about `c` in y-down screen space that looks counter-clockwise for positive degrees.
+glm::mat3 TurnAbout(glm::vec2 c, float degrees) {
+  float a = glm::radians(degrees), cs = std::cos(a), sn = std::sin(a);
+  glm::mat3 toOrigin(1.f), back(1.f), rot(1.f);
+  toOrigin[2] = glm::vec3(-c, 1.f);
+  back[2] = glm::vec3(c, 1.f);
+  rot[0] = glm::vec3(cs, -sn, 0.f);  // columns: x' = cs*x + sn*y, y' = -sn*x + cs*y
+  rot[1] = glm::vec3(sn, cs, 0.f);
+  return back * rot * toOrigin;
+}
+
+void AddImage(HudBuilder& b, const ui::Image& img, const ui::Rect& r, const glm::mat3& turn) {
   glm::vec4 col = img.color;
   if (auto* sel = img.gameObject()->GetComponent<ui::Selectable>(); sel && sel->targetGraphic == &img) col *= sel->TintColor();
   if (col.a <= 0.f) return;
@@ -56,7 +75,7 @@ void AddImage(HudBuilder& b, const ui::Image& img, const ui::Rect& r) {
     glm::vec2 s = r.size();
     return glm::vec2(s.x > 0 ? (p.x - r.min.x) / s.x : 0.f, s.y > 0 ? (p.y - r.min.y) / s.y : 0.f);
   };
-  auto V = [&](glm::vec2 p) { return BatchVertex{glm::vec3(p, 0.f), uvAt(p), col}; };
+  auto V = [&](glm::vec2 p) { return BatchVertex{At(turn, p), uvAt(p), col}; };
   float fill = std::clamp(img.fillAmount, 0.f, 1.f);
   if (img.fillMethod == ui::FillMethod::None) fill = 1.f;
   if (fill <= 0.f) return;
@@ -84,44 +103,51 @@ void AddImage(HudBuilder& b, const ui::Image& img, const ui::Rect& r) {
   b.batch.Quad(tex, V(lo), V({hi.x, lo.y}), V(hi), V({lo.x, hi.y}));
 }
 
-void AddText(HudBuilder& b, const ui::Text& t, const ui::Rect& r) {
+void AddText(HudBuilder& b, const ui::Text& t, const ui::Rect& r, const glm::mat3& turn) {
   if (!b.font.loaded() || t.text.empty() || t.color.a <= 0.f) return;
+  std::vector<ui::TextRun> runs = TextRuns(t.text, t.color);
+  DrawnText d = LayoutHudText(b.font.metrics(), t, runs, r);
   std::vector<GlyphQuad> quads;
-  int align = t.align == ui::Align::Left ? -1 : (t.align == ui::Align::Center ? 0 : 1);
-  glm::vec2 block = b.font.Layout(TextRuns(t.text, t.color), align, quads);
-  float k = t.fontSize / FontAtlas::kBasePx;
-  glm::vec2 size = block * k;
-  float x = align < 0 ? r.min.x : (align == 0 ? r.center().x - size.x * 0.5f : r.max.x - size.x);
-  glm::vec2 o(x, r.center().y - size.y * 0.5f);
+  b.font.Quads(d.layout, runs, quads);
+  const float k = d.scale;
+  const glm::vec2 o = d.rect.min;
   GLuint tex = b.font.texture();
-  for (const auto& q : quads) {
-    glm::vec2 lo = o + q.min * k, hi = o + q.max * k;
-    if (q.colour.a <= 0.f) continue;
-    b.batch.Quad(tex, {glm::vec3(lo, 0), q.uvMin, q.colour}, {glm::vec3(hi.x, lo.y, 0), {q.uvMax.x, q.uvMin.y}, q.colour},
-                 {glm::vec3(hi, 0), q.uvMax, q.colour}, {glm::vec3(lo.x, hi.y, 0), {q.uvMin.x, q.uvMax.y}, q.colour});
+  auto glyph = [&](const GlyphQuad& q, glm::vec2 shift, glm::vec4 colour) {
+    glm::vec2 lo = o + q.min * k + shift, hi = o + q.max * k + shift;
+    b.batch.Quad(tex, {At(turn, lo), q.uvMin, colour}, {At(turn, {hi.x, lo.y}), {q.uvMax.x, q.uvMin.y}, colour},
+                 {At(turn, hi), q.uvMax, colour}, {At(turn, {lo.x, hi.y}), {q.uvMin.x, q.uvMax.y}, colour});
+  };
+  // The outline: each glyph stamped around itself first, so the text stands out on any ground.
+  const float w = t.outlineWidth * ui::UiScale(*t.gameObject());
+  if (w > 0.f && t.outlineColor.a > 0.f) {
+    glm::vec4 oc = t.outlineColor;
+    oc.a *= t.color.a;
+    for (int i = 0; i < 8; ++i) {
+      float a = glm::quarter_pi<float>() * static_cast<float>(i);
+      glm::vec2 shift(std::cos(a) * w, std::sin(a) * w);
+      for (const auto& q : quads)
+        if (q.colour.a > 0.f) glyph(q, shift, oc);
+    }
   }
+  for (const auto& q : quads)
+    if (q.colour.a > 0.f) glyph(q, glm::vec2(0.f), q.colour);
 }
 
 }  // namespace
 
-void HudBuilder::AddTree(GameObject& o) {
+void HudBuilder::AddTree(GameObject& o, const glm::mat3& parentTurn) {
   if (!o.activeInHierarchy()) return;
   ui::Rect rect;
-  bool haveRect = false;
-  auto rectOf = [&]() -> const ui::Rect& {
-    if (!haveRect) {
-      if (auto* rw = o.GetComponent<ui::RectWidget>()) rect = rw->ScreenRect();
-      else if (auto* c = ui::CanvasOf(o)) rect.max = c->screenSize;
-      haveRect = true;
-    }
-    return rect;
-  };
+  if (auto* rw = o.GetComponent<ui::RectWidget>()) rect = rw->ScreenRect();
+  else if (auto* c = ui::CanvasOf(o)) rect.max = c->screenSize;
+  glm::mat3 turn = parentTurn;
+  if (float deg = TurnDegrees(o.transform()); std::abs(deg) > 1e-3f) turn = parentTurn * TurnAbout(rect.center(), deg);
   for (auto& c : o.components()) {
     if (!c->isActiveAndEnabled()) continue;
-    if (auto* img = dynamic_cast<ui::Image*>(c.get())) AddImage(*this, *img, rectOf());
-    else if (auto* txt = dynamic_cast<ui::Text*>(c.get())) AddText(*this, *txt, rectOf());
+    if (auto* img = dynamic_cast<ui::Image*>(c.get())) AddImage(*this, *img, rect, turn);
+    else if (auto* txt = dynamic_cast<ui::Text*>(c.get())) AddText(*this, *txt, rect, turn);
   }
-  for (Transform* ch : o.transform().children()) AddTree(*ch->gameObject());
+  for (Transform* ch : o.transform().children()) AddTree(*ch->gameObject(), turn);
 }
 
 }  // namespace engine::render::gl

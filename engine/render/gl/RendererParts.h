@@ -1,8 +1,11 @@
 #pragma once
 // Internal to the renderer: the frustum test and the builder that turns the UI tree into HUD
-// triangles (images with fills, texts), in hierarchy order.
+// triangles (images with fills, texts), in hierarchy order. An element's z rotation (its
+// transform's) turns it and its children about the centre of its rectangle; hit tests still
+// use the unturned rectangles.
 #include "engine/core/GameObject.h"
 #include "engine/render/gl/Batch.h"
+#include "engine/render/FontMetrics.h"
 #include "engine/render/gl/FontAtlas.h"
 
 #include <glm/glm.hpp>
@@ -13,7 +16,7 @@
 
 namespace engine::render::gl {
 
-inline constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char* kFontPath = kHudFontPath;
 
 class Frustum {
  public:
@@ -34,7 +37,9 @@ struct HudBuilder {
   GLuint whiteTex;
   std::function<GLuint(const std::string&)> texture;
   // Adds the object and its active descendants, parents under children.
-  void AddTree(GameObject& root);
+  void AddTree(GameObject& root) { AddTree(root, glm::mat3(1.f)); }
+  // With `turn` mapping the unturned screen positions of `root`'s parent to where they draw.
+  void AddTree(GameObject& root, const glm::mat3& turn);
 };
 
 }  // namespace engine::render::gl

@@ -65,7 +65,7 @@ TEST_F(RenderTest, HudImagesFillTheirRectangles) {
     canvas->AddComponent<engine::ui::Canvas>();
     auto* button = s.CreateObject("SellButton", canvas);
     rect = button->AddComponent<engine::ui::RectWidget>();
-    rect->SetBox({0.25f, 0.5f}, {0, 0}, {120, 80});
+    rect->SetBox({0.25f, 0.5f}, {0, 0}, {240, 160});  // reference pixels: half of it at 640x360
     img = button->AddComponent<engine::ui::Image>();
     img->color = {1, 0, 0, 1};
   });
@@ -74,7 +74,7 @@ TEST_F(RenderTest, HudImagesFillTheirRectangles) {
     img->fillAmount = c.amount;
     Frame();
     engine::ui::Rect r = rect->ScreenRect();
-    EXPECT_EQ(r.min, glm::vec2(160 - 60, 180 - 40)) << "the canvas is the frame's size";
+    EXPECT_EQ(r.min, glm::vec2(160 - 60, 180 - 40)) << "the canvas is the frame's size, scaled from 1280x720";
     auto at = [&](glm::vec2 f) {
       glm::vec2 p = r.min + f * r.size();
       return At(static_cast<int>(p.x), static_cast<int>(p.y));
@@ -98,10 +98,10 @@ TEST_F(RenderTest, TextDrawsInsideItsRectangleOnly) {
     canvas->AddComponent<engine::ui::Canvas>();
     auto* label = s.CreateObject("ClockText", canvas);
     rect = label->AddComponent<engine::ui::RectWidget>();
-    rect->SetBox({0.5f, 0.5f}, {0, 0}, {300, 60});
+    rect->SetBox({0.5f, 0.5f}, {0, 0}, {600, 120});  // reference pixels, drawn at half size
     text = label->AddComponent<engine::ui::Text>();
     text->text = "07:00 Day 1";
-    text->fontSize = 36;
+    text->fontSize = 72;
     text->color = {1, 1, 1, 1};
   });
   Frame();

@@ -20,9 +20,10 @@ TEST_F(RenderTest, TaggedHudTextShowsItsColourAndMeasuresAsPlain) {
     auto* canvas = s.CreateObject("Canvas");
     canvas->AddComponent<engine::ui::Canvas>();
     auto* label = s.CreateObject("MissionText", canvas);
-    label->AddComponent<engine::ui::RectWidget>()->SetBox({0.5f, 0.5f}, {0, 0}, {600, 60});
+    // Reference pixels of a 1280x720 screen, drawn at half size on the 640x360 frame.
+    label->AddComponent<engine::ui::RectWidget>()->SetBox({0.5f, 0.5f}, {0, 0}, {1200, 120});
     text = label->AddComponent<engine::ui::Text>();
-    text->fontSize = 32;
+    text->fontSize = 64;
     text->color = {1, 1, 1, 1};
     text->align = engine::ui::Align::Center;
   });

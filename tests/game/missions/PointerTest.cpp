@@ -173,3 +173,21 @@ TEST_F(PointerScene, SmoothMoveApproachesWithoutOvershoot) {
 }
 
 }  // namespace
+
+namespace {
+
+// At a quarter of the reference area the margins and the marker's offsets are reference pixels
+// still: the marker lands on the same spot of the scaled HUD, and so on the screen's edge.
+TEST_F(PointerScene, MarginsAndPlacementFollowTheCanvasScale) {
+  world.canvas->GetComponent<engine::ui::Canvas>()->screenSize = {640, 360};
+  world.camera->pixelSize = {640, 360};
+  Aim({3, 0, -10});  // behind, to the right
+  EXPECT_TRUE(Visible());
+  EXPECT_NEAR(pointer->AnchoredPosition().x, 610.f, 0.01f);
+  EXPECT_NEAR(pointer->AnchoredPosition().y, 0.f, 0.01f);
+  glm::vec2 at = pointer->thisRect->ScreenRect().center();
+  EXPECT_NEAR(at.x, 640.f - 30.f * 0.5f, 0.01f) << "the right margin, scaled, from the real edge";
+  EXPECT_NEAR(at.y, 180.f, 0.01f);
+}
+
+}  // namespace
