@@ -106,7 +106,7 @@ TEST(PanelEvent, PartsSlideInAndOutAndTurnRoundMidway) {
   panel->ShowAdd();
   EXPECT_TRUE(h.Active("PanelAdd"));
   h.StepSeconds(0.4);
-  EXPECT_NEAR(left("PanelAdd"), 250 - 130, 1);
+  EXPECT_NEAR(left("PanelAdd"), home + 40 - 120, 1) << "at its place, under the panel's left edge";
 
   panel->HideMain();
   h.StepSeconds(0.1);

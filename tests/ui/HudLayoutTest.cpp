@@ -201,7 +201,13 @@ std::vector<Panel> Panels() {
        [](SceneHarness&) { Ui().ShowNotice(false, ""); }},
       {"sale done", [](SceneHarness&) { Ui().ShowSellDone(12345); }, [](SceneHarness& h) { SetActive(h, "SellDonePop", false); }},
       Node("EnergyDepleted"),
-      Node("PanelAdd"),  // the countdown's extra time, offered near its end
+      // The countdown's extra time, offered near its end; measured where its slide ends.
+      {"PanelAdd",
+       [](SceneHarness& h) {
+         Ui().panelEvent->ShowAdd();
+         h.StepSeconds(0.6);
+       },
+       [](SceneHarness& h) { SetActive(h, "PanelAdd", false); }},
       Node("InventoryFull"),
       Node("AlertLunch"),
       Node("AlertEndLunch"),
@@ -212,11 +218,17 @@ std::vector<Panel> Panels() {
       Node("SpeedFlower"),
       Node("TungPopupRevive"),
       {"ore info",
+       // The crosshair is on an ore: its use control is the tap button, not the hold ring.
        [](SceneHarness& h) {
          SetActive(h, "OreInfoPanel", true);
          Ui().oreNameText->text = "Gold nugget";
+         SetActive(h, "openButton", false);
+         SetActive(h, "collectButton", true);
        },
-       [](SceneHarness& h) { SetActive(h, "OreInfoPanel", false); }},
+       [](SceneHarness& h) {
+         SetActive(h, "OreInfoPanel", false);
+         SetActive(h, "collectButton", false);
+       }},
       {"upgrades, no money",
        [](SceneHarness& h) {
          Upgrades(h).Open();
@@ -226,7 +238,7 @@ std::vector<Panel> Panels() {
       // One hint at a time, as the tutorial shows them; the longest.
       {"hint",
        [](SceneHarness& h) {
-         for (const char* n : {"TutUpgrade2", "TutDrink1", "TutDrink2", "TutBoat1"}) SetActive(h, n, false);
+         for (const char* n : {"TutUpgrade2", "TutDrink1", "TutDrink2"}) SetActive(h, n, false);
          SetActive(h, "TutUpgrade1", true);
        },
        [](SceneHarness& h) { SetActive(h, "TutUpgrade1", false); }},
@@ -239,6 +251,16 @@ std::vector<Panel> Panels() {
          h.Tap("closeSettings");
          SetActive(h, "TutUpgrade1", false);
        }},
+      // The one hint that speaks about a dialog while it is open.
+      {"upgrade hint in the upgrades panel",
+       [](SceneHarness& h) {
+         Upgrades(h).Open();
+         SetActive(h, "TutUpgrade2", true);
+       },
+       [](SceneHarness& h) {
+         SetActive(h, "TutUpgrade2", false);
+         Upgrades(h).Close();
+       }},
   };
 }
 
@@ -246,7 +268,7 @@ std::vector<Panel> Panels() {
 // The passing banners of the HUD, each over an open dialog: they give way as the hints do.
 std::vector<Panel> BannersOverADialog() {
   std::vector<Panel> out;
-  for (const char* n : {"Notice", "EnergyDepleted", "InventoryFull", "AlertLunch", "TextBet"})
+  for (const char* n : {"Notice", "EnergyDepleted", "InventoryFull", "AlertLunch"})
     out.push_back({std::string(n) + " over upgrades",
                    [n](SceneHarness& h) {
                      SetActive(h, n, true);

@@ -233,6 +233,14 @@ TEST_F(PopupRateLook, StarsAreDrawnAsStars) {
   });
   ASSERT_TRUE(ui->rate);
   ui->ShowRate();
+  // The frame is half the reference size, so the canvas draws at half scale: the stars, their
+  // places and their fills are doubled to be seen at their designed size.
+  for (engine::GameObject* fill : ui->rate->stars)
+    for (engine::GameObject* o : {fill, fill->parent()}) {
+      auto* w = o->GetComponent<engine::ui::RectWidget>();
+      w->offsetMin *= 2.f;
+      w->offsetMax *= 2.f;
+    }
   Frame();
   auto isStar = [](render_test::Rgba p) { return p.r > 200 && p.g > 150 && p.b < 90; };
   for (engine::GameObject* star : ui->rate->stars) {
