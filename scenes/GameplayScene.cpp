@@ -40,6 +40,7 @@
 #include "ui/Switch.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/SceneData.h"
+#include "ui/SaveAlert.h"
 #include "ui/UIManager.h"
 
 #include <algorithm>
@@ -386,6 +387,7 @@ void BuildGameplay(engine::Scene& scene) {
   TutorialParts tut = BuildTutorial(scene, canvasObj, &playerObj->transform());
   BuildMissions(scene, canvasObj, *missions, tut);
   WireTutorialHints(scene, tut);
+  game::SaveAlert::Build(scene, canvasObj);  // last: drawn over the rest of the HUD
 }
 
 }  // namespace scenes

@@ -1,6 +1,7 @@
 #include "app/lib/Game.h"
 
 #include "app/lib/Autoplay.h"
+#include "app/lib/DataDirLock.h"
 #include "app/lib/InputScript.h"
 #include "app/lib/Screen.h"
 #include "app/lib/PrefArgs.h"
@@ -13,6 +14,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "app/lib/EngineSystems.h"
 #include "game/flow/FlowManager.h"
+#include "game/state/KeyBounds.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/SceneList.h"
 
@@ -79,12 +81,18 @@ int Run(const Options& o) {
     return 2;
   }
   std::string err;
+  // Before anything in the folder is read or written: a second program must not touch it.
+  auto lock = DataDirLock::Acquire(dataDir, &err);
+  if (!lock) {
+    std::fprintf(stderr, "undercell: %s\n", err.c_str());
+    return 2;
+  }
+  engine::log::Init(dataDir / "undercell.log");
   auto store = engine::PrefStore::Open(dataDir, &err);
   if (!store) {
     std::fprintf(stderr, "undercell: %s\n", err.c_str());
     return 2;
   }
-  engine::log::Init(dataDir / "undercell.log");
   engine::SetPrefs(store.get());
   struct Unset {
     ~Unset() { engine::SetPrefs(nullptr); }
@@ -96,7 +104,7 @@ int Run(const Options& o) {
       return 2;
     }
   }
-  if (!o.prefs.empty()) store->Flush();
+  if (game::CorrectStoredValues(*store) > 0 || !o.prefs.empty()) store->Flush();
 
   bool headless = o.headless || !engine::render::DisplayAvailable();
 
