@@ -6,6 +6,7 @@ namespace game {
 
 SaveAlert* SaveAlert::Build(engine::Scene& scene, engine::GameObject* canvas) {
   auto* holder = scene.CreateObject("SaveAlert", canvas);
+  holder->AddComponent<engine::ui::RectWidget>();  // the whole screen: the banner is placed in it
   auto* alert = holder->AddComponent<SaveAlert>();
   auto* banner = scene.CreateObject("SaveAlertBanner", holder);
   banner->AddComponent<engine::ui::RectWidget>()->SetBox({0.5f, 1.f}, {0.f, -150.f}, {720.f, 52.f});

@@ -421,7 +421,14 @@ std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& dir, std::string* err
       err = errno;
     }
     fs::remove(probe, ec);
-    if (!ok) return fail(fmt::format("prefs: cannot write in directory '{}': {}", dir.string(), std::strerror(err)));
+    // A full disk still lets the player play what is saved; the failed saves say so.
+    if (!ok && (err == ENOSPC || err == EDQUOT)) {
+      log::Error("prefs: directory '{}' has no room left ({}); progress cannot be saved until there is",
+                 dir.string(), std::strerror(err));
+      save::ReportFailure("prefs", save::CauseOfErrno(err));
+    } else if (!ok) {
+      return fail(fmt::format("prefs: cannot write in directory '{}': {}", dir.string(), std::strerror(err)));
+    }
   }
 
   auto store = std::unique_ptr<PrefStore>(new PrefStore());

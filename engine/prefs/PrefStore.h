@@ -67,6 +67,7 @@ class PrefStore {
   // pending changes, so the next Flush tries them again. Each outcome is reported to
   // engine::save (engine/core/SaveStatus.h) with the cause in words, for the HUD.
   bool Flush();
+  bool HasUnflushed() const { return cleared_ || !dirty_.empty(); }
 
   std::filesystem::path path() const;  // empty for an in-memory store
   bool readOnly() const { return readOnly_; }

@@ -19,6 +19,11 @@ TEST(SaveAlert, SaysOncePerEpisodeWhyProgressCannotBeSaved) {
   h.Step();
   EXPECT_TRUE(h.Active("SaveAlertBanner"));
   EXPECT_EQ(h.Text("SaveAlertText"), "Progress cannot be saved: disk full");
+  const engine::ui::Rect r = h.scene().Find("SaveAlertBanner")->GetComponent<engine::ui::RectWidget>()->ScreenRect();
+  EXPECT_GE(r.min.x, 0.f);
+  EXPECT_GE(r.min.y, 0.f);
+  EXPECT_LE(r.max.x, 1280.f);
+  EXPECT_LE(r.max.y, 720.f) << "the banner lies on the screen";
   h.StepSeconds(game::SaveAlert::kShowSeconds + 0.5);
   EXPECT_FALSE(h.Active("SaveAlertBanner"));
 
