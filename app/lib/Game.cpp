@@ -35,9 +35,11 @@ void OnSignal(int) { gStop = 1; }
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kAutoplayDay = 1440;  // one in-game day at one game minute per second
-// Keys written without a flush of their own reach the disk at least this often, so a kill loses
-// at most these seconds of them, and a disk that fills up mid-play is noticed within them.
-constexpr double kFlushEverySeconds = 5;
+// A save point this often: what the game saves when it is paused (the spawned objects' record,
+// the carved chunks, the energy, a growing flower) and every key written without a flush of its
+// own. A kill loses at most these seconds of play, and a disk that fills up mid-play is noticed
+// within them. Each writer writes only what changed, so a quiet save point costs little.
+constexpr double kCheckpointEverySeconds = 5;
 
 void PrintLine(const nlohmann::json& j) {
   std::cout << j.dump() << std::endl;
@@ -153,7 +155,7 @@ int Run(const Options& o) {
   engine::input::ScriptPlayer player(std::move(script));
   long long frames = 0;
   double simulated = 0;
-  double lastFlush = 0;
+  double lastCheckpoint = 0;
   bool quit = false;
   auto now = [&] { return simulated; };
   // Carries out what the script asks of the program itself; true when it asks to stop.
@@ -187,8 +189,10 @@ int Run(const Options& o) {
     simulated = screen.isOpen() ? simulated + dt : frames * kFrame;
     screen.AfterFrame();
     if (o.autoplay) hours.Tick();
-    if (simulated - lastFlush >= kFlushEverySeconds) {
-      lastFlush = simulated;
+    if (simulated - lastCheckpoint >= kCheckpointEverySeconds) {
+      lastCheckpoint = simulated;
+      rt.SendPause(true);
+      rt.SendPause(false);
       if (store->HasUnflushed()) store->Flush();
     }
   }

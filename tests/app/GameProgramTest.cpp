@@ -189,6 +189,36 @@ TEST_F(GameProgram, OneGamePerDataFolder) {
   EXPECT_EQ(r.code, 0) << r.err;
 }
 
+// The carved ground reaches the disk during play, not only at quit: a game killed outright
+// after digging brings the dug chunks back at the next start.
+TEST_F(GameProgram, AKilledGameKeepsTheGroundItDug) {
+  const auto data = dir.path() / "data";
+  const std::string game = Bin() + " --headless --autoplay --seconds 100000 --data-dir " + data.string() +
+                           " >/dev/null 2>/dev/null";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", ("exec " + game).c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  bool dug = false;
+  for (int i = 0; i < 1200 && !dug; ++i) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(data / "terrain", ec))
+      dug = dug || e.path().extension() == ".uct";
+    if (!dug) usleep(50000);
+  }
+  const bool alive = waitpid(pid, nullptr, WNOHANG) == 0;
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  ASSERT_TRUE(dug) << "no chunk file was written within a minute of play";
+  EXPECT_TRUE(alive) << "the chunks must be written while the game runs";
+  auto r = Run("--seconds 0.1 --summary");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_GT(LastLine(r.out)["terrainChunksEdited"].get<int>(), 0);
+  EXPECT_EQ(r.err.find("corrupt"), std::string::npos) << r.err;
+}
+
 TEST_F(GameProgram, AScriptedStickWalksThePlayerAndTheControlsAreListed) {
   auto script = dir.path() / "walk.jsonl";
   std::ofstream(script) << "{\"at\":0.5,\"joystick\":[0,1],\"for\":2}\n";
