@@ -41,6 +41,7 @@
 #include "ui/Switch.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/SceneData.h"
+#include "ui/SaveAlert.h"
 #include "ui/UIManager.h"
 
 #include <algorithm>
@@ -402,6 +403,7 @@ void BuildGameplay(engine::Scene& scene) {
   TutorialParts tut = BuildTutorial(scene, canvasObj, &playerObj->transform());
   BuildMissions(scene, canvasObj, *missions, tut);
   WireTutorialHints(scene, tut);
+  game::SaveAlert::Build(scene, canvasObj);  // last: drawn over the rest of the HUD
 }
 
 }  // namespace scenes

@@ -1,6 +1,7 @@
 #include "app/lib/Game.h"
 
 #include "app/lib/Autoplay.h"
+#include "app/lib/DataDirLock.h"
 #include "app/lib/InputScript.h"
 #include "app/lib/Screen.h"
 #include "app/lib/PrefArgs.h"
@@ -13,6 +14,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "app/lib/EngineSystems.h"
 #include "game/flow/FlowManager.h"
+#include "game/state/KeyBounds.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/SceneList.h"
 
@@ -33,6 +35,11 @@ void OnSignal(int) { gStop = 1; }
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kAutoplayDay = 1440;  // one in-game day at one game minute per second
+// A save point this often: what the game saves when it is paused (the spawned objects' record,
+// the carved chunks, the energy, a growing flower) and every key written without a flush of its
+// own. A kill loses at most these seconds of play, and a disk that fills up mid-play is noticed
+// within them. Each writer writes only what changed, so a quiet save point costs little.
+constexpr double kCheckpointEverySeconds = 5;
 
 void PrintLine(const nlohmann::json& j) {
   std::cout << j.dump() << std::endl;
@@ -79,12 +86,18 @@ int Run(const Options& o) {
     return 2;
   }
   std::string err;
+  // Before anything in the folder is read or written: a second program must not touch it.
+  auto lock = DataDirLock::Acquire(dataDir, &err);
+  if (!lock) {
+    std::fprintf(stderr, "undercell: %s\n", err.c_str());
+    return 2;
+  }
+  engine::log::Init(dataDir / "undercell.log");
   auto store = engine::PrefStore::Open(dataDir, &err);
   if (!store) {
     std::fprintf(stderr, "undercell: %s\n", err.c_str());
     return 2;
   }
-  engine::log::Init(dataDir / "undercell.log");
   engine::SetPrefs(store.get());
   struct Unset {
     ~Unset() { engine::SetPrefs(nullptr); }
@@ -96,7 +109,7 @@ int Run(const Options& o) {
       return 2;
     }
   }
-  if (!o.prefs.empty()) store->Flush();
+  if (game::CorrectStoredValues(*store) > 0 || !o.prefs.empty()) store->Flush();
 
   bool headless = o.headless || !engine::render::DisplayAvailable();
 
@@ -142,6 +155,7 @@ int Run(const Options& o) {
   engine::input::ScriptPlayer player(std::move(script));
   long long frames = 0;
   double simulated = 0;
+  double lastCheckpoint = 0;
   bool quit = false;
   auto now = [&] { return simulated; };
   // Carries out what the script asks of the program itself; true when it asks to stop.
@@ -175,6 +189,12 @@ int Run(const Options& o) {
     simulated = screen.isOpen() ? simulated + dt : frames * kFrame;
     screen.AfterFrame();
     if (o.autoplay) hours.Tick();
+    if (simulated - lastCheckpoint >= kCheckpointEverySeconds) {
+      lastCheckpoint = simulated;
+      rt.SendPause(true);
+      rt.SendPause(false);
+      if (store->HasUnflushed()) store->Flush();
+    }
   }
   // A script may ask for a summary exactly at the end.
   if (!quit) runScript();

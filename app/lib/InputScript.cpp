@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace app {
 namespace {
@@ -17,6 +18,9 @@ using nlohmann::json;
 
 constexpr double kMaxSeconds = 1e7;     // longer than any run; keeps "at + for" finite
 constexpr double kMaxDragPixels = 1e5;  // a drag many screens long is already a typo
+// A script of a whole day of play is a few thousand lines of a hundred characters.
+constexpr std::size_t kMaxLineBytes = 4096;
+constexpr std::size_t kMaxScriptBytes = 4 << 20;
 
 bool FiniteNumber(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
 
@@ -96,8 +100,13 @@ std::optional<std::vector<ScriptAction>> ParseInputScript(const std::string& tex
     *error = fileName + ":" + std::to_string(n) + ": " + why;
     return std::nullopt;
   };
+  if (text.size() > kMaxScriptBytes) {
+    *error = fileName + ": longer than " + std::to_string(kMaxScriptBytes) + " bytes";
+    return std::nullopt;
+  }
   while (std::getline(in, line)) {
     ++n;
+    if (line.size() > kMaxLineBytes) return fail("longer than " + std::to_string(kMaxLineBytes) + " characters");
     auto first = line.find_first_not_of(" \t\r");
     if (first == std::string::npos || line[first] == '#') continue;
     auto j = json::parse(line, nullptr, false);
@@ -136,14 +145,26 @@ std::optional<std::vector<ScriptAction>> ParseInputScript(const std::string& tex
 }
 
 std::optional<std::vector<ScriptAction>> LoadInputScript(const std::string& path, std::string* error) {
-  std::ifstream f(path);
+  // A FIFO, a device or /dev/zero would be read without end.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    *error = "cannot read input script " + path;
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *error = "input script " + path + " is not a regular file";
+    return std::nullopt;
+  }
+  std::ifstream f(path, std::ios::binary);
   if (!f) {
     *error = "cannot read input script " + path;
     return std::nullopt;
   }
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ParseInputScript(ss.str(), path, error);
+  // One byte past the limit is enough to refuse; a file that grows while read is cut there too.
+  std::string text(kMaxScriptBytes + 1, '\0');
+  f.read(text.data(), std::streamsize(text.size()));
+  text.resize(std::size_t(f.gcount()));
+  return ParseInputScript(text, path, error);
 }
 
 }  // namespace app

@@ -7,6 +7,12 @@
 
 namespace app {
 
+namespace {
+// Eleven and a half days of simulated play; far more than any test or session, and small enough
+// that the frame count of a run stays exact in a double and in a long long.
+constexpr double kMaxRunSeconds = 1e6;
+}  // namespace
+
 std::string UsageText() {
   return R"(usage: undercell [options]
   --headless            no window, no audio; fixed 1/60 s frames as fast as possible
@@ -78,8 +84,8 @@ std::optional<Options> ParseArgs(int argc, const char* const* argv, std::string*
       if (!v) return std::nullopt;
       char* end = nullptr;
       double s = std::strtod(v, &end);
-      if (end == v || *end || !std::isfinite(s) || s < 0) {
-        *error = "--skip takes a non-negative number of seconds, not '" + std::string(v) + "'";
+      if (end == v || *end || !std::isfinite(s) || s < 0 || s > kMaxRunSeconds) {
+        *error = "--skip takes a number of seconds from 0 to 1000000, not '" + std::string(v) + "'";
         return std::nullopt;
       }
       o.skip = s;
@@ -96,14 +102,18 @@ std::optional<Options> ParseArgs(int argc, const char* const* argv, std::string*
       if (!v) return std::nullopt;
       char* end = nullptr;
       double s = std::strtod(v, &end);
-      if (end == v || *end || !std::isfinite(s) || s < 0) {
-        *error = "--seconds takes a non-negative number, not '" + std::string(v) + "'";
+      if (end == v || *end || !std::isfinite(s) || s < 0 || s > kMaxRunSeconds) {
+        *error = "--seconds takes a number from 0 to 1000000, not '" + std::string(v) + "'";
         return std::nullopt;
       }
       o.seconds = s;
     } else if (a == "--data-dir") {
       const char* v = need(i, "--data-dir");
       if (!v) return std::nullopt;
+      if (!*v) {
+        *error = "--data-dir takes a directory, not an empty string";
+        return std::nullopt;
+      }
       o.dataDir = v;
     } else if (a == "--seed") {
       const char* v = need(i, "--seed");

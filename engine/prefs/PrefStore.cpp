@@ -1,8 +1,14 @@
 #include "engine/prefs/PrefStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SaveStatus.h"
+#include "engine/prefs/PrefStoreTesting.h"
+#include "engine/prefs/WalCheck.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cerrno>
@@ -13,9 +19,12 @@
 #include <ctime>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace engine {
 namespace fs = std::filesystem;
+
+void (*prefs_testing::afterSetAsideStep)(int step) = nullptr;
 
 namespace {
 
@@ -37,6 +46,7 @@ constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 // long when something holds the file.
 constexpr int kBusyTimeoutMs = 250;
 constexpr int kMaxSkipWarnings = 5;
+constexpr int kFailuresPerLogLine = 100;
 
 PrefStore* gCurrent = nullptr;
 
@@ -48,13 +58,29 @@ using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
 // What an attempt to open the file concluded.
 enum class Verdict {
   kOk,
-  kUnusable,  // the file itself is bad: set it aside and start over
-  kFailed,    // something around the file is wrong (busy, I/O, disk full): leave it alone
+  kUnusable,  // SQLite calls the file damaged: set it aside and start over
+  kFailed,    // anything else (permission, lock, file handles, I/O, a newer build's file): leave it alone
 };
 
+// Only SQLite's own verdict on the bytes counts as damage. Everything else that stops an open
+// (another user's file, a lock, no file handles left, a disk error) says nothing about the
+// progress inside, and moving such a file aside would throw away a healthy game.
 bool IsBadFile(int rc) {
   const int primary = rc & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || rc == SQLITE_IOERR_SHORT_READ;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// A failed SQLite call in the player's words, from its result code and the errno behind it.
+std::string CauseOf(int rc, int sysErrno) {
+  const int primary = rc & 0xff;
+  if (primary == SQLITE_FULL) return "disk full";
+  if (primary == SQLITE_READONLY) return "the save file is read-only";
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return "another program is using the save file";
+  if (primary == SQLITE_NOMEM) return "out of memory";
+  if (sysErrno != 0) return save::CauseOfErrno(sysErrno);
+  if (primary == SQLITE_IOERR) return "disk error";
+  if (primary == SQLITE_CANTOPEN) return "cannot open the file";
+  return sqlite3_errstr(rc);
 }
 
 bool Exists(const fs::path& p) {
@@ -88,44 +114,100 @@ std::string Timestamp() {
   return buf;
 }
 
-bool RenameAll(const fs::path& from, const fs::path& to, std::string* why) {
+// Puts a copy of `from` at `to` without a moment when neither exists: a hard link, or where the
+// file system has none, a copy made durable before anyone removes the original.
+bool KeepCopy(const fs::path& from, const fs::path& to, std::string* why) {
+  if (::link(from.c_str(), to.c_str()) == 0) return true;
   std::error_code ec;
-  fs::rename(from, to, ec);
-  if (ec) {
-    *why = ec.message();
-    return false;
-  }
-  for (const char* c : kCompanions) {
-    const fs::path src = WithSuffix(from, c);
-    if (!Exists(src)) continue;
-    fs::rename(src, WithSuffix(to, c), ec);
-    if (ec) {
-      *why = fmt::format("cannot move '{}': {}", src.string(), ec.message());
-      return false;
+  fs::copy_file(from, to, fs::copy_options::none, ec);
+  if (!ec) {
+    const int fd = ::open(to.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 && ::fsync(fd) == 0) {
+      ::close(fd);
+      return true;
     }
+    if (fd >= 0) ::close(fd);
   }
-  return true;
+  *why = fmt::format("cannot keep a copy of '{}': {}", from.string(), ec ? ec.message() : std::strerror(errno));
+  return false;
 }
 
-// Moves a bad store file and its companions to a free "<file>.corrupt-<time>[-N]" name. Nothing
-// is ever deleted; on failure whatever moved is put back so the file and its WAL stay together.
-std::optional<fs::path> SetAside(const fs::path& file, std::string* why) {
-  const std::string base = file.string() + ".corrupt-" + Timestamp();
-  fs::path target;
-  for (int n = 0;; ++n) {
-    target = n == 0 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+void SyncDir(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// A free "<file>.corrupt-<time>[-N]" name, free for the companions too.
+std::optional<fs::path> FreeAsideName(const fs::path& file, std::string_view tag) {
+  const std::string base = file.string() + std::string(tag) + Timestamp();
+  for (int n = 0; n <= 10000; ++n) {
+    fs::path target = n == 0 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
     bool taken = Exists(target);
     for (const char* c : kCompanions) taken = taken || Exists(WithSuffix(target, c));
-    if (!taken) break;
-    if (n == 10000) {
-      *why = "no free name to move it to";
+    if (!taken) return target;
+  }
+  return std::nullopt;
+}
+
+// Moves a damaged store file and its companions to a free "<file>.corrupt-<time>[-N]" name.
+// Nothing is ever deleted before its copy exists under the new name, and the originals go
+// companions first: a kill at any point leaves either the old set whole, or the copies whole
+// beside a store file that still fails and is set aside again. A store file removed before its
+// WAL would let SQLite meet the WAL alone and discard it, with the progress it holds.
+std::optional<fs::path> SetAside(const fs::path& file, std::string* why) {
+  const std::optional<fs::path> target = FreeAsideName(file, ".corrupt-");
+  if (!target) {
+    *why = "no free name to move it to";
+    return std::nullopt;
+  }
+  std::vector<std::pair<fs::path, fs::path>> moves;
+  for (const char* c : kCompanions)
+    if (Exists(WithSuffix(file, c))) moves.emplace_back(WithSuffix(file, c), WithSuffix(*target, c));
+  moves.emplace_back(file, *target);
+  int step = 0;
+  auto stepDone = [&] {
+    if (prefs_testing::afterSetAsideStep) prefs_testing::afterSetAsideStep(step);
+    ++step;
+  };
+  for (const auto& [from, to] : moves) {
+    if (!KeepCopy(from, to, why)) return std::nullopt;
+    stepDone();
+  }
+  SyncDir(file.parent_path());
+  for (const auto& [from, to] : moves) {
+    std::error_code ec;
+    fs::remove(from, ec);
+    if (ec) {
+      *why = fmt::format("kept a copy, but cannot remove '{}': {}", from.string(), ec.message());
       return std::nullopt;
     }
+    stepDone();
   }
-  if (RenameAll(file, target, why)) return target;
-  std::string ignored;
-  if (Exists(target)) RenameAll(target, file, &ignored);
-  return std::nullopt;
+  SyncDir(file.parent_path());
+  return target;
+}
+
+// SQLite drops a damaged WAL without a word and overwrites it at the next write; a copy is kept
+// first. The original stays, so SQLite still replays the whole frames before the damage.
+void KeepDamagedWal(const fs::path& file) {
+  const fs::path wal = WithSuffix(file, "-wal");
+  std::error_code ec;
+  std::string damage = WalDamage(wal);
+  // SQLite deletes a log it finds beside a missing or empty store file.
+  const bool walHolds = fs::file_size(wal, ec) > 0 && !ec;
+  if (damage.empty() && walHolds && (!Exists(file) || fs::file_size(file, ec) == 0)) damage = "no store file beside it";
+  if (damage.empty()) return;
+  const std::optional<fs::path> target = FreeAsideName(wal, ".damaged-");
+  if (target) fs::copy_file(wal, *target, fs::copy_options::none, ec);
+  if (!target || ec) {
+    log::Error("prefs: the log '{}' is damaged ({}) and no copy could be kept: {}", wal.string(), damage,
+               target ? ec.message() : "no free name");
+    return;
+  }
+  log::Error("prefs: the log '{}' is damaged ({}); kept a copy as '{}'; progress after the damage may be lost",
+             wal.string(), damage, target->string());
 }
 
 }  // namespace
@@ -134,6 +216,8 @@ struct PrefStore::Db {
   sqlite3* handle = nullptr;
   Stmt begin, commit, rollback, upsert, erase, eraseAll;
   std::string lastError;
+  int lastCode = SQLITE_OK;
+  int lastErrno = 0;
 
   ~Db() {
     begin.reset();
@@ -156,7 +240,11 @@ struct PrefStore::Db {
   // Runs a cached statement to completion and leaves it ready for the next use.
   int Run(sqlite3_stmt* s) {
     int rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) lastError = Message();
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+      lastError = Message();
+      lastCode = sqlite3_extended_errcode(handle);
+      lastErrno = sqlite3_system_errno(handle);
+    }
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     return rc;
@@ -192,7 +280,6 @@ struct Attempt {
 template <typename Row>
 Attempt TryOpen(const fs::path& file, Row&& onRow) {
   Attempt a;
-  const bool existed = Exists(file);
   auto db = std::make_unique<PrefStore::Db>();
   int rc = sqlite3_open_v2(file.c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (db->handle) {
@@ -202,17 +289,16 @@ Attempt TryOpen(const fs::path& file, Row&& onRow) {
   }
 
   auto verdict = [&](int code, std::string_view what) {
-    const int primary = code & 0xff;
-    if (IsBadFile(code) || (existed && primary == SQLITE_CANTOPEN)) {
-      a.verdict = Verdict::kUnusable;
-    } else {
-      a.verdict = Verdict::kFailed;
-    }
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
-      a.reason = fmt::format("'{}' is in use by another process", file.string());
-    } else {
-      a.reason = fmt::format("{}: {}", what, OneLine(db->Message()));
-    }
+    a.verdict = IsBadFile(code) ? Verdict::kUnusable : Verdict::kFailed;
+    const int sysErrno = db->handle ? sqlite3_system_errno(db->handle) : 0;
+    a.reason = fmt::format("{} ({}: {})", CauseOf(code, sysErrno), what, OneLine(db->Message()));
+    return std::move(a);
+  };
+  // A file that is whole but not ours to read (a newer build's, another program's) holds
+  // nothing this build may throw away: the start stops and the file stays as it is.
+  auto refuse = [&](std::string why) {
+    a.verdict = Verdict::kFailed;
+    a.reason = std::move(why) + "; it is left as it is (move it away to start a new game)";
     return std::move(a);
   };
   auto unusable = [&](std::string why) {
@@ -229,14 +315,14 @@ Attempt TryOpen(const fs::path& file, Row&& onRow) {
   if ((rc = db->QueryText("PRAGMA quick_check", &text)) != SQLITE_OK) return verdict(rc, "integrity check");
   if (text != "ok") return unusable("integrity check: " + OneLine(text));
   if (version > kSchemaVersion) {
-    return unusable(fmt::format("written by a newer build (schema {}, this build reads up to {})", version,
-                                kSchemaVersion));
+    return refuse(fmt::format("written by a newer build (schema {}, this build reads up to {})", version,
+                              kSchemaVersion));
   }
   if (version == 0) {
     if ((rc = db->QueryText("SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", &text)) != SQLITE_OK) {
       return verdict(rc, "reading the schema");
     }
-    if (text != "0") return unusable("holds a 'prefs' table this store did not make");
+    if (text != "0") return refuse("holds a 'prefs' table this store did not make");
   }
 
   // The layout is checked before the first write below, so a file that turns out not to be ours
@@ -247,7 +333,7 @@ Attempt TryOpen(const fs::path& file, Row&& onRow) {
     return rc;
   };
   if (version == kSchemaVersion && prepareSelect() != SQLITE_OK) {
-    if ((rc & 0xff) == SQLITE_ERROR) return unusable("unexpected table layout: " + OneLine(db->Message()));
+    if ((rc & 0xff) == SQLITE_ERROR) return refuse("unexpected table layout: " + OneLine(db->Message()));
     return verdict(rc, "reading preferences");
   }
 
@@ -335,7 +421,14 @@ std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& dir, std::string* err
       err = errno;
     }
     fs::remove(probe, ec);
-    if (!ok) return fail(fmt::format("prefs: cannot write in directory '{}': {}", dir.string(), std::strerror(err)));
+    // A full disk still lets the player play what is saved; the failed saves say so.
+    if (!ok && (err == ENOSPC || err == EDQUOT)) {
+      log::Error("prefs: directory '{}' has no room left ({}); progress cannot be saved until there is",
+                 dir.string(), std::strerror(err));
+      save::ReportFailure("prefs", save::CauseOfErrno(err));
+    } else if (!ok) {
+      return fail(fmt::format("prefs: cannot write in directory '{}': {}", dir.string(), std::strerror(err)));
+    }
   }
 
   auto store = std::unique_ptr<PrefStore>(new PrefStore());
@@ -386,6 +479,9 @@ std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& dir, std::string* err
     }
   };
 
+  std::error_code sizeEc;
+  const bool wasEmpty = Exists(store->path_) && fs::file_size(store->path_, sizeEc) == 0 && !sizeEc;
+  KeepDamagedWal(store->path_);
   Attempt a = TryOpen(store->path_, onRow);
   if (a.verdict == Verdict::kUnusable) {
     a.db.reset();  // SQLite must let go of the file before it can move
@@ -405,7 +501,13 @@ std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& dir, std::string* err
   if (skipped > kMaxSkipWarnings) {
     log::Warn("prefs: skipped {} unreadable rows in '{}' in all", skipped, file);
   }
+  if (wasEmpty && store->values_.empty()) log::Info("prefs: '{}' is empty; starting a new game", file);
   store->db_ = std::move(a.db);
+  if (sqlite3_db_readonly(store->db_->handle, "main") == 1) {
+    store->readOnly_ = true;
+    log::Error("prefs: '{}' opened read-only; progress made in this run cannot be saved", file);
+    save::ReportFailure("prefs", "the save file is read-only");
+  }
   return store;
 }
 
@@ -491,9 +593,17 @@ bool PrefStore::Flush() {
   Db& db = *db_;
   const size_t changes = dirty_.size() + (cleared_ ? 1 : 0);
   auto fail = [&](std::string_view step) {
+    const std::string cause = CauseOf(db.lastCode, db.lastErrno);
+    const std::string detail = db.lastError;
     if (!sqlite3_get_autocommit(db.handle)) db.Run(db.rollback.get());
-    log::Error("prefs: could not save {} change(s) to '{}' ({}: {}); keeping them for the next try", changes,
-               path_.string(), step, db.lastError);
+    // Every change flushes, so a full disk would otherwise write a line per coin picked up.
+    if (cause != lastFailure_ || ++failuresSinceLog_ >= kFailuresPerLogLine) {
+      log::Error("prefs: could not save {} change(s) to '{}': {} ({}: {}); keeping them for the next try", changes,
+                 path_.string(), cause, step, detail);
+      failuresSinceLog_ = 0;
+    }
+    lastFailure_ = cause;
+    save::ReportFailure("prefs", cause);
     return false;
   };
 
@@ -524,6 +634,12 @@ bool PrefStore::Flush() {
   if (db.Run(db.commit.get()) != SQLITE_DONE) return fail("commit");
   dirty_.clear();
   cleared_ = false;
+  if (!lastFailure_.empty()) {
+    log::Info("prefs: saving to '{}' works again", path_.string());
+    lastFailure_.clear();
+    failuresSinceLog_ = 0;
+  }
+  save::ReportSuccess("prefs");
   return true;
 }
 

@@ -34,10 +34,13 @@ class PrefStore {
   // Opens (creating if needed) `dir / "prefs.db"`. Returns null and sets *error to one clear line
   // when the directory cannot be created or written, or the store cannot be opened at all (the
   // caller prints it and exits 2).
-  // A store file that is corrupted or unreadable (not a database, fails its integrity check, torn
-  // header, written by a newer build...) is moved aside to "prefs.db.corrupt-YYYYmmdd-HHMMSS"
-  // (with "-N" added if that name is taken), together with its -wal/-shm companions, and never
-  // deleted; an error line naming both paths is logged and the store starts empty.
+  // Only a file SQLite itself calls damaged (not a database, malformed, fails its integrity
+  // check) is moved aside, to "prefs.db.corrupt-YYYYmmdd-HHMMSS" (with "-N" added if that name is
+  // taken), together with its -wal/-shm companions, never deleted; an error line naming both
+  // paths is logged and the store starts empty. Any other failure (permission, a lock, no file
+  // handles, I/O, a file from a newer build) leaves the file alone and returns null with the
+  // cause. A damaged -wal is copied aside before SQLite would drop it. An empty file is a new
+  // game. A file that can only be read opens read-only: readOnly() says so and every Flush fails.
   static std::unique_ptr<PrefStore> Open(const std::filesystem::path& dir, std::string* error);
 
   // A store that never touches the disk: Flush succeeds and keeps nothing. For tools and tests.
@@ -61,10 +64,13 @@ class PrefStore {
 
   // Makes every Set/Delete so far durable in one transaction. With nothing changed it returns true
   // without touching the file. On failure it logs an error line, returns false and keeps the
-  // pending changes, so the next Flush tries them again.
+  // pending changes, so the next Flush tries them again. Each outcome is reported to
+  // engine::save (engine/core/SaveStatus.h) with the cause in words, for the HUD.
   bool Flush();
+  bool HasUnflushed() const { return cleared_ || !dirty_.empty(); }
 
   std::filesystem::path path() const;  // empty for an in-memory store
+  bool readOnly() const { return readOnly_; }
   std::vector<std::string> Keys() const;  // sorted, for tools
 
   struct Db;  // the SQLite side, kept out of this header
@@ -79,6 +85,9 @@ class PrefStore {
   std::map<std::string, Value, std::less<>> values_;
   std::set<std::string, std::less<>> dirty_;  // set or deleted since the last Flush
   bool cleared_ = false;                      // DeleteAll since the last Flush
+  bool readOnly_ = false;
+  std::string lastFailure_;  // cause of the last failed Flush, empty once one succeeds
+  int failuresSinceLog_ = 0;
 };
 
 // The process-wide current store, used by the game's static helpers. Until the app (or a test)

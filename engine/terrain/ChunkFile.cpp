@@ -49,6 +49,8 @@ std::optional<ChunkCoord> ParseChunkFileName(std::string_view name) {
   return c;
 }
 
+std::size_t MaxChunkFileBytes(int n) { return kChunkHeaderBytes + ZSTD_compressBound(std::size_t(n) * n * n * 2); }
+
 ChunkCodec::ChunkCodec() : cctx_(ZSTD_createCCtx()), dctx_(ZSTD_createDCtx()) {}
 
 ChunkCodec::~ChunkCodec() {

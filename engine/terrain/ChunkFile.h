@@ -29,6 +29,8 @@ inline constexpr std::size_t kChunkHeaderBytes = 40;
 
 std::string ChunkFileName(ChunkCoord c);  // "chunk_X_Y_Z.uct"
 std::optional<ChunkCoord> ParseChunkFileName(std::string_view name);
+// The largest file Encode can make for a chunk of edge n: anything longer is not ours.
+std::size_t MaxChunkFileBytes(int n);
 
 // Compression and decompression with contexts and buffers kept between calls.
 class ChunkCodec {

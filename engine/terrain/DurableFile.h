@@ -11,9 +11,13 @@ namespace engine::terrain {
 
 inline constexpr const char* kTempSuffix = ".tmp";
 
-// Returns an empty string on success, otherwise what failed (the old file is then untouched).
-std::string WriteFileDurably(const std::filesystem::path& file, const std::uint8_t* data, std::size_t size);
+// Returns an empty string on success, otherwise what failed (the old file is then untouched);
+// *errnoOut, when given, gets the errno of the failure.
+std::string WriteFileDurably(const std::filesystem::path& file, const std::uint8_t* data, std::size_t size,
+                             int* errnoOut = nullptr);
 std::string SyncDirectory(const std::filesystem::path& dir);
-std::string ReadWholeFile(const std::filesystem::path& file, std::vector<std::uint8_t>& out);
+// Refuses, unread, what is not a regular file or holds more than `maxBytes`.
+std::string ReadWholeFile(const std::filesystem::path& file, std::vector<std::uint8_t>& out,
+                          std::size_t maxBytes);
 
 }  // namespace engine::terrain

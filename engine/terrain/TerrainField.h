@@ -30,6 +30,7 @@ struct PersistReport {
   int written = 0;   // chunk files replaced
   int removed = 0;   // files of chunks back to untouched ground
   int failed = 0;    // chunks that stay unsaved and are retried by the next save
+  std::string cause;  // of the first failure, in a player's words ("disk full")
   bool ok() const { return failed == 0; }
 };
 

@@ -1,5 +1,6 @@
 // Saving and loading the edited chunks, one file per chunk.
 #include "engine/core/Log.h"
+#include "engine/core/SaveStatus.h"
 #include "engine/terrain/ChunkFile.h"
 #include "engine/terrain/DurableFile.h"
 #include "engine/terrain/TerrainField.h"
@@ -44,6 +45,7 @@ PersistReport TerrainField::PersistAll(const fs::path& dir) {
   fs::create_directories(dir, ec);
   if (ec) {
     report.failed = int(UnsavedChunkCount());
+    report.cause = save::CauseOfErrno(ec.value());
     log::Error("terrain: cannot create the save directory \"{}\": {}; nothing saved", dir.string(), ec.message());
     return report;
   }
@@ -57,6 +59,7 @@ PersistReport TerrainField::PersistAll(const fs::path& dir) {
       if (fs::remove(file, ec)) ++report.removed;
       if (ec) {
         log::Warn("terrain: cannot remove \"{}\": {}", file.string(), ec.message());
+        if (report.cause.empty()) report.cause = save::CauseOfErrno(ec.value());
         ++report.failed;
         continue;
       }
@@ -64,10 +67,12 @@ PersistReport TerrainField::PersistAll(const fs::path& dir) {
       continue;
     }
     std::string err;
+    int writeErrno = 0;
     if (!codec_->Encode(c, n, chunks_[index].get(), fileBuf_)) err = "compression failed";
-    if (err.empty()) err = WriteFileDurably(file, fileBuf_.data(), fileBuf_.size());
+    if (err.empty()) err = WriteFileDurably(file, fileBuf_.data(), fileBuf_.size(), &writeErrno);
     if (!err.empty()) {
       log::Warn("terrain: cannot save \"{}\": {}; kept for the next save", file.string(), err);
+      if (report.cause.empty()) report.cause = writeErrno ? save::CauseOfErrno(writeErrno) : err;
       ++report.failed;
       continue;
     }
@@ -108,7 +113,15 @@ LoadReport TerrainField::LoadPersisted(const fs::path& dir) {
       ++report.skipped;
       continue;
     }
-    std::string err = ReadWholeFile(file, fileBuf_);
+    // A file longer than any chunk compresses to is not read at all: it could be gigabytes.
+    const std::size_t maxBytes = MaxChunkFileBytes(n);
+    if (const auto size = fs::file_size(file, ec); !ec && size > maxBytes) {
+      SetAside(file, "holds " + std::to_string(size) + " bytes, more than any chunk compresses to (" +
+                         std::to_string(maxBytes) + ")");
+      ++report.corrupt;
+      continue;
+    }
+    std::string err = ReadWholeFile(file, fileBuf_, maxBytes);
     if (!err.empty()) {
       log::Warn("terrain: cannot read \"{}\": {}; that chunk starts from untouched ground", file.string(), err);
       ++report.skipped;

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/SaveStatus.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/MeshRenderer.h"
@@ -101,6 +102,11 @@ void TerrainKit::ModifyBuffered(glm::vec3 p, int brush, int action, int tex, flo
 bool TerrainKit::PersistAll() {
   if (!field_ || persistDir.empty()) return false;
   auto report = field_->PersistAll(persistDir);
+  if (report.ok()) {
+    save::ReportSuccess("terrain");
+  } else {
+    save::ReportFailure("terrain", report.cause.empty() ? "disk error" : report.cause);
+  }
   return report.ok();
 }
 

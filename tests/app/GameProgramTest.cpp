@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -99,6 +101,11 @@ TEST_F(GameProgram, BadArgumentsExitWithTwoAndOneClearLine) {
       {"--pref Speed=nan", "not a finite number"},
       {"--pref FirstRate=5", "a flag"},
       {"--seconds -3", "--seconds"},
+      {"--seconds 1e300", "--seconds takes a number from 0 to 1000000"},
+      {"--skip 1e12", "--skip takes"},
+      {"--data-dir ''", "--data-dir takes a directory"},
+      {"--input /dev/zero", "is not a regular file"},
+      {"--input /tmp", "is not a regular file"},
       {"--bogus", "unknown option"},
   };
   for (auto& c : cases) {
@@ -126,6 +133,90 @@ TEST_F(GameProgram, InputScriptPrintsSummariesAndQuits) {
   r = Run("--seconds 10 --input " + script.string());
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("play.jsonl:1:"), std::string::npos) << r.err;
+
+  std::ofstream(script) << "{\"at\":1,\"summary\":true}\n{\"at\":2,\"tap\":\"" << std::string(5000, 'x') << "\"}\n";
+  r = Run("--seconds 10 --input " + script.string());
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("play.jsonl:2: longer than"), std::string::npos) << r.err;
+}
+
+// A store holding numbers no game could have written: the start corrects each with a warning
+// instead of spawning two billion ores on the table.
+TEST_F(GameProgram, StoredNumbersOutOfRangeAreCorrectedAtStart) {
+  auto r = Run("--seconds 1 --summary --pref tableduck=2147483647 --pref CurrentMoney=-40 --pref coin=100000");
+  ASSERT_EQ(r.code, 0) << r.err;
+  for (const char* key : {"'tableduck' holds 2147483647", "'CurrentMoney' holds -40", "'coin' holds 100000"})
+    EXPECT_NE(r.err.find(key), std::string::npos) << key;
+  auto s = LastLine(r.out);
+  EXPECT_EQ(s["money"], 0);
+}
+
+// A second program on the data folder of a running one is refused; the lock dies with its
+// holder, even one killed outright.
+TEST_F(GameProgram, OneGamePerDataFolder) {
+  const auto data = dir.path() / "data";
+  const std::string first = Bin() + " --headless --seconds 100000 --data-dir " + data.string() + " 2>/dev/null";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", ("exec " + first).c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  struct Reaper {
+    pid_t pid;
+    ~Reaper() {
+      if (pid <= 0) return;
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  } reaper{pid};
+  // The holder writes its id into the lock file once it holds the lock.
+  for (int i = 0; i < 200; ++i) {
+    std::ifstream lock(data / "undercell.lock");
+    std::string id;
+    if (lock >> id && id == std::to_string(pid)) break;
+    usleep(50000);
+  }
+  auto r = Run("--seconds 1");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("already running with data directory " + data.string()), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  reaper.pid = -1;
+  r = Run("--seconds 1 --summary");
+  EXPECT_EQ(r.code, 0) << r.err;
+}
+
+// The carved ground reaches the disk during play, not only at quit: a game killed outright
+// after digging brings the dug chunks back at the next start.
+TEST_F(GameProgram, AKilledGameKeepsTheGroundItDug) {
+  const auto data = dir.path() / "data";
+  const std::string game = Bin() + " --headless --autoplay --seconds 100000 --data-dir " + data.string() +
+                           " >/dev/null 2>/dev/null";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", ("exec " + game).c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  bool dug = false;
+  for (int i = 0; i < 1200 && !dug; ++i) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(data / "terrain", ec))
+      dug = dug || e.path().extension() == ".uct";
+    if (!dug) usleep(50000);
+  }
+  const bool alive = waitpid(pid, nullptr, WNOHANG) == 0;
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  ASSERT_TRUE(dug) << "no chunk file was written within a minute of play";
+  EXPECT_TRUE(alive) << "the chunks must be written while the game runs";
+  auto r = Run("--seconds 0.1 --summary");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_GT(LastLine(r.out)["terrainChunksEdited"].get<int>(), 0);
+  EXPECT_EQ(r.err.find("corrupt"), std::string::npos) << r.err;
 }
 
 TEST_F(GameProgram, AScriptedStickWalksThePlayerAndTheControlsAreListed) {

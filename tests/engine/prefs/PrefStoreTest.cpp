@@ -1,14 +1,19 @@
 #include "engine/prefs/PrefStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SaveStatus.h"
+#include "engine/prefs/PrefStoreTesting.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <chrono>
 #include <cstdint>
@@ -447,11 +452,6 @@ TEST_F(PrefStoreTest, UnreadableFileIsMovedAsideWithItsBytes) {
       {"truncated mid-page", healthy.substr(0, healthy.size() / 2 + 100), {}, nullptr},
       {"truncated at a page boundary", healthy.substr(0, 4 * 4096), {}, nullptr},
       {"damaged pages", withPatch(4096, noise), {}, nullptr},
-      {"newer schema", {}, {}, [](const fs::path& f) { RawExec(f, "PRAGMA user_version = 99"); }},
-      {"foreign table", {}, {}, [](const fs::path& f) { RawExec(f, "CREATE TABLE prefs(a, b)"); }},
-      {"wrong layout", {}, {}, [](const fs::path& f) {
-         RawExec(f, "CREATE TABLE prefs(name TEXT); PRAGMA user_version = 1");
-       }},
   };
 
   int n = 0;

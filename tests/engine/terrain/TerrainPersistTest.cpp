@@ -110,6 +110,9 @@ TEST(TerrainPersist, DamagedChunkFilesAreSetAsideAndTheRestLoads) {
       {"flipped byte", FlipPayloadByte, ""},
       {"bad magic", BreakMagic, "bad magic"},
       {"empty", Empty, "shorter than its header"},
+      // Sparse, so it costs no disk; read whole it would ask for 64 GiB of memory.
+      {"64 GiB long", [](const fs::path& p) { fs::resize_file(p, std::uintmax_t(64) << 30); },
+       "more than any chunk compresses to"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
