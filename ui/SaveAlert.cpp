@@ -9,14 +9,15 @@ SaveAlert* SaveAlert::Build(engine::Scene& scene, engine::GameObject* canvas) {
   holder->AddComponent<engine::ui::RectWidget>();  // the whole screen: the banner is placed in it
   auto* alert = holder->AddComponent<SaveAlert>();
   auto* banner = scene.CreateObject("SaveAlertBanner", holder);
-  banner->AddComponent<engine::ui::RectWidget>()->SetBox({0.5f, 1.f}, {0.f, -150.f}, {600.f, 44.f});
+  banner->AddComponent<engine::ui::RectWidget>()->SetBox({0.5f, 0.5f}, {0.f, -100.f}, {560.f, 64.f});  // above the crosshair, clear of the controls
   auto* back = banner->AddComponent<engine::ui::Image>();
   back->color = {0.55f, 0.08f, 0.06f, 0.85f};
   back->raycastTarget = false;
   auto* text = scene.CreateObject("SaveAlertText", banner);
-  text->AddComponent<engine::ui::RectWidget>()->SetBox({0.5f, 0.5f}, {0.f, 0.f}, {590.f, 40.f});
+  text->AddComponent<engine::ui::RectWidget>()->SetBox({0.5f, 0.5f}, {0.f, 0.f}, {540.f, 60.f});
   alert->label = text->AddComponent<engine::ui::Text>();
-  alert->label->fontSize = 20.f;  // the longest cause fits a 640-pixel screen
+  alert->label->fontSize = 22.f;
+  alert->label->wrap = true;  // the longest cause takes two lines
   alert->banner = banner;
   banner->SetActive(false);
   return alert;

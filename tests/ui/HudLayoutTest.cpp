@@ -2,6 +2,7 @@
 // overlap, nothing leaves the screen, no text leaves its panel. Texts are measured with the
 // renderer's own layout (engine/render/FontMetrics.h), so what fails here is what the picture
 // shows.
+#include "engine/core/SaveStatus.h"
 #include "engine/render/FontMetrics.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/Ui.h"
@@ -250,6 +251,16 @@ std::vector<Panel> Panels() {
        [](SceneHarness& h) {
          h.Tap("closeSettings");
          SetActive(h, "TutUpgrade1", false);
+       }},
+      // The longest cause the save layer gives, over the play controls.
+      {"save failure",
+       [](SceneHarness& h) {
+         engine::save::ReportFailure("test", "disk full (commit: database or disk is full)");
+         h.Step();
+       },
+       [](SceneHarness& h) {
+         engine::save::ReportSuccess("test");
+         SetActive(h, "SaveAlertBanner", false);
        }},
       // The one hint that speaks about a dialog while it is open.
       {"upgrade hint in the upgrades panel",
