@@ -137,14 +137,15 @@ bool InStar(float u, float v) {
   return e.x * d.y - e.y * d.x <= 0.f;
 }
 
-float Star(float u, float v) {
-  // 4x4 samples per pixel of a 256 texture: smooth edges at any size the HUD draws it.
+// 4x4 samples per pixel of a 256 texture: smooth edges at any size the HUD draws a cut-out.
+template <bool (*Inside)(float, float)>
+float Supersampled(float u, float v) {
   const int n = 4;
   const float step = 1.f / (256.f * n);
   int inside = 0;
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j)
-      inside += InStar(u + (static_cast<float>(i) - 1.5f) * step, v + (static_cast<float>(j) - 1.5f) * step);
+      inside += Inside(u + (static_cast<float>(i) - 1.5f) * step, v + (static_cast<float>(j) - 1.5f) * step);
   return static_cast<float>(inside) / (n * n);
 }
 
@@ -158,16 +159,6 @@ bool InArrow(float u, float v) {
   return false;
 }
 
-float Arrow(float u, float v) {
-  const int n = 4;
-  const float step = 1.f / (256.f * n);
-  int inside = 0;
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j)
-      inside += InArrow(u + (static_cast<float>(i) - 1.5f) * step, v + (static_cast<float>(j) - 1.5f) * step);
-  return static_cast<float>(inside) / (n * n);
-}
-
 struct Entry {
   const char* name;
   Shade shade;
@@ -175,7 +166,7 @@ struct Entry {
 };
 const Entry kTextures[] = {{"brick", Brick}, {"concrete", Concrete}, {"metal", Metal}, {"dirt", Dirt},
                            {"tile", Tile},   {"wood", Wood},         {"fabric", Fabric}, {"white", White},
-                           {"star", White, Star}, {"arrow", White, Arrow}};
+                           {"star", White, Supersampled<InStar>}, {"arrow", White, Supersampled<InArrow>}};
 
 }  // namespace
 
