@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev fonts-dejavu-core
   libbullet-dev libzstd-dev librecast-dev
   xvfb xauth python3
+  clang libclang-rt-14-dev
   "$@"
 )
 

@@ -6,8 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace game {
 namespace {
@@ -16,6 +19,20 @@ void AppendFloat(std::string& out, float v) {
   char buf[32];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
   out.append(buf, ec == std::errc{} ? end : buf);
+}
+
+// A whole number within int. nlohmann's get<int>() converts a float member as it is, and a
+// float beyond int's range ("objectId":1e30) is undefined to convert.
+bool ReadInt(const nlohmann::json& v, int& out) {
+  constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+  double d;
+  if (v.is_number_unsigned()) d = double(std::min<std::uint64_t>(v.get<std::uint64_t>(), std::uint64_t(hi) + 1));
+  else if (v.is_number_integer()) d = double(std::clamp<std::int64_t>(v.get<std::int64_t>(), std::int64_t(lo) - 1, std::int64_t(hi) + 1));
+  else if (v.is_number_float()) d = v.get<double>();
+  else return false;
+  if (!(d >= lo && d <= hi) || d != std::trunc(d)) return false;
+  out = static_cast<int>(d);
+  return true;
 }
 
 bool ParseKey(const std::string& s, int& out) {
@@ -179,8 +196,7 @@ SpawnRecordRead ReadSpawnRecord(const std::string& text) {
       bool ok = ParseKey(idKey, id) && o.is_object();
       try {
         if (ok) {
-          d.objectId = o.at("objectId").get<int>();
-          d.prefabID = o.at("prefabID").get<int>();
+          ok = ReadInt(o.at("objectId"), d.objectId) && ReadInt(o.at("prefabID"), d.prefabID);
           d.x = o.at("x").get<float>();
           d.y = o.at("y").get<float>();
           d.z = o.at("z").get<float>();
