@@ -15,8 +15,13 @@
 
 namespace {
 
-constexpr int kEdge = 16;  // TerrainSettings::chunkVoxels
-constexpr std::size_t kRawBytes = std::size_t(kEdge) * kEdge * kEdge * 2;
+// The edge the header claims when a terrain could have it (TerrainGrid keeps 4..64; the game's
+// data sets 8), else the game's: each input is decoded as a chunk of a terrain it could fit.
+int EdgeOf(const std::vector<std::uint8_t>& file) {
+  if (file.size() < 8) return 8;
+  const int n = file[6] | file[7] << 8;
+  return n >= 4 && n <= 64 ? n : 8;
+}
 
 engine::terrain::ChunkCoord CoordOf(const std::vector<std::uint8_t>& file) {
   auto get = [&](std::size_t at) {
@@ -29,15 +34,17 @@ engine::terrain::ChunkCoord CoordOf(const std::vector<std::uint8_t>& file) {
 }
 
 void DecodeAndCheck(engine::terrain::ChunkCodec& codec, const std::vector<std::uint8_t>& file) {
-  static std::vector<std::uint8_t> raw(kRawBytes), again(kRawBytes);
-  static std::vector<std::uint8_t> encoded;
+  const int n = EdgeOf(file);
+  const std::size_t rawBytes = std::size_t(n) * n * n * 2;
+  // Exactly the samples' size, so ASan sees any write past the last one.
+  std::vector<std::uint8_t> raw(rawBytes), again(rawBytes), encoded;
   const engine::terrain::ChunkCoord c = CoordOf(file);
-  if (!codec.Decode(file, c, kEdge, raw.data()).empty()) return;
-  FUZZ_CHECK(file.size() <= engine::terrain::MaxChunkFileBytes(kEdge));
-  FUZZ_CHECK(codec.Encode(c, kEdge, raw.data(), encoded));
-  FUZZ_CHECK(encoded.size() <= engine::terrain::MaxChunkFileBytes(kEdge));
-  FUZZ_CHECK(codec.Decode(encoded, c, kEdge, again.data()).empty());
-  FUZZ_CHECK(std::memcmp(raw.data(), again.data(), kRawBytes) == 0);
+  if (!codec.Decode(file, c, n, raw.data()).empty()) return;
+  FUZZ_CHECK(file.size() <= engine::terrain::MaxChunkFileBytes(n));
+  FUZZ_CHECK(codec.Encode(c, n, raw.data(), encoded));
+  FUZZ_CHECK(encoded.size() <= engine::terrain::MaxChunkFileBytes(n));
+  FUZZ_CHECK(codec.Decode(encoded, c, n, again.data()).empty());
+  FUZZ_CHECK(raw == again);
 }
 
 }  // namespace
