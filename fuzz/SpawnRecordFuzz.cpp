@@ -8,8 +8,6 @@
 #include "game/state/Types.h"
 #include "game/underground/SpawnRecord.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -59,10 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(Same(r.layers, again.layers));
 
   // ...and, with a member the scanner does not expect in front, by the general reader alone.
-  auto doc = nlohmann::json::parse(written, nullptr, false);
-  FUZZ_CHECK(!doc.is_discarded());
-  doc["a"] = 0;
-  const game::SpawnRecordRead general = game::ReadSpawnRecord(doc.dump());
+  FUZZ_CHECK(written.starts_with("{\"objectsByLayer\":"));
+  const game::SpawnRecordRead general = game::ReadSpawnRecord("{\"a\":0," + written.substr(1));
   FUZZ_CHECK(!general.malformed && general.skipped == 0);
   FUZZ_CHECK(Same(r.layers, general.layers));
   return 0;
