@@ -53,7 +53,10 @@ for h in "${harnesses[@]}"; do
   else
     failed=1
     echo "fuzz $h: FAULT (log build/fuzz/$h.log, the input in $out/)" >&2
-    tail -n 20 "build/fuzz/$h.log" >&2
+    # The report from its first line (the broken check or the sanitizer's), else the log's end.
+    first=$(grep -n -m1 -E "harness check failed|runtime error|ERROR: " "build/fuzz/$h.log" | cut -d: -f1)
+    if [ -n "$first" ]; then tail -n +"$first" "build/fuzz/$h.log" | head -n 40 >&2
+    else tail -n 20 "build/fuzz/$h.log" >&2; fi
   fi
 done
 exit $failed
