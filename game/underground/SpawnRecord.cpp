@@ -6,11 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace game {
 namespace {
@@ -24,14 +24,20 @@ void AppendFloat(std::string& out, float v) {
 // A whole number within int. nlohmann's get<int>() converts a float member as it is, and a
 // float beyond int's range ("objectId":1e30) is undefined to convert.
 bool ReadInt(const nlohmann::json& v, int& out) {
-  constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
-  double d;
-  if (v.is_number_unsigned()) d = double(std::min<std::uint64_t>(v.get<std::uint64_t>(), std::uint64_t(hi) + 1));
-  else if (v.is_number_integer()) d = double(std::clamp<std::int64_t>(v.get<std::int64_t>(), std::int64_t(lo) - 1, std::int64_t(hi) + 1));
-  else if (v.is_number_float()) d = v.get<double>();
-  else return false;
-  if (!(d >= lo && d <= hi) || d != std::trunc(d)) return false;
-  out = static_cast<int>(d);
+  if (v.is_number_unsigned()) {
+    if (!std::in_range<int>(v.get<std::uint64_t>())) return false;
+    out = static_cast<int>(v.get<std::uint64_t>());
+  } else if (v.is_number_integer()) {
+    if (!std::in_range<int>(v.get<std::int64_t>())) return false;
+    out = static_cast<int>(v.get<std::int64_t>());
+  } else if (v.is_number_float()) {
+    const double d = v.get<double>();
+    if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()) || d != std::trunc(d))
+      return false;
+    out = static_cast<int>(d);
+  } else {
+    return false;
+  }
   return true;
 }
 
