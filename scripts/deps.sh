@@ -10,6 +10,8 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev fonts-dejavu-core
   libbullet-dev libzstd-dev librecast-dev
   xvfb xauth python3
+  # The fuzz step: clang, its libFuzzer and sanitizer runtimes, llvm-symbolizer for its reports.
+  clang libclang-rt-14-dev llvm
   "$@"
 )
 

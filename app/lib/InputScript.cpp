@@ -119,7 +119,11 @@ std::optional<std::vector<ScriptAction>> ParseInputScript(const std::string& tex
     a.line = n;
     const ActionForm* form = nullptr;
     int actions = 0;
-    for (auto& [key, value] : j.items()) {
+    for (auto& item : j.items()) {
+      // Named references, not a structured binding: clang before 16 (the fuzz build's) cannot
+      // capture a binding in the lambda below.
+      const std::string& key = item.key();
+      const json& value = item.value();
       if (key == "at" || key == "for") continue;
       ++actions;
       auto it = std::find_if(std::begin(kForms), std::end(kForms), [&](auto& s) { return key == s.key; });

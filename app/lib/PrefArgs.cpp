@@ -29,7 +29,8 @@ bool ApplyPref(engine::PrefStore& store, const std::string& key, const std::stri
     case game::KeyKind::Float: {
       char* end = nullptr;
       float v = std::strtof(value.c_str(), &end);
-      if (value.empty() || *end || !std::isfinite(v)) return bad("a finite number");
+      // The whole string is the number: strtof stops at a zero byte as at the end.
+      if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(v)) return bad("a finite number");
       store.SetFloat(key, v);
       return true;
     }

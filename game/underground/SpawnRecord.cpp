@@ -8,6 +8,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
 
 namespace game {
 namespace {
@@ -16,6 +19,26 @@ void AppendFloat(std::string& out, float v) {
   char buf[32];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
   out.append(buf, ec == std::errc{} ? end : buf);
+}
+
+// A whole number within int. nlohmann's get<int>() converts a float member as it is, and a
+// float beyond int's range ("objectId":1e30) is undefined to convert.
+bool ReadInt(const nlohmann::json& v, int& out) {
+  if (v.is_number_unsigned()) {
+    if (!std::in_range<int>(v.get<std::uint64_t>())) return false;
+    out = static_cast<int>(v.get<std::uint64_t>());
+  } else if (v.is_number_integer()) {
+    if (!std::in_range<int>(v.get<std::int64_t>())) return false;
+    out = static_cast<int>(v.get<std::int64_t>());
+  } else if (v.is_number_float()) {
+    const double d = v.get<double>();
+    if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()) || d != std::trunc(d))
+      return false;
+    out = static_cast<int>(d);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 bool ParseKey(const std::string& s, int& out) {
@@ -179,8 +202,7 @@ SpawnRecordRead ReadSpawnRecord(const std::string& text) {
       bool ok = ParseKey(idKey, id) && o.is_object();
       try {
         if (ok) {
-          d.objectId = o.at("objectId").get<int>();
-          d.prefabID = o.at("prefabID").get<int>();
+          ok = ReadInt(o.at("objectId"), d.objectId) && ReadInt(o.at("prefabID"), d.prefabID);
           d.x = o.at("x").get<float>();
           d.y = o.at("y").get<float>();
           d.z = o.at("z").get<float>();

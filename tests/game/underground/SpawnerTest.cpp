@@ -244,6 +244,14 @@ TEST(SpawnRecord, RoundTripAndBadEntries) {
        "\"2\":{\"objectId\":2,\"prefabID\":1,\"y\":0,\"z\":0}}}}",
        false, 0, 2},
       {"{\"objectsByLayer\":{\"zero\":{}}}", false, 0, 1},
+      // Numbers no int holds (found by fuzz_spawn_record: converting them was undefined), and a
+      // fraction where a whole number belongs; the one whole number written as 3.0 is kept.
+      {"{\"objectsByLayer\":{\"0\":{\"1\":{\"objectId\":1e30,\"prefabID\":1,\"x\":0,\"y\":0,\"z\":0},"
+       "\"2\":{\"objectId\":2,\"prefabID\":-1e300,\"x\":0,\"y\":0,\"z\":0},"
+       "\"3\":{\"objectId\":4294967299,\"prefabID\":1,\"x\":0,\"y\":0,\"z\":0},"
+       "\"4\":{\"objectId\":4,\"prefabID\":1.5,\"x\":0,\"y\":0,\"z\":0},"
+       "\"5\":{\"objectId\":5,\"prefabID\":3.0,\"x\":0,\"y\":0,\"z\":0}}}}",
+       false, 1, 4},
       // Written by another JSON writer: spaced out, members in another order.
       {"{ \"objectsByLayer\" : { \"-4\" : { \"9\" : { \"x\": 1.5, \"objectId\": 9, \"z\": 0, \"y\": -4.5, \"prefabID\": 3 } } } }",
        false, 1, 0},
