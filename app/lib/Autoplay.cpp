@@ -64,6 +64,18 @@ bool Shown(engine::Scene& scene, const char* control) {
   return o && o->activeInHierarchy();
 }
 
+// Lunch and the time back from it: the cell block is open.
+bool LunchOn() {
+  auto* f = game::FlowManager::instance;
+  return f && f->isCountingEvent && (f->currentTimeEvent == E::lunch || f->currentTimeEvent == E::afterlunch);
+}
+
+// Lessons played in the canteen, open only at lunch: one that starts before it (the game was
+// started again after the morning) waits for it as the lunch lesson does.
+bool AtLunch(game::missionType t) {
+  return t == M::interact_eatlunch || t == M::interact_treadmil || t == M::click_when_run || t == M::interact_ladder;
+}
+
 glm::vec3 Body() {
   auto* d = game::PlayerDigger::instance;
   return d ? d->transform()->position() : glm::vec3(0.f);
@@ -539,7 +551,16 @@ void Autoplay::Play(int index) {
     case M::drag_move: {  // to and fro between the lesson's zone and where it started
       if (!legHome_) legHome_ = Body();
       glm::vec3 zone = mi.zoneObj ? mi.zoneObj->transform().position() : map_.cellMiddle();
-      if (hands_.WalkTo(walkLeg_ % 2 ? *legHome_ : zone, 0.2f)) ++walkLeg_;
+      glm::vec3 to = walkLeg_ % 2 ? *legHome_ : zone, body = Body();
+      // A leg also ends where the body stops coming nearer: the zone reaches under the bed,
+      // which stands in the way whenever the props are all on (after a new start).
+      float left = glm::length(glm::vec2(to.x - body.x, to.z - body.z));
+      if (left < legNearest_ - 0.05f) legNearest_ = left, legNearestAt_ = now_;
+      if (hands_.WalkTo(to, 0.2f) || now_ - legNearestAt_ > 1.0) {
+        ++walkLeg_;
+        legNearest_ = 1e9f;
+        legNearestAt_ = now_;
+      }
       return;
     }
     case M::interact_pencil:
@@ -560,6 +581,7 @@ void Autoplay::Play(int index) {
       Run([&] { return DigOnce(); });
       return;
     case M::interact_items:
+      if (!Run([&] { return CrawlIn(); })) return;  // a new start puts the body back in the cell
       if (!Run([&] { return CollectOres(); })) return;
       if (!Run([&] { return DigOnce(); })) return;
       phase_ = 0;  // nothing in sight: dig a little and look again
@@ -606,6 +628,9 @@ void Autoplay::Play(int index) {
       Run([&] { return Treadmill(); });
       return;
     case M::click_when_run:
+      // The run the treadmill lesson started; after a new start there is none, and the
+      // treadmill starts one again.
+      if (!Run([&] { return Treadmill(); })) return;
       Run([&] { return RunTaps(); });
       return;
     case M::interact_ladder:
@@ -651,6 +676,7 @@ void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input
   if (seen_ < 0) {
     seen_ = m->indexMission;
     missionStart_ = now;
+    startedBeforeLunch_ = !LunchOn();
     if (!m->chainFinished())
       Say("playing from lesson " + std::to_string(seen_) + " " +
           std::string(engine::NameOf(m->missionItems[static_cast<size_t>(seen_)].type)));
@@ -660,6 +686,7 @@ void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input
         std::string(engine::NameOf(m->missionItems[static_cast<size_t>(seen_)].type)));
     ++seen_;
     missionStart_ = now;
+    startedBeforeLunch_ = !LunchOn();
     phase_ = 0;
     phaseStart_ = now;
     strikesBefore_ = -1;
@@ -672,7 +699,7 @@ void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input
   // Between a lesson and the next one's start (its delay) there is nothing to do.
   if (!m->current()) return;
   auto type = m->missionItems[static_cast<size_t>(seen_)].type;
-  double limit = type == M::check_timelunch ? kWaitLimit : kMissionLimit;
+  double limit = type == M::check_timelunch || (AtLunch(type) && startedBeforeLunch_) ? kWaitLimit : kMissionLimit;
   if (now - missionStart_ > limit) {
     char buf[160];
     std::snprintf(buf, sizeof buf, "could not finish mission %d %s in %d s (stuck at step %d)", seen_ + 1,

@@ -114,7 +114,10 @@ class Autoplay {
   int strikesBefore_ = -1;
   int tradeMoney_ = -1;
   std::string lastItem_;
+  bool startedBeforeLunch_ = false;  // the lesson started while the cell block was shut
   int walkLeg_ = 0;
+  float legNearest_ = 1e9f;  // how near the walk's leg has come to its end, and when
+  double legNearestAt_ = 0;
   std::optional<glm::vec3> legHome_;  // where the walking lesson started
 };
 
