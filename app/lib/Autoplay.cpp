@@ -138,7 +138,7 @@ bool Autoplay::ReachFor(StandFor where, int nth) {
 bool Autoplay::HoldHere(game::Interactable* target, glm::vec3 at, const char* control, float tolerance) {
   if (!target) return false;
   hands_.Stop();
-  auto* ray = rt_->activeScene()->FindObjectOfType<game::InteractObjs>();
+  auto* ray = find_.One<game::InteractObjs>(*rt_);
   bool aimed = hands_.Aim(at, tolerance);
   if (ray && ray->interactObjNow == target && (aimed || hands_.held() == control))
     hands_.Hold(control);
@@ -185,7 +185,7 @@ std::vector<Box> SlidingWay(const game::MoveObj& box) {
 
 // The box moved aside (`open`) or back, from clear of the way it slides.
 bool Autoplay::MoveBox(bool open) {
-  auto* box = rt_->activeScene()->FindObjectOfType<game::MoveObj>();
+  auto* box = find_.One<game::MoveObj>(*rt_);
   if (!box || (box->isOpen == open && !box->isMoving)) return true;
   if (box->isMoving) return false;
   if (!OutOfCrawlSpace()) return false;
@@ -285,7 +285,7 @@ bool Autoplay::CollectOres() {
   auto& scene = *rt_->activeScene();
   auto* d = game::PlayerDigger::instance;
   auto* bag = game::InventoryManager::Instance;
-  auto* ray = scene.FindObjectOfType<game::InteractObjs>();
+  auto* ray = find_.One<game::InteractObjs>(*rt_);
   if (hands_.tapping()) return hands_.Tap("collectButton") && false;
   glm::vec3 eye = d->mainCam ? d->mainCam->transform()->position() : Body();
   game::ItemCollect* nearest = nullptr;
@@ -308,16 +308,15 @@ bool Autoplay::CollectOres() {
 }
 
 bool Autoplay::LayOnTable() {
-  auto& scene = *rt_->activeScene();
   auto* bag = game::InventoryManager::Instance;
-  auto* table = scene.FindObjectOfType<game::TableSell>();
+  auto* table = find_.One<game::TableSell>(*rt_);
   if (hands_.tapping()) return hands_.Tap("collectButton") && false;
   if (!bag || !table || bag->IsEmpty()) return true;
   StandFor where;
   where.at = AimPoint(table);
   where.thing = table->col ? table->col->gameObject() : table->gameObject();
   if (!ReachFor(where)) return false;
-  auto* ray = scene.FindObjectOfType<game::InteractObjs>();
+  auto* ray = find_.One<game::InteractObjs>(*rt_);
   if (hands_.Aim(where.at, 2.f) && ray && ray->interactObjNow == table) hands_.Tap("collectButton");
   return false;
 }
@@ -343,7 +342,7 @@ bool Autoplay::HideTool() {
 bool Autoplay::OutOfCrawlSpace() { return !InCrawlSpace() || (CrawlBack() && false); }
 
 bool Autoplay::WalkInside() {
-  auto* inside = rt_->activeScene()->FindObjectOfType<game::TriggerInside>();
+  auto* inside = find_.One<game::TriggerInside>(*rt_);
   if (!inside || inside->isInside) return true;
   if (!OutOfCrawlSpace()) return false;
   return hands_.WalkTo(map_.cellMiddle(), 0.4f);
@@ -389,7 +388,7 @@ bool Autoplay::TakeTakings() {
   if (!ReachFor(where, static_cast<int>((now_ - phaseStart_) / 5.0) % 3)) return false;
   // Held while the bundle is what the crosshair lights up; the hand sways a little.
   hands_.Aim(where.at, 1.f);
-  auto* ray = rt_->activeScene()->FindObjectOfType<game::InteractObjs>();
+  auto* ray = find_.One<game::InteractObjs>(*rt_);
   if (ray && dynamic_cast<game::WaterToTake*>(ray->interactObjNow))
     hands_.Hold("openButton");
   else
@@ -402,7 +401,7 @@ bool Autoplay::TakeTakings() {
 bool Autoplay::Buy(game::UpdateThingsType track) {
   auto& scene = *rt_->activeScene();
   game::Prisoner* trader = nullptr;
-  for (auto* p : scene.FindObjectsOfType<game::Prisoner>())
+  for (auto* p : find_.All<game::Prisoner>(*rt_))
     if (p->typeUpdate == track && p->gameObject()->activeInHierarchy()) trader = p;
   auto* c = game::CurrencyManager::Instance;
   if (!trader) {
@@ -423,7 +422,7 @@ bool Autoplay::Buy(game::UpdateThingsType track) {
     return true;
   }
   std::optional<Box> spot;
-  for (auto* t : scene.FindObjectsOfType<game::TriggerPrison>())
+  for (auto* t : find_.All<game::TriggerPrison>(*rt_))
     if (t->prison == trader) spot = BoxOf(t->gameObject());
   if (!spot) {
     Fail("no spot calls " + name + " to the bars (his TriggerPrison)");
@@ -433,7 +432,7 @@ bool Autoplay::Buy(game::UpdateThingsType track) {
   auto* item = trader->currentObj;
   if (!item || !trader->giveObj || !trader->giveObj->activeSelf()) return false;
   if (hands_.tapping()) return hands_.Tap(Shown(scene, "buyButton") ? "buyButton" : "collectButton") && false;
-  auto* ray = scene.FindObjectOfType<game::InteractObjs>();
+  auto* ray = find_.One<game::InteractObjs>(*rt_);
   bool aimed = hands_.Aim(item->transform()->position(), 1.f);
   if (Shown(scene, "buyButton")) {
     lastItem_ = item->properties().name;
@@ -454,7 +453,7 @@ bool Autoplay::Eat() {
 bool Autoplay::Treadmill() {
   auto* f = game::FlowManager::instance;
   if (f && f->isRunning) return true;
-  return HoldOn(rt_->activeScene()->FindObjectOfType<game::Runner>(), "openButton", 2.f);
+  return HoldOn(find_.One<game::Runner>(*rt_), "openButton", 2.f);
 }
 
 bool Autoplay::RunTaps() {
@@ -464,13 +463,13 @@ bool Autoplay::RunTaps() {
   return false;
 }
 
-bool Autoplay::Ladder() { return HoldOn(rt_->activeScene()->FindObjectOfType<game::Ladder>(), "openButton", 2.f); }
+bool Autoplay::Ladder() { return HoldOn(find_.One<game::Ladder>(*rt_), "openButton", 2.f); }
 
 // In the pocket behind the second wall, off the walkways: straight to it along the crawl space.
 bool Autoplay::PickShovel() {
   auto* d = game::PlayerDigger::instance;
   if (d->isClaimedShovel) return true;
-  auto* shovel = rt_->activeScene()->FindObjectOfType<game::ShovelPickup>();
+  auto* shovel = find_.One<game::ShovelPickup>(*rt_);
   if (!shovel) return false;
   glm::vec3 at = AimPoint(shovel);
   glm::vec3 stand = at - map_.crawlDir() * kReachDown;
