@@ -152,6 +152,17 @@ void MissionManager::StartMission() {
 
 void MissionManager::ActiveStart() {
   if (indexMission != 0) SetProps(true, true, true, true, true);
+  // The run lesson goes on with the run its lesson before started on the treadmill; a new start
+  // has none going, so it points where to start one again.
+  const MissionItem* item = current();
+  if (!item || item->type != M::click_when_run || indexMission == 0) return;
+  const MissionItem& before = missionItems[static_cast<size_t>(indexMission - 1)];
+  ShowMarkers(before);
+  if (onPointAt && before.posTut) onPointAt(before.posTut);
+  if (before.zoneObj) {
+    curZoneObj = before.zoneObj;
+    curZoneObj->SetActive(true);
+  }
 }
 
 void MissionManager::Check(missionType type) {

@@ -86,6 +86,24 @@ TEST(MissionChain, AGameResumedMidTutorialHasEveryPropUsableAndTheSameLesson) {
   EXPECT_TRUE(Chain().IsCurrent(M::box_check_close));
 }
 
+// The run lesson starts with the run its lesson before began; after a new start no run is
+// going, and the arrow, the line and the zone show the treadmill again until a tap completes it.
+TEST(MissionChain, TheRunLessonResumedPointsAtTheTreadmillAgain) {
+  SceneHarness h(AtIndex(19));
+  h.Step(3);
+  auto& m = Chain();
+  ASSERT_TRUE(m.IsCurrent(M::click_when_run));
+  const game::MissionItem& treadmill = m.missionItems[18];
+  ASSERT_EQ(treadmill.type, M::interact_treadmil);
+  ASSERT_TRUE(treadmill.posTut && treadmill.zoneObj);
+  EXPECT_TRUE(m.arrow->gameObject()->activeSelf());
+  EXPECT_LT(glm::distance(m.arrow->position(), treadmill.posTut->position() + glm::vec3(0, m.arrowHeight, 0)), 1e-4f);
+  EXPECT_TRUE(treadmill.zoneObj->activeSelf());
+  m.Check(M::click_when_run);
+  EXPECT_FALSE(treadmill.zoneObj->activeSelf());
+  EXPECT_GT(glm::distance(m.arrow->position(), treadmill.posTut->position()), 1.f) << "the next lesson's place";
+}
+
 TEST(MissionChain, ARepeatDuringTheDelayDoesNotCompleteTheNextLesson) {
   SceneHarness h(AtIndex(7));
   h.Step(3);
