@@ -6,6 +6,8 @@
 #include "game/missions/DrawLineToTarget.h"
 #include "engine/core/LinkTarget.h"
 
+#include <algorithm>
+
 UC_LINK_TARGET(game::MissionManager)
 
 namespace game {
@@ -104,7 +106,9 @@ void MissionManager::StartMission() {
       break;
     case M::interact_items:
       SetProps(true, false, false, false, false);
-      numPick = 0;
+      // Picks from before a quit count: the bag keeps those ores, and room for three more
+      // may not be left in it.
+      numPick = std::clamp(engine::Prefs().GetInt(kPickedKey, 0), 0, countPick - 1);
       ShowPick();
       break;
     case M::interact_table:
@@ -174,6 +178,7 @@ void MissionManager::Check(missionType type) {
   switch (type) {
     case M::interact_items:
       ++numPick;
+      engine::Prefs().SetInt(kPickedKey, numPick < countPick ? numPick : 0);
       if (numPick < countPick) {
         ShowPick();
         return;

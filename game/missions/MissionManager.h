@@ -53,6 +53,7 @@ class MissionManager : public engine::Component {
   engine::GameObject* curZoneObj = nullptr;
   int countPick = 3;
   int numPick = 0;
+  static constexpr const char* kPickedKey = "uc.mission.picked";  // numPick, kept across a quit
 
   // Links to the pieces above the chain, set by the scene.
   engine::Link<IAnalytics> analytics{this, "analytics", engine::LinkNeed::Optional};

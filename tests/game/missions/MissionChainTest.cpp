@@ -115,7 +115,7 @@ TEST(MissionChain, ARepeatDuringTheDelayDoesNotCompleteTheNextLesson) {
   EXPECT_TRUE(m.IsCurrent(M::box_check_close));
 }
 
-TEST(MissionChain, PickingCountsInTheTextUntilTheThirdOre) {
+TEST(MissionChain, PickingCountsInTheTextUntilTheThirdOreAcrossAQuit) {
   SceneHarness h(AtIndex(6));
   h.Step(3);
   auto& m = Chain();
@@ -125,8 +125,15 @@ TEST(MissionChain, PickingCountsInTheTextUntilTheThirdOre) {
   m.Check(M::interact_items);
   EXPECT_EQ(m.indexMission, 6);
   EXPECT_NE(engine::ui::PlainText(m.missionText->text).find("(2/3)"), std::string::npos);
-  m.Check(M::interact_items);
-  EXPECT_EQ(m.indexMission, 7);
+  // A quit after two: the bag keeps them (with room for one more at the start), and so does the
+  // count.
+  h.Restart();
+  h.Step(3);
+  auto& again = Chain();
+  EXPECT_NE(engine::ui::PlainText(again.missionText->text).find("(2/3)"), std::string::npos);
+  again.Check(M::interact_items);
+  EXPECT_EQ(again.indexMission, 7);
+  EXPECT_EQ(h.prefs().GetInt(game::MissionManager::kPickedKey, -1), 0) << "the next picking lesson counts from 0";
 }
 
 TEST(MissionChain, LessonsAlreadyDoneCompleteAtTheirStart) {
