@@ -59,8 +59,8 @@ game::Guard* TheGuard() {
   return f ? dynamic_cast<game::Guard*>(f->guard.get()) : nullptr;
 }
 
-bool Shown(engine::Scene& scene, const char* control) {
-  auto* o = engine::ui::FindControl(scene, control);
+bool Shown(BotLookup& find, engine::Runtime& rt, const char* control) {
+  auto* o = find.Control(rt, control);
   return o && o->activeInHierarchy();
 }
 
@@ -367,7 +367,7 @@ bool Autoplay::Knock(const char* path) {
 bool Autoplay::Sell() {
   auto* guard = TheGuard();
   if (guard && guard->currentState == game::GuardState::Giving && !hands_.tapping()) return true;
-  if (hands_.tapping() || Shown(*rt_->activeScene(), "sellButton")) hands_.Tap("sellButton");
+  if (hands_.tapping() || Shown(find_, *rt_, "sellButton")) hands_.Tap("sellButton");
   return false;
 }
 
@@ -399,7 +399,6 @@ bool Autoplay::TakeTakings() {
 // At the bars in front of the trader of that track (in the box where standing calls him): the
 // item he holds out, then BUY.
 bool Autoplay::Buy(game::UpdateThingsType track) {
-  auto& scene = *rt_->activeScene();
   game::Prisoner* trader = nullptr;
   for (auto* p : find_.All<game::Prisoner>(*rt_))
     if (p->typeUpdate == track && p->gameObject()->activeInHierarchy()) trader = p;
@@ -431,10 +430,10 @@ bool Autoplay::Buy(game::UpdateThingsType track) {
   if (!hands_.WalkTo({spot->centre().x, Body().y, spot->centre().z}, 0.15f)) return false;
   auto* item = trader->currentObj;
   if (!item || !trader->giveObj || !trader->giveObj->activeSelf()) return false;
-  if (hands_.tapping()) return hands_.Tap(Shown(scene, "buyButton") ? "buyButton" : "collectButton") && false;
+  if (hands_.tapping()) return hands_.Tap(Shown(find_, *rt_, "buyButton") ? "buyButton" : "collectButton") && false;
   auto* ray = find_.One<game::InteractObjs>(*rt_);
   bool aimed = hands_.Aim(item->transform()->position(), 1.f);
-  if (Shown(scene, "buyButton")) {
+  if (Shown(find_, *rt_, "buyButton")) {
     lastItem_ = item->properties().name;
     hands_.Tap("buyButton");
     return false;
@@ -496,7 +495,6 @@ bool Autoplay::Danger() const {
 }
 
 bool Autoplay::Interrupts() {
-  auto& scene = *rt_->activeScene();
   auto* f = game::FlowManager::instance;
   if (f && f->isBusted) {
     if (!hands_.tapping() && !sawBust_) {
@@ -510,7 +508,7 @@ bool Autoplay::Interrupts() {
   }
   sawBust_ = false;
   for (const char* popup : {"rateLaterButton", "claimDoneTutButton"})
-    if (Shown(scene, popup) || (hands_.tapping() && hands_.held() == popup)) {
+    if (Shown(find_, *rt_, popup) || (hands_.tapping() && hands_.held() == popup)) {
       hands_.Tap(popup);
       return true;
     }

@@ -1,11 +1,14 @@
 #pragma once
-// What the bot looks up every tick (the interaction ray, the camera look, the box, the traders),
-// found once. Scene::FindObjectOfType looks at every component and is meant for one-off use;
+// What the bot looks up every tick (the interaction ray, the camera look, the box, the traders,
+// the HUD's controls by name), found once. Scene::FindObjectOfType looks at every component and is meant for one-off use;
 // a tick of the bot made a dozen such scans, a third of an autoplay run's time. What was found
 // is kept by object handle, so an object that is gone fails its lookup and is searched again
 // instead of being touched; a new scene searches anew.
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Controls.h"
+
+#include <string>
 
 #include <typeindex>
 #include <unordered_map>
@@ -53,16 +56,27 @@ class BotLookup {
     }
     return out;
   }
+  // The HUD control of that name (engine::ui::FindControl walks the UI tree), or null.
+  engine::GameObject* Control(engine::Runtime& rt, const char* name) {
+    engine::Scene* scene = Check(rt);
+    if (!scene) return nullptr;
+    engine::ObjectHandle& h = controls_[name];
+    if (engine::GameObject* o = rt.Resolve(h)) return o;
+    engine::GameObject* o = engine::ui::FindControl(*scene, name);
+    h = o ? o->handle() : engine::ObjectHandle{};
+    return o;
+  }
 
  private:
   engine::Scene* Check(engine::Runtime& rt) {
     engine::Scene* scene = rt.activeScene();
-    if (scene != scene_) found_.clear();
+    if (scene != scene_) found_.clear(), controls_.clear();
     scene_ = scene;
     return scene;
   }
   engine::Scene* scene_ = nullptr;
   std::unordered_map<std::type_index, std::vector<engine::ObjectHandle>> found_;
+  std::unordered_map<std::string, engine::ObjectHandle> controls_;
 };
 
 }  // namespace app
