@@ -59,9 +59,21 @@ game::Guard* TheGuard() {
   return f ? dynamic_cast<game::Guard*>(f->guard.get()) : nullptr;
 }
 
-bool Shown(engine::Scene& scene, const char* control) {
-  auto* o = engine::ui::FindControl(scene, control);
+bool Shown(BotLookup& find, engine::Runtime& rt, const char* control) {
+  auto* o = find.Control(rt, control);
   return o && o->activeInHierarchy();
+}
+
+// Lunch and the time back from it: the cell block is open.
+bool LunchOn() {
+  auto* f = game::FlowManager::instance;
+  return f && f->isCountingEvent && (f->currentTimeEvent == E::lunch || f->currentTimeEvent == E::afterlunch);
+}
+
+// Lessons played in the canteen, open only at lunch: one that starts before it (the game was
+// started again after the morning) waits for it as the lunch lesson does.
+bool AtLunch(game::missionType t) {
+  return t == M::interact_eatlunch || t == M::interact_treadmil || t == M::click_when_run || t == M::interact_ladder;
 }
 
 glm::vec3 Body() {
@@ -126,7 +138,7 @@ bool Autoplay::ReachFor(StandFor where, int nth) {
 bool Autoplay::HoldHere(game::Interactable* target, glm::vec3 at, const char* control, float tolerance) {
   if (!target) return false;
   hands_.Stop();
-  auto* ray = rt_->activeScene()->FindObjectOfType<game::InteractObjs>();
+  auto* ray = find_.One<game::InteractObjs>(*rt_);
   bool aimed = hands_.Aim(at, tolerance);
   if (ray && ray->interactObjNow == target && (aimed || hands_.held() == control))
     hands_.Hold(control);
@@ -173,7 +185,7 @@ std::vector<Box> SlidingWay(const game::MoveObj& box) {
 
 // The box moved aside (`open`) or back, from clear of the way it slides.
 bool Autoplay::MoveBox(bool open) {
-  auto* box = rt_->activeScene()->FindObjectOfType<game::MoveObj>();
+  auto* box = find_.One<game::MoveObj>(*rt_);
   if (!box || (box->isOpen == open && !box->isMoving)) return true;
   if (box->isMoving) return false;
   if (!OutOfCrawlSpace()) return false;
@@ -273,7 +285,7 @@ bool Autoplay::CollectOres() {
   auto& scene = *rt_->activeScene();
   auto* d = game::PlayerDigger::instance;
   auto* bag = game::InventoryManager::Instance;
-  auto* ray = scene.FindObjectOfType<game::InteractObjs>();
+  auto* ray = find_.One<game::InteractObjs>(*rt_);
   if (hands_.tapping()) return hands_.Tap("collectButton") && false;
   glm::vec3 eye = d->mainCam ? d->mainCam->transform()->position() : Body();
   game::ItemCollect* nearest = nullptr;
@@ -296,16 +308,15 @@ bool Autoplay::CollectOres() {
 }
 
 bool Autoplay::LayOnTable() {
-  auto& scene = *rt_->activeScene();
   auto* bag = game::InventoryManager::Instance;
-  auto* table = scene.FindObjectOfType<game::TableSell>();
+  auto* table = find_.One<game::TableSell>(*rt_);
   if (hands_.tapping()) return hands_.Tap("collectButton") && false;
   if (!bag || !table || bag->IsEmpty()) return true;
   StandFor where;
   where.at = AimPoint(table);
   where.thing = table->col ? table->col->gameObject() : table->gameObject();
   if (!ReachFor(where)) return false;
-  auto* ray = scene.FindObjectOfType<game::InteractObjs>();
+  auto* ray = find_.One<game::InteractObjs>(*rt_);
   if (hands_.Aim(where.at, 2.f) && ray && ray->interactObjNow == table) hands_.Tap("collectButton");
   return false;
 }
@@ -331,7 +342,7 @@ bool Autoplay::HideTool() {
 bool Autoplay::OutOfCrawlSpace() { return !InCrawlSpace() || (CrawlBack() && false); }
 
 bool Autoplay::WalkInside() {
-  auto* inside = rt_->activeScene()->FindObjectOfType<game::TriggerInside>();
+  auto* inside = find_.One<game::TriggerInside>(*rt_);
   if (!inside || inside->isInside) return true;
   if (!OutOfCrawlSpace()) return false;
   return hands_.WalkTo(map_.cellMiddle(), 0.4f);
@@ -356,7 +367,7 @@ bool Autoplay::Knock(const char* path) {
 bool Autoplay::Sell() {
   auto* guard = TheGuard();
   if (guard && guard->currentState == game::GuardState::Giving && !hands_.tapping()) return true;
-  if (hands_.tapping() || Shown(*rt_->activeScene(), "sellButton")) hands_.Tap("sellButton");
+  if (hands_.tapping() || Shown(find_, *rt_, "sellButton")) hands_.Tap("sellButton");
   return false;
 }
 
@@ -377,7 +388,7 @@ bool Autoplay::TakeTakings() {
   if (!ReachFor(where, static_cast<int>((now_ - phaseStart_) / 5.0) % 3)) return false;
   // Held while the bundle is what the crosshair lights up; the hand sways a little.
   hands_.Aim(where.at, 1.f);
-  auto* ray = rt_->activeScene()->FindObjectOfType<game::InteractObjs>();
+  auto* ray = find_.One<game::InteractObjs>(*rt_);
   if (ray && dynamic_cast<game::WaterToTake*>(ray->interactObjNow))
     hands_.Hold("openButton");
   else
@@ -388,9 +399,8 @@ bool Autoplay::TakeTakings() {
 // At the bars in front of the trader of that track (in the box where standing calls him): the
 // item he holds out, then BUY.
 bool Autoplay::Buy(game::UpdateThingsType track) {
-  auto& scene = *rt_->activeScene();
   game::Prisoner* trader = nullptr;
-  for (auto* p : scene.FindObjectsOfType<game::Prisoner>())
+  for (auto* p : find_.All<game::Prisoner>(*rt_))
     if (p->typeUpdate == track && p->gameObject()->activeInHierarchy()) trader = p;
   auto* c = game::CurrencyManager::Instance;
   if (!trader) {
@@ -411,7 +421,7 @@ bool Autoplay::Buy(game::UpdateThingsType track) {
     return true;
   }
   std::optional<Box> spot;
-  for (auto* t : scene.FindObjectsOfType<game::TriggerPrison>())
+  for (auto* t : find_.All<game::TriggerPrison>(*rt_))
     if (t->prison == trader) spot = BoxOf(t->gameObject());
   if (!spot) {
     Fail("no spot calls " + name + " to the bars (his TriggerPrison)");
@@ -420,10 +430,10 @@ bool Autoplay::Buy(game::UpdateThingsType track) {
   if (!hands_.WalkTo({spot->centre().x, Body().y, spot->centre().z}, 0.15f)) return false;
   auto* item = trader->currentObj;
   if (!item || !trader->giveObj || !trader->giveObj->activeSelf()) return false;
-  if (hands_.tapping()) return hands_.Tap(Shown(scene, "buyButton") ? "buyButton" : "collectButton") && false;
-  auto* ray = scene.FindObjectOfType<game::InteractObjs>();
+  if (hands_.tapping()) return hands_.Tap(Shown(find_, *rt_, "buyButton") ? "buyButton" : "collectButton") && false;
+  auto* ray = find_.One<game::InteractObjs>(*rt_);
   bool aimed = hands_.Aim(item->transform()->position(), 1.f);
-  if (Shown(scene, "buyButton")) {
+  if (Shown(find_, *rt_, "buyButton")) {
     lastItem_ = item->properties().name;
     hands_.Tap("buyButton");
     return false;
@@ -442,7 +452,7 @@ bool Autoplay::Eat() {
 bool Autoplay::Treadmill() {
   auto* f = game::FlowManager::instance;
   if (f && f->isRunning) return true;
-  return HoldOn(rt_->activeScene()->FindObjectOfType<game::Runner>(), "openButton", 2.f);
+  return HoldOn(find_.One<game::Runner>(*rt_), "openButton", 2.f);
 }
 
 bool Autoplay::RunTaps() {
@@ -452,13 +462,13 @@ bool Autoplay::RunTaps() {
   return false;
 }
 
-bool Autoplay::Ladder() { return HoldOn(rt_->activeScene()->FindObjectOfType<game::Ladder>(), "openButton", 2.f); }
+bool Autoplay::Ladder() { return HoldOn(find_.One<game::Ladder>(*rt_), "openButton", 2.f); }
 
 // In the pocket behind the second wall, off the walkways: straight to it along the crawl space.
 bool Autoplay::PickShovel() {
   auto* d = game::PlayerDigger::instance;
   if (d->isClaimedShovel) return true;
-  auto* shovel = rt_->activeScene()->FindObjectOfType<game::ShovelPickup>();
+  auto* shovel = find_.One<game::ShovelPickup>(*rt_);
   if (!shovel) return false;
   glm::vec3 at = AimPoint(shovel);
   glm::vec3 stand = at - map_.crawlDir() * kReachDown;
@@ -485,7 +495,6 @@ bool Autoplay::Danger() const {
 }
 
 bool Autoplay::Interrupts() {
-  auto& scene = *rt_->activeScene();
   auto* f = game::FlowManager::instance;
   if (f && f->isBusted) {
     if (!hands_.tapping() && !sawBust_) {
@@ -499,7 +508,7 @@ bool Autoplay::Interrupts() {
   }
   sawBust_ = false;
   for (const char* popup : {"rateLaterButton", "claimDoneTutButton"})
-    if (Shown(scene, popup) || (hands_.tapping() && hands_.held() == popup)) {
+    if (Shown(find_, *rt_, popup) || (hands_.tapping() && hands_.held() == popup)) {
       hands_.Tap(popup);
       return true;
     }
@@ -539,7 +548,16 @@ void Autoplay::Play(int index) {
     case M::drag_move: {  // to and fro between the lesson's zone and where it started
       if (!legHome_) legHome_ = Body();
       glm::vec3 zone = mi.zoneObj ? mi.zoneObj->transform().position() : map_.cellMiddle();
-      if (hands_.WalkTo(walkLeg_ % 2 ? *legHome_ : zone, 0.2f)) ++walkLeg_;
+      glm::vec3 to = walkLeg_ % 2 ? *legHome_ : zone, body = Body();
+      // A leg also ends where the body stops coming nearer: the zone reaches under the bed,
+      // which stands in the way whenever the props are all on (after a new start).
+      float left = glm::length(glm::vec2(to.x - body.x, to.z - body.z));
+      if (left < legNearest_ - 0.05f) legNearest_ = left, legNearestAt_ = now_;
+      if (hands_.WalkTo(to, 0.2f) || now_ - legNearestAt_ > 1.0) {
+        ++walkLeg_;
+        legNearest_ = 1e9f;
+        legNearestAt_ = now_;
+      }
       return;
     }
     case M::interact_pencil:
@@ -560,6 +578,7 @@ void Autoplay::Play(int index) {
       Run([&] { return DigOnce(); });
       return;
     case M::interact_items:
+      if (!Run([&] { return CrawlIn(); })) return;  // a new start puts the body back in the cell
       if (!Run([&] { return CollectOres(); })) return;
       if (!Run([&] { return DigOnce(); })) return;
       phase_ = 0;  // nothing in sight: dig a little and look again
@@ -606,6 +625,9 @@ void Autoplay::Play(int index) {
       Run([&] { return Treadmill(); });
       return;
     case M::click_when_run:
+      // The run the treadmill lesson started; after a new start there is none, and the
+      // treadmill starts one again.
+      if (!Run([&] { return Treadmill(); })) return;
       Run([&] { return RunTaps(); });
       return;
     case M::interact_ladder:
@@ -651,6 +673,7 @@ void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input
   if (seen_ < 0) {
     seen_ = m->indexMission;
     missionStart_ = now;
+    startedBeforeLunch_ = !LunchOn();
     if (!m->chainFinished())
       Say("playing from lesson " + std::to_string(seen_) + " " +
           std::string(engine::NameOf(m->missionItems[static_cast<size_t>(seen_)].type)));
@@ -660,6 +683,7 @@ void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input
         std::string(engine::NameOf(m->missionItems[static_cast<size_t>(seen_)].type)));
     ++seen_;
     missionStart_ = now;
+    startedBeforeLunch_ = !LunchOn();
     phase_ = 0;
     phaseStart_ = now;
     strikesBefore_ = -1;
@@ -672,7 +696,7 @@ void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input
   // Between a lesson and the next one's start (its delay) there is nothing to do.
   if (!m->current()) return;
   auto type = m->missionItems[static_cast<size_t>(seen_)].type;
-  double limit = type == M::check_timelunch ? kWaitLimit : kMissionLimit;
+  double limit = type == M::check_timelunch || (AtLunch(type) && startedBeforeLunch_) ? kWaitLimit : kMissionLimit;
   if (now - missionStart_ > limit) {
     char buf[160];
     std::snprintf(buf, sizeof buf, "could not finish mission %d %s in %d s (stuck at step %d)", seen_ + 1,

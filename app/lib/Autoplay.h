@@ -9,6 +9,7 @@
 // from the scene (BotMap: the props, the cell, the hole, the traders' spots, the mesh); its own
 // numbers are only the body's measures and tolerances.
 #include "app/lib/BotHands.h"
+#include "app/lib/BotLookup.h"
 #include "app/lib/BotMap.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
@@ -92,6 +93,7 @@ class Autoplay {
   std::function<void(const std::string&)> say_;
   BotHands hands_;
   BotMap map_;
+  BotLookup find_;
   // The last stand looked for, kept a while: the search walks the mesh.
   struct {
     glm::vec3 at{1e9f};
@@ -114,7 +116,10 @@ class Autoplay {
   int strikesBefore_ = -1;
   int tradeMoney_ = -1;
   std::string lastItem_;
+  bool startedBeforeLunch_ = false;  // the lesson started while the cell block was shut
   int walkLeg_ = 0;
+  float legNearest_ = 1e9f;  // how near the walk's leg has come to its end, and when
+  double legNearestAt_ = 0;
   std::optional<glm::vec3> legHome_;  // where the walking lesson started
 };
 

@@ -54,7 +54,7 @@ void BotHands::ReleaseAll() {
 }
 
 bool BotHands::Aim(glm::vec3 target, float tolerance) {
-  auto* look = rt_->activeScene()->FindObjectOfType<game::CameraLook>();
+  auto* look = find_.One<game::CameraLook>(*rt_);
   if (!look || !look->m_CameraTransform) return false;
   if (!look->enabled() || look->isRotating) return false;  // the game is turning the view
   glm::vec3 d = target - look->m_CameraTransform->position();

@@ -5,6 +5,7 @@
 // prisoners' navigation mesh knows through the doors, see FindRoute); in the crawl space it
 // steers straight.
 // Nothing here calls game code to act: it only reads where things are.
+#include "app/lib/BotLookup.h"
 #include "app/lib/BotMap.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
@@ -43,6 +44,7 @@ class BotHands {
 
  private:
   engine::Runtime* rt_ = nullptr;
+  BotLookup find_;
   engine::input::Input* in_ = nullptr;
   int lookFinger_ = -1;
   glm::vec2 lookAt_{0.f};

@@ -14,6 +14,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "app/lib/EngineSystems.h"
 #include "game/flow/FlowManager.h"
+#include "game/missions/MissionManager.h"
 #include "game/state/KeyBounds.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/SceneList.h"
@@ -63,6 +64,13 @@ class HourReporter {
  private:
   int lastHour_ = -1;
 };
+
+// The chain has come to `lesson` (completing the one before it is enough: a lesson's delay
+// before the next one starts is a moment a player may quit in too).
+bool LessonReached(int lesson) {
+  auto* m = game::MissionManager::instance;
+  return m && (m->indexMission >= lesson || m->chainFinished());
+}
 
 }  // namespace
 
@@ -189,6 +197,7 @@ int Run(const Options& o) {
     simulated = screen.isOpen() ? simulated + dt : frames * kFrame;
     screen.AfterFrame();
     if (o.autoplay) hours.Tick();
+    if (o.untilLesson && LessonReached(*o.untilLesson)) break;
     if (simulated - lastCheckpoint >= kCheckpointEverySeconds) {
       lastCheckpoint = simulated;
       rt.SendPause(true);

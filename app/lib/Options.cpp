@@ -11,6 +11,8 @@ namespace {
 // Eleven and a half days of simulated play; far more than any test or session, and small enough
 // that the frame count of a run stays exact in a double and in a long long.
 constexpr double kMaxRunSeconds = 1e6;
+// Beyond any chain's length; a lesson number past the chain's last lesson is its end.
+constexpr int kMaxLesson = 1000;
 }  // namespace
 
 std::string UsageText() {
@@ -18,6 +20,8 @@ std::string UsageText() {
   --headless            no window, no audio; fixed 1/60 s frames as fast as possible
                         (also chosen when there is no display)
   --seconds N           run N simulated seconds, then quit cleanly
+  --until-lesson N      quit cleanly once lesson N of the mission chain (0 is the first)
+                        is reached; past the last lesson: once the chain is done
   --data-dir DIR        where the store and saved files live
                         (default $XDG_DATA_HOME/undercell or ~/.local/share/undercell)
   --seed N              seed of the random generator
@@ -107,6 +111,17 @@ std::optional<Options> ParseArgs(int argc, const char* const* argv, std::string*
         return std::nullopt;
       }
       o.seconds = s;
+    } else if (a == "--until-lesson") {
+      const char* v = need(i, "--until-lesson");
+      if (!v) return std::nullopt;
+      int n = -1;
+      std::string_view sv(v);
+      auto [p, ec] = std::from_chars(sv.data(), sv.data() + sv.size(), n);
+      if (ec != std::errc{} || p != sv.data() + sv.size() || n < 0 || n > kMaxLesson) {
+        *error = "--until-lesson takes a lesson number from 0 to " + std::to_string(kMaxLesson) + ", not '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.untilLesson = n;
     } else if (a == "--data-dir") {
       const char* v = need(i, "--data-dir");
       if (!v) return std::nullopt;

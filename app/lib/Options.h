@@ -12,6 +12,7 @@ struct Options {
   bool autoplay = false;
   bool summary = false;
   std::optional<double> seconds;  // simulated seconds to run, then quit
+  std::optional<int> untilLesson;  // quit once the mission chain's current lesson is this one
   std::string dataDir;            // empty: the user's data directory
   std::optional<unsigned long long> seed;
   std::vector<std::pair<std::string, std::string>> prefs;  // --pref KEY=VALUE, in order

@@ -6,6 +6,8 @@
 #include "game/missions/DrawLineToTarget.h"
 #include "engine/core/LinkTarget.h"
 
+#include <algorithm>
+
 UC_LINK_TARGET(game::MissionManager)
 
 namespace game {
@@ -104,7 +106,9 @@ void MissionManager::StartMission() {
       break;
     case M::interact_items:
       SetProps(true, false, false, false, false);
-      numPick = 0;
+      // Picks from before a quit count: the bag keeps those ores, and room for three more
+      // may not be left in it.
+      numPick = std::clamp(engine::Prefs().GetInt(kPickedKey, 0), 0, countPick - 1);
       ShowPick();
       break;
     case M::interact_table:
@@ -152,6 +156,17 @@ void MissionManager::StartMission() {
 
 void MissionManager::ActiveStart() {
   if (indexMission != 0) SetProps(true, true, true, true, true);
+  // The run lesson goes on with the run its lesson before started on the treadmill; a new start
+  // has none going, so it points where to start one again.
+  const MissionItem* item = current();
+  if (!item || item->type != M::click_when_run || indexMission == 0) return;
+  const MissionItem& before = missionItems[static_cast<size_t>(indexMission - 1)];
+  ShowMarkers(before);
+  if (onPointAt && before.posTut) onPointAt(before.posTut);
+  if (before.zoneObj) {
+    curZoneObj = before.zoneObj;
+    curZoneObj->SetActive(true);
+  }
 }
 
 void MissionManager::Check(missionType type) {
@@ -163,6 +178,7 @@ void MissionManager::Check(missionType type) {
   switch (type) {
     case M::interact_items:
       ++numPick;
+      engine::Prefs().SetInt(kPickedKey, numPick < countPick ? numPick : 0);
       if (numPick < countPick) {
         ShowPick();
         return;

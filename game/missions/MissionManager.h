@@ -3,7 +3,9 @@
 // line point at the place to go, the thing to use is outlined, and the cell's props the lesson
 // does not need are switched off. Game code everywhere reports what the player did (Check); the
 // report that matches the current lesson completes it, saves the next index ("IndexMission")
-// and starts the next lesson, at once or after the lesson's delay. The index only grows.
+// and starts the next lesson, at once or after the lesson's delay. The index only grows. At a
+// scene start (ActiveStart) a lesson that needs what the one before began (the run on the
+// treadmill) points at the place of the one before.
 // The scene owns every object referenced here; the list of lessons is scene data.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -51,6 +53,7 @@ class MissionManager : public engine::Component {
   engine::GameObject* curZoneObj = nullptr;
   int countPick = 3;
   int numPick = 0;
+  static constexpr const char* kPickedKey = "uc.mission.picked";  // numPick, kept across a quit
 
   // Links to the pieces above the chain, set by the scene.
   engine::Link<IAnalytics> analytics{this, "analytics", engine::LinkNeed::Optional};

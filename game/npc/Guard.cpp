@@ -1,6 +1,7 @@
 #include "game/npc/Guard.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/prefs/PrefStore.h"
 #include "game/flow/FlowManager.h"
 #include "game/missions/MissionManager.h"
 #include "game/state/CurrencyManager.h"
@@ -58,6 +59,16 @@ void Guard::Appear() {
 void Guard::Init() {
   currentState = GuardState::Idle;
   if (goneAtStart) gameObject()->SetActive(false);
+  if (engine::Prefs().GetInt(kTakingsKey, 0) > 0) BringTakings();
+}
+
+// Straight to the cell with them, no look at it: that was done before the sale. He counts as
+// giving from the start, so nothing else sends him elsewhere on the way.
+void Guard::BringTakings() {
+  Appear();
+  currentState = GuardState::Giving;
+  bringingTakings_ = true;
+  MoveToPos(posTarget);
 }
 
 void Guard::CallGoBackCheck() {
@@ -98,8 +109,14 @@ void Guard::OnStopAction() {
     gameObject()->SetActive(false);
     return;
   }
-  SetFlag(inspecting, true);  // hands on hips, looking the cell over
   auto* f = Flow();
+  if (bringingTakings_) {
+    bringingTakings_ = false;
+    if (f) f->OpenPlayerDoor();
+    Giving();
+    return;
+  }
+  SetFlag(inspecting, true);  // hands on hips, looking the cell over
   if (!f) return;
   const bool lunchSpot = currentState == GuardState::Lunch;
   // One look at the cell per visit: back at his lunch spot after answering a knock (or after a
@@ -145,12 +162,21 @@ bool Guard::OfferSale() {
 
 void Guard::OnSell() {
   currentState = GuardState::Giving;
+  // With the money, which the sale has just written to disk.
+  if (auto* wallet = CurrencyManager::Instance) {
+    engine::Prefs().SetInt(kTakingsKey, wallet->recentAddMoney);
+    engine::Prefs().Flush();
+  }
   Giving();
 }
 
 void Guard::OnClaim() {
   auto* f = Flow();
+  auto& prefs = engine::Prefs();
+  const int owed = prefs.GetInt(kTakingsKey, 0);
+  prefs.SetInt(kTakingsKey, 0);
   if (auto* wallet = CurrencyManager::Instance) {
+    if (owed > 0) wallet->recentAddMoney = owed;  // a sale from before this start
     if (auto* ui = UIManager::instance) ui->ShowSellDone(wallet->recentAddMoney);
     IAds* ads = f ? f->ads.get() : nullptr;
     wallet->UpdateEarnMoneyUI([ads] {

@@ -9,6 +9,10 @@
 //
 // While he walks to the cell his state reads Idle (so a knock sends him again); he is
 // "gone" (his object inactive) once he is back at his post.
+//
+// The takings of a sale are owed until the player takes them: kept under a key of our own from
+// the sale on, so a game left before they were taken has him bring them to the cell at the next
+// start (the money itself was paid at the sale; this is the hand-over the lesson waits for).
 #include "game/Links.h"
 #include "game/flow/FlowManager.h"
 #include "game/npc/NpcBase.h"
@@ -24,6 +28,7 @@ class Guard : public NpcBase, public IGuard {
   engine::Transform* posLunch = nullptr;    // scene
   engine::Transform* Player = nullptr;      // scene
   engine::Transform* posCollect = nullptr;  // scene: his hands, where sold ores fly
+  static constexpr const char* kTakingsKey = "uc.guard.takings";  // money of a sale not taken yet
   float damping = 5;
   std::string inspecting = "inspect";  // animation flag while he stands and looks
   engine::Link<FlowManager> flow{this, "flow"};
@@ -63,6 +68,8 @@ class Guard : public NpcBase, public IGuard {
   // while lunch lasts (the end of lunch sends him home from there).
   void EndVisit(bool isClose);
   bool lunchChecked_ = false;  // this lunch's look at the cell is done
+  bool bringingTakings_ = false;  // on his way to hand over takings owed from before
+  void BringTakings();
   void Appear();
   bool InLunchTime() const;
   int MissionIndex() const;

@@ -69,6 +69,8 @@ void PlayerDigger::Start() {
     curTool = ToolType::hand;
   }
   isHidingTool = false;
+  if ((isClaimedPen || isClaimedShovel) && hideBed && engine::Prefs().GetInt(kToolHiddenKey, 0) == 1)
+    hideBed->HideFirst();
 }
 
 std::optional<engine::physics::RaycastHit> PlayerDigger::CrosshairHit(engine::physics::QueryTriggers triggers) const {
@@ -220,21 +222,20 @@ void PlayerDigger::TweenHome(engine::Transform* t) {
 
 void PlayerDigger::HideTool(engine::Transform* parHide) {
   if (curTool == ToolType::drill) SwitchTool(BaseTool());  // under the bed goes what the hand holds by default
+  isHidingTool = true;
+  engine::Prefs().SetInt(kToolHiddenKey, 1);
   ToolBehaviour* tool = isClaimedShovel ? static_cast<ToolBehaviour*>(shovel) : breakBehaviour;
-  if (!tool || !tool->curParObj || !parHide) {
-    isHidingTool = true;
-    return;
-  }
+  if (!tool || !tool->curParObj || !parHide) return;
   engine::Transform* holder = &tool->curParObj->transform();
   holder->SetParent(parHide, true);
   SetToolLayer(tool->curParObj, 0);
   SetToolLayer(tool->curToolObj, 0);
   TweenHome(holder);
-  isHidingTool = true;
 }
 
 void PlayerDigger::UnHideTool() {
   isHidingTool = false;
+  engine::Prefs().SetInt(kToolHiddenKey, 0);
   ToolBehaviour* tool = nullptr;
   if (isClaimedShovel) {
     tool = shovel;

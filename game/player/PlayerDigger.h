@@ -7,6 +7,7 @@
 // underground objects and the carved ground whenever the game pauses, quits or this goes away.
 // The bought drill, once taken in hand (ToggleDrill), digs in place of the shovel or pen until
 // it is put away again, the break button takes the pen, or the tool goes under the bed.
+// A tool left under the bed is under it again at the next start (a key of our own).
 // One per gameplay scene: PlayerDigger::instance.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -58,6 +59,7 @@ class PlayerDigger : public engine::Component, public IToolHolder {
   bool isClaimedPen = false;
   engine::Transform* parShovel = nullptr;     // scene: where the picked-up shovel sits in view
   engine::Transform* shovelCollect = nullptr;  // scene: the shovel lying in the world
+  static constexpr const char* kToolHiddenKey = "uc.tool.hidden";  // 1: the tool is under the bed
   bool isHidingTool = false;
   ToiletDirt* toiletDirt = nullptr;           // scene
   engine::Transform* parCollect = nullptr;    // scene: where collected things fly

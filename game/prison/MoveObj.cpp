@@ -1,5 +1,6 @@
 #include "game/prison/MoveObj.h"
 
+#include "engine/prefs/PrefStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/missions/MissionManager.h"
 #include "engine/core/LinkTarget.h"
@@ -12,6 +13,10 @@ void MoveObj::Init() {
   isMoving = isOpen = false;
   startPos = transform()->position();
   startYaw = transform()->eulerAngles().y;
+  if (engine::Prefs().GetInt(kOpenKey, 0) != 1) return;
+  transform()->SetPosition(movePos);
+  transform()->SetEulerAngles({0, startYaw + moveTurn, 0});
+  isOpen = true;
 }
 
 void MoveObj::Interact() {
@@ -44,12 +49,14 @@ void MoveObj::Open() {
     m->Check(missionType::box_check_open);
     m->Check(missionType::move_bed);
   }
+  engine::Prefs().SetInt(kOpenKey, 1);
   MoveTo(movePos, startYaw + moveTurn, true);
 }
 
 void MoveObj::Close() {
   if (isMoving) return;
   if (auto* m = MissionManager::instance) m->Check(missionType::box_check_close);
+  engine::Prefs().SetInt(kOpenKey, 0);
   MoveTo(startPos, startYaw, false);
 }
 

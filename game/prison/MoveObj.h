@@ -2,7 +2,9 @@
 // The box in front of the hole in the wall: opening slides it aside (turning it by `moveTurn`
 // degrees about the vertical, so it can stand along a side wall), closing puts it back, each
 // over `moveDuration`. It counts as open from the end of the opening move to the end of the
-// closing one; presses while it moves are ignored.
+// closing one; presses while it moves are ignored. Where it stands is kept under a key of our
+// own from the moment it starts moving (the lesson it completes is saved then too), so the next
+// start puts it back there.
 #include "game/Links.h"
 #include "game/prison/Interactable.h"
 
@@ -10,6 +12,7 @@ namespace game {
 
 class MoveObj : public Interactable {
  public:
+  static constexpr const char* kOpenKey = "uc.box.open";  // 1: pushed aside
   glm::vec3 movePos{0.f};
   float moveTurn = 0;  // degrees about the vertical when open
   float moveDuration = 1;

@@ -1,5 +1,6 @@
 #include "game/prison/ToiletDirt.h"
 
+#include "engine/prefs/PrefStore.h"
 #include "game/missions/MissionManager.h"
 
 #include <algorithm>
@@ -9,11 +10,12 @@ UC_LINK_TARGET(game::ToiletDirt)
 
 namespace game {
 
-void ToiletDirt::Init() { count = 0; }
+void ToiletDirt::Init() {
+  count = std::clamp(engine::Prefs().GetInt(kDirtKey, 0), 0, kMaxDirt);
+  if (count > 0) ShowMound();
+}
 
-void ToiletDirt::SetHeightDirt() {
-  if (count >= 25) return;
-  ++count;
+void ToiletDirt::ShowMound() {
   if (dirt) {
     dirt->localPosition.y = static_cast<float>(count / 5) * 0.1f;
     dirt->gameObject()->SetActive(true);
@@ -21,10 +23,20 @@ void ToiletDirt::SetHeightDirt() {
   if (MissionManager::instance && MissionManager::instance->indexMission > 9) SetEnable(true);
 }
 
+void ToiletDirt::SaveCount() { engine::Prefs().SetInt(kDirtKey, count); }
+
+void ToiletDirt::SetHeightDirt() {
+  if (count >= kMaxDirt) return;
+  ++count;
+  SaveCount();
+  ShowMound();
+}
+
 void ToiletDirt::ClearDirt() {
   if (!dirt || !dirt->gameObject()->activeSelf() || count <= 0) return;
   if (sound) sound->PlayToilet();
   count = std::max(0, count - 5);
+  SaveCount();
   dirt->localPosition.y -= 0.1f;
   if (particle) {
     // Restart the effect: hide and show so it plays from its start.
@@ -40,6 +52,7 @@ void ToiletDirt::ClearDirt() {
 
 void ToiletDirt::ClearAll() {
   count = 0;
+  SaveCount();
   if (dirt) dirt->gameObject()->SetActive(false);
   SetEnable(false);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The cell's toilet, where the dirt of each dig stroke goes. The mound rises a step every five
 // units (up to 25); a flush takes five away. The guard finds the cell safe only with no dirt.
-// Before the tenth lesson the toilet cannot be targeted at all.
+// Before the tenth lesson the toilet cannot be targeted at all. The dirt in it is kept under a
+// key of our own, so the next start shows the same mound (and the flushing lesson has it).
 #include "engine/core/GameObject.h"
 #include "game/Links.h"
 #include "game/prison/Interactable.h"
@@ -13,6 +14,8 @@ class ToiletDirt : public Interactable {
   ToiletDirt() { useLabel = "flush the toilet"; }
   engine::Transform* dirt = nullptr;      // the mound
   engine::GameObject* particle = nullptr;  // the flush effect
+  static constexpr const char* kDirtKey = "uc.toilet.dirt";
+  static constexpr int kMaxDirt = 25;
   int count = 0;
   engine::Link<ISoundFx> sound{this, "sound"};
 
@@ -22,6 +25,10 @@ class ToiletDirt : public Interactable {
   void ClearDirt();
   bool IsSafe() const { return count <= 0; }
   void ClearAll();
+
+ private:
+  void ShowMound();
+  void SaveCount();
 };
 
 }  // namespace game

@@ -45,7 +45,9 @@ Range RangeOf(std::string_view key, int capacity) {
       {"shovelPower", {0, 100}},           {"maxEnergy", {0, kMaxAmount}},
       {"currentEnergy", {0, kMaxAmount}},  {"Speed", {0, 100}},
       {"jetpackForce", {0, 10000}},        {"uc.settings.lookSensitivity", {0.01, 1000}},
-      {"uc.settings.invertY", {0, 1}},
+      {"uc.settings.invertY", {0, 1}},     {"uc.box.open", {0, 1}},
+      {"uc.toilet.dirt", {0, 25}},         {"uc.tool.hidden", {0, 1}},
+      {"uc.guard.takings", {0, kMaxBalance}}, {"uc.mission.picked", {0, 1000}},
   };
   for (const auto& e : kExact)
     if (e.key == key) return e.range;

@@ -26,11 +26,17 @@ constexpr std::array<std::pair<std::string_view, KeyKind>, 47> kExact{{
     {"TutBoat", K::Flag}, {"count_permission_noti", K::Int},
 }};
 constexpr std::pair<std::string_view, KeyKind> kAdsConfig{"data_adsconfig_default", K::String};
-// Keys of our own (the "uc." prefix cannot collide with the game's): settings and safe-keeping.
-constexpr std::array<std::pair<std::string_view, KeyKind>, 3> kOwn{{
+// Keys of our own (the "uc." prefix cannot collide with the game's): settings, safe-keeping, and
+// the cell as it was left (what a lesson in progress needs at the next start).
+constexpr std::array<std::pair<std::string_view, KeyKind>, 8> kOwn{{
     {"uc.settings.lookSensitivity", K::Float},
     {"uc.settings.invertY", K::Int},
     {"uc.SpawnedObjects.unreadable", K::String},
+    {"uc.box.open", K::Int},
+    {"uc.toilet.dirt", K::Int},
+    {"uc.tool.hidden", K::Int},
+    {"uc.guard.takings", K::Int},
+    {"uc.mission.picked", K::Int},
 }};
 
 // Plain decimal, no sign, no leading zeros.

@@ -102,6 +102,7 @@ engine::Routine RandomObjectSpawner::SpawnObjects(int y) {
   }
   savedObjectsByLayer[y];
   if (objectsToSpawn.empty()) co_return;
+  filling_.insert(y);
   size_t i = std::min<size_t>(static_cast<size_t>(std::abs(y / cubeSize)), objectsToSpawn.size() - 1);
   const DataLevel level = objectsToSpawn[i];  // a copy: the table may be edited while this runs
   // Nothing above the volume's top: the first layer may reach above it, into the floors.
@@ -127,6 +128,7 @@ engine::Routine RandomObjectSpawner::SpawnObjects(int y) {
       }
     }
   }
+  filling_.erase(y);
 }
 
 engine::Routine RandomObjectSpawner::SpawnObjectsInSections(float minX, float maxX, float minY, float maxY, float minZ,
@@ -142,6 +144,7 @@ engine::Routine RandomObjectSpawner::SpawnObjectsInSections(float minX, float ma
     co_return;
   }
   savedObjectsByLayer[kWallLayer];
+  filling_.insert(kWallLayer);
   float len = (maxX - minX) / static_cast<float>(numberOfSections);
   const DataLevel level = objectSpawnInWall;
   auto& rnd = runtime().random;
@@ -164,6 +167,7 @@ engine::Routine RandomObjectSpawner::SpawnObjectsInSections(float minX, float ma
       }
     }
   }
+  filling_.erase(kWallLayer);
 }
 
 void RandomObjectSpawner::Update() {
@@ -314,7 +318,16 @@ void RandomObjectSpawner::RemoveObject(ItemCollect* g) {
 }
 
 void RandomObjectSpawner::SaveObjects() {
-  engine::Prefs().SetString(Param::SpawnedObjects, WriteSpawnRecord(savedObjectsByLayer));
+  // A record holds only layers whose spawn is over: the next start takes a recorded layer as
+  // whole, so a layer cut short by a quit would stay short forever (a quit in the first frames
+  // of a new game left the wall with one ore). Left out, it is spawned anew at the next start.
+  if (filling_.empty()) {
+    engine::Prefs().SetString(Param::SpawnedObjects, WriteSpawnRecord(savedObjectsByLayer));
+  } else {
+    SpawnRecordMap whole = savedObjectsByLayer;
+    for (int y : filling_) whole.erase(y);
+    engine::Prefs().SetString(Param::SpawnedObjects, WriteSpawnRecord(whole));
+  }
   engine::Prefs().Flush();
 }
 
@@ -326,6 +339,7 @@ void RandomObjectSpawner::ClearSavedObjects() {
 void RandomObjectSpawner::CallReset() {
   // A layer still filling would go on writing into the lists cleared below.
   StopAllRoutines();
+  filling_.clear();
   for (auto& [layer, list] : spawnedObjects)
     for (ItemCollect* o : list) ReturnOreToPool(o);
   spawnedObjects.clear();

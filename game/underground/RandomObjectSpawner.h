@@ -22,6 +22,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -113,6 +114,7 @@ class RandomObjectSpawner : public engine::Component {
   // Moves a live ore to `to` (falling over a moment) and keeps the record in step.
   void Fall(ItemCollect* o, glm::vec3 to, float delay);
   uint64_t groundEdits_ = 0;
+  std::set<int> filling_;  // layers whose spawn routine has not finished
 };
 
 }  // namespace game

@@ -103,6 +103,8 @@ TEST_F(GameProgram, BadArgumentsExitWithTwoAndOneClearLine) {
       {"--seconds -3", "--seconds"},
       {"--seconds 1e300", "--seconds takes a number from 0 to 1000000"},
       {"--skip 1e12", "--skip takes"},
+      {"--until-lesson -1", "--until-lesson takes a lesson number"},
+      {"--until-lesson 3x", "--until-lesson takes a lesson number"},
       {"--data-dir ''", "--data-dir takes a directory"},
       {"--input /dev/zero", "is not a regular file"},
       {"--input /tmp", "is not a regular file"},

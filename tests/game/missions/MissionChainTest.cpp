@@ -86,6 +86,24 @@ TEST(MissionChain, AGameResumedMidTutorialHasEveryPropUsableAndTheSameLesson) {
   EXPECT_TRUE(Chain().IsCurrent(M::box_check_close));
 }
 
+// The run lesson starts with the run its lesson before began; after a new start no run is
+// going, and the arrow, the line and the zone show the treadmill again until a tap completes it.
+TEST(MissionChain, TheRunLessonResumedPointsAtTheTreadmillAgain) {
+  SceneHarness h(AtIndex(19));
+  h.Step(3);
+  auto& m = Chain();
+  ASSERT_TRUE(m.IsCurrent(M::click_when_run));
+  const game::MissionItem& treadmill = m.missionItems[18];
+  ASSERT_EQ(treadmill.type, M::interact_treadmil);
+  ASSERT_TRUE(treadmill.posTut && treadmill.zoneObj);
+  EXPECT_TRUE(m.arrow->gameObject()->activeSelf());
+  EXPECT_LT(glm::distance(m.arrow->position(), treadmill.posTut->position() + glm::vec3(0, m.arrowHeight, 0)), 1e-4f);
+  EXPECT_TRUE(treadmill.zoneObj->activeSelf());
+  m.Check(M::click_when_run);
+  EXPECT_FALSE(treadmill.zoneObj->activeSelf());
+  EXPECT_GT(glm::distance(m.arrow->position(), treadmill.posTut->position()), 1.f) << "the next lesson's place";
+}
+
 TEST(MissionChain, ARepeatDuringTheDelayDoesNotCompleteTheNextLesson) {
   SceneHarness h(AtIndex(7));
   h.Step(3);
@@ -97,7 +115,7 @@ TEST(MissionChain, ARepeatDuringTheDelayDoesNotCompleteTheNextLesson) {
   EXPECT_TRUE(m.IsCurrent(M::box_check_close));
 }
 
-TEST(MissionChain, PickingCountsInTheTextUntilTheThirdOre) {
+TEST(MissionChain, PickingCountsInTheTextUntilTheThirdOreAcrossAQuit) {
   SceneHarness h(AtIndex(6));
   h.Step(3);
   auto& m = Chain();
@@ -107,8 +125,15 @@ TEST(MissionChain, PickingCountsInTheTextUntilTheThirdOre) {
   m.Check(M::interact_items);
   EXPECT_EQ(m.indexMission, 6);
   EXPECT_NE(engine::ui::PlainText(m.missionText->text).find("(2/3)"), std::string::npos);
-  m.Check(M::interact_items);
-  EXPECT_EQ(m.indexMission, 7);
+  // A quit after two: the bag keeps them (with room for one more at the start), and so does the
+  // count.
+  h.Restart();
+  h.Step(3);
+  auto& again = Chain();
+  EXPECT_NE(engine::ui::PlainText(again.missionText->text).find("(2/3)"), std::string::npos);
+  again.Check(M::interact_items);
+  EXPECT_EQ(again.indexMission, 7);
+  EXPECT_EQ(h.prefs().GetInt(game::MissionManager::kPickedKey, -1), 0) << "the next picking lesson counts from 0";
 }
 
 TEST(MissionChain, LessonsAlreadyDoneCompleteAtTheirStart) {

@@ -75,6 +75,38 @@ TEST(Guard, VisitToACleanCellWithOresOnTheTableSellsForExactlyTheTablesPrice) {
   EXPECT_EQ(game::CurrencyManager::Instance->currentMoney, before + price);
 }
 
+// The takings of a sale are owed until they are taken: a game left while he held them out has
+// him bring them to the cell at the next start (the money was paid at the sale, once), and the
+// lesson that waits for them can go on.
+TEST(Guard, TakingsNotTakenBeforeAQuitAreBroughtAtTheNextStart) {
+  auto h = WithOresInBag();
+  h.Step(3);
+  for (int i = 0; i < 4; ++i) h.flow().tableSell->Interact();
+  h.flow().StartTimeEvent(E::guardback);
+  h.flow().timeEventDuration = 2;
+  ASSERT_TRUE(h.StepUntil([&] { return npctest::GuardOf(h).currentState == GuardState::Selling; }, 25));
+  h.flow().Sell();
+  const int paid = game::CurrencyManager::Instance->currentMoney;
+
+  h.Restart();
+  h.Step(1);
+  auto& guard = npctest::GuardOf(h);
+  EXPECT_EQ(game::CurrencyManager::Instance->currentMoney, paid);
+  ASSERT_TRUE(h.StepUntil([&] { return guard.giveObj->activeSelf() && guard.animator->speed == 0; }, 25))
+      << "he comes with them and holds them out";
+  EXPECT_EQ(guard.currentState, GuardState::Giving);
+  EXPECT_LT(glm::distance(guard.transform()->position(), guard.posTarget->position()), 0.4f);
+  EXPECT_TRUE(h.flow().playerDoor->isOpen) << "within reach";
+  h.flow().ClaimGuardGiving();
+  EXPECT_TRUE(h.Active("SellDonePop"));
+  EXPECT_EQ(game::CurrencyManager::Instance->recentAddMoney, 23) << "what the sale brought, shown again";
+  EXPECT_EQ(game::CurrencyManager::Instance->currentMoney, paid) << "paid once";
+
+  h.Restart();
+  h.Step(3);
+  EXPECT_FALSE(npctest::GuardOf(h).gameObject()->activeSelf()) << "nothing is owed any more";
+}
+
 TEST(Guard, SpotlessCellAndEmptyTableSendHimBackWithANewCountdownAndTheDoorClosed) {
   SceneHarness h(npctest::LateInChain);
   h.Step(3);

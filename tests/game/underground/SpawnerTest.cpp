@@ -103,6 +103,36 @@ TEST_F(SpawnerTest, WallSectionFillsOnePerFrameAndRestoresInOne) {
   EXPECT_EQ(s.Positions(-1), first) << "restored whole, in the first frame";
 }
 
+// A quit in the first frames of a new game used to record the wall with the one ore spawned so
+// far, and every later start took that as the whole wall. A layer still filling is left out of
+// the record (those beside it stay) and is spawned whole again.
+TEST_F(SpawnerTest, ALayerCutShortByAQuitIsSpawnedWholeAtTheNextStart) {
+  {
+    SpawnerScene s(*store, wall);
+    s.Frames(3);
+    ASSERT_LT(s.spawner->spawnedObjects[-1].size(), 10u);
+    s.spawner->SaveObjects();
+  }
+  {
+    SpawnerScene s(*store, wall);
+    s.Frames(30);
+    EXPECT_EQ(s.spawner->spawnedObjects[-1].size(), 10u);
+    s.spawner->SaveObjects();
+  }
+  wall.broken = true;
+  {
+    SpawnerScene s(*store, wall);
+    s.Frames(3);  // the wall's ores from the record, the first depth layer filling
+    ASSERT_EQ(s.spawner->spawnedObjects[-1].size(), 10u);
+    ASSERT_LT(s.spawner->spawnedObjects[0].size(), 9u);
+    s.spawner->SaveObjects();
+  }
+  SpawnerScene s(*store, wall);
+  s.Frames(30);
+  EXPECT_EQ(s.spawner->spawnedObjects[-1].size(), 10u) << "the whole layer beside it is kept";
+  EXPECT_EQ(s.spawner->spawnedObjects[0].size(), 9u);
+}
+
 TEST_F(SpawnerTest, BrokenWallSpawnsLayersAsThePlayerDescends) {
   wall.broken = true;
   SpawnerScene s(*store, wall);
