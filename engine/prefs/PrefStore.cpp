@@ -846,7 +846,8 @@ void PrefStore::DeleteBlobs(std::string_view prefix) {
   blobPrefixDeletes_.emplace_back(prefix);
 }
 
-std::vector<PrefStore::StoredBlob> PrefStore::ReadBlobs(std::string_view prefix, std::size_t maxBytes) {
+std::vector<PrefStore::StoredBlob> PrefStore::ReadBlobs(std::string_view prefix, std::size_t maxBytes,
+                                                        std::vector<std::string>* setAside) {
   std::vector<StoredBlob> out;
   if (!db_) return out;
   WaitForCheckpoint();
@@ -883,6 +884,7 @@ std::vector<PrefStore::StoredBlob> PrefStore::ReadBlobs(std::string_view prefix,
   for (const auto& [name, why] : tooLong) {
     log::Warn("prefs: blob '{}' in '{}' {}; set aside unread", name, path_.string(), why);
     SetBlobAside(name, why);
+    if (setAside) setAside->push_back(name);
   }
   return out;
 }

@@ -108,9 +108,10 @@ class PrefStore {
     std::vector<std::uint8_t> bytes;
   };
   // The committed blobs whose name starts with `prefix`, in name order. One longer than
-  // `maxBytes` is not read: it is set aside (SetBlobAside) with that reason. Empty for an
-  // in-memory store. Reads the file, so it belongs at load, not in a frame.
-  std::vector<StoredBlob> ReadBlobs(std::string_view prefix, std::size_t maxBytes);
+  // `maxBytes` is not read: it is set aside (SetBlobAside) with that reason and a warning, and
+  // named in *setAside. Empty for an in-memory store. Reads the file: at load, not in a frame.
+  std::vector<StoredBlob> ReadBlobs(std::string_view prefix, std::size_t maxBytes,
+                                    std::vector<std::string>* setAside = nullptr);
   // Moves a committed blob to the side table "blobs_aside" (kept with `reason` and the time, never
   // read again by the game), at once and in a transaction of its own. False with an error line
   // when that fails; the blob then stays where it is.

@@ -32,8 +32,14 @@ bool HasChunkFiles(const fs::path& dir) {
 void TerrainKit::LoadSaved() {
   PrefStore& store = Prefs();
   const std::string_view prefix = kBlobPrefix;
-  int loaded = 0, damaged = 0;
-  for (const PrefStore::StoredBlob& b : store.ReadBlobs(prefix, terrain::MaxChunkFileBytes(field_->Grid().N()))) {
+  std::vector<std::string> tooLong;
+  const auto blobs = store.ReadBlobs(prefix, terrain::MaxChunkFileBytes(field_->Grid().N()), &tooLong);
+  int loaded = 0, damaged = int(tooLong.size());
+  for (const std::string& name : tooLong)
+    log::Warn("terrain: stored chunk \"{}\" is longer than any chunk compresses to; set aside unread in the store's "
+              "blobs_aside; that chunk starts from untouched ground",
+              name);
+  for (const PrefStore::StoredBlob& b : blobs) {
     const auto coord = terrain::ParseChunkFileName(std::string_view(b.name).substr(prefix.size()));
     if (!coord) {
       log::Warn("terrain: stored blob \"{}\" names no chunk; ignored", b.name);
