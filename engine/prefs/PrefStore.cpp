@@ -728,7 +728,7 @@ bool PrefStore::Finish(Batch& b) {
     save::ReportSuccess("prefs");
     return true;
   }
-  const std::string cause = CauseOf(b.code, b.sysErrno);
+  const std::string cause = b.step == "encode" ? "compression failed" : CauseOf(b.code, b.sysErrno);
   // Every change flushes, so a full disk would otherwise write a line per coin picked up.
   if (cause != lastFailure_ || ++failuresSinceLog_ >= kFailuresPerLogLine) {
     log::Error("prefs: could not save {} change(s) to '{}': {} ({}: {}); keeping them for the next try", b.Changes(),

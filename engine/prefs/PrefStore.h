@@ -22,7 +22,9 @@
 // flushed by then are dropped (with a warning), so the app flushes on quit and at its own save
 // points. Prefs() hands out whichever store the app installed with SetPrefs, without owning it.
 //
-// Not thread-safe: one store, one thread (the main thread). Two processes on the same directory
+// Not thread-safe: one store, one thread (the main thread). The writer thread of
+// CheckpointInBackground is the store's own: it sees only the batch it was handed and the
+// connection, which nothing else touches until the batch is back. Two processes on the same directory
 // don't corrupt the file, but each only sees its own changes until it reopens.
 #include <filesystem>
 #include <functional>

@@ -101,7 +101,8 @@ class TerrainField {
                        std::size_t max = std::numeric_limits<std::size_t>::max());
   std::size_t DirtyChunkCount() const { return dirtyList_.size(); }
 
-  // Persistence in `dir` (the game passes its data directory / "terrain"). PersistAll writes
+  // Persistence in files of the older format, one per chunk in `dir`: the game only reads them,
+  // to move them into its store (TerrainKit); tools and tests still write them. PersistAll writes
   // every chunk changed since the last save, each durably (temporary file, fsync, rename) and
   // removes the files of chunks reset to untouched ground. LoadPersisted reads every chunk file;
   // a damaged one is renamed with ".corrupt", logged, and its chunk stays untouched ground.
