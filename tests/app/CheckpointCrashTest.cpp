@@ -1,5 +1,5 @@
-// The game program killed outright at random instants while a new game digs its way through the
-// first lessons: every restart must find one whole checkpoint, the keys and the carved chunks of
+// The game program killed outright at random instants while a new game plays its way through the
+// first lessons (the wall, the digging, the ores into the bag): every restart must find one whole checkpoint, the keys and the carved chunks of
 // the same save point, never the keys of one and the ground of another.
 #include "engine/terrain/ChunkFile.h"
 #include "engine/terrain/TerrainField.h"
@@ -91,16 +91,45 @@ std::optional<Stored> ReadStore(const fs::path& data, std::string* why) {
   return s;
 }
 
-pid_t StartGame(const fs::path& data) {
-  const std::string cmd =
-      "exec " + Bin() + " --headless --autoplay --seconds 100000 --data-dir " + data.string() + " >/dev/null 2>/dev/null";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+// The game from a new start, its lines read back so that a kill can be aimed at a point of play.
+struct Game {
+  pid_t pid = -1;
+  FILE* out = nullptr;
+  explicit Game(const fs::path& data) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const std::string cmd = "exec " + Bin() + " --headless --autoplay --seconds 100000 --data-dir " + data.string() +
+                            " 2>/dev/null";
+    pid = fork();
+    if (pid == 0) {
+      dup2(fds[1], 1);
+      close(fds[0]);
+      close(fds[1]);
+      execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    out = fdopen(fds[0], "r");
   }
-  return pid;
-}
+  // Reads the game's lines until one holds `text`; false when the game ended first.
+  bool WaitFor(const std::string& text) {
+    char line[4096];
+    while (out && std::fgets(line, sizeof line, out))
+      if (std::strstr(line, text.c_str())) return true;
+    return false;
+  }
+  int Kill() {
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (out) std::fclose(out);
+    out = nullptr;
+    return status;
+  }
+  ~Game() {
+    if (out) Kill();
+  }
+};
 
 // The program's own view after the kill: it starts, loads, and quits at once.
 nlohmann::json Restart(const fs::path& data, std::string* err) {
@@ -125,9 +154,10 @@ TEST(CheckpointCrash, AKillAtAnyInstantRestoresOneWholeCheckpoint) {
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 rng(seed);
-  // From the start of the program: the first lessons, the wall, the digging, the ores into the bag,
-  // the table, the toilet, the first sale (about 0.15 to 0.35 s in on a quiet machine).
-  std::uniform_int_distribution<int> killAfterMs(60, 600);
+  // Aimed by the lesson just done, then a random wait: the wall (4), the digging (5, 6), the ores
+  // into the bag and onto the table (6, 7), the box, the tools, the toilet, the first sale (12).
+  // A save point comes every 5 s of play, about 35 ms on a quiet machine.
+  std::uniform_int_distribution<int> afterLesson(3, 12), thenMs(0, 60);
   const engine::terrain::TerrainSettings terrain = GameTerrain();
   testing_support::TempDir tmp;
   int dug = 0, empty = 0, maxEdits = 0, maxChunks = 0;
@@ -135,13 +165,12 @@ TEST(CheckpointCrash, AKillAtAnyInstantRestoresOneWholeCheckpoint) {
   for (int trial = 0; trial < kTrials; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     const fs::path data = tmp.path() / ("t" + std::to_string(trial));
-    const auto started = std::chrono::steady_clock::now();
-    const pid_t pid = StartGame(data);
-    ASSERT_GT(pid, 0);
-    std::this_thread::sleep_until(started + std::chrono::milliseconds(killAfterMs(rng)));
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    Game game(data);
+    ASSERT_GT(game.pid, 0);
+    const int lesson = afterLesson(rng);
+    ASSERT_TRUE(game.WaitFor("mission " + std::to_string(lesson) + "/26 done")) << "the game ended first";
+    std::this_thread::sleep_for(std::chrono::milliseconds(thenMs(rng)));
+    const int status = game.Kill();
     ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended before it was killed";
 
     std::string why;
@@ -159,9 +188,9 @@ TEST(CheckpointCrash, AKillAtAnyInstantRestoresOneWholeCheckpoint) {
         << s->chunks.size() << " chunks";
     // The game's own keys agree with the ground: the lesson that digs ends with its strike, so
     // a checkpoint past it has that strike's ground in it, and ground only comes from strikes.
-    const long long lesson = s->Int("IndexMission").value_or(0), edits = s->Int(TerrainKit::kEditsKey).value_or(0);
-    if (lesson > 5) {
-      EXPECT_GE(edits, 1) << "lesson " << lesson << " with none of the ground dug";
+    const long long restored = s->Int("IndexMission").value_or(0), edits = s->Int(TerrainKit::kEditsKey).value_or(0);
+    if (restored > 5) {
+      EXPECT_GE(edits, 1) << "lesson " << restored << " with none of the ground dug";
     }
     if (edits == 0) {
       EXPECT_TRUE(s->chunks.empty()) << "carved chunks with no edit counted";
@@ -174,14 +203,14 @@ TEST(CheckpointCrash, AKillAtAnyInstantRestoresOneWholeCheckpoint) {
     for (const char* bad : {"damaged", "do not match", "corrupt", "unreadable", "could not"})
       EXPECT_EQ(err.find(bad), std::string::npos) << err;
     EXPECT_EQ(summary["terrainChunksEdited"].get<int>(), int(s->chunks.size()));
-    EXPECT_EQ(summary["mission"]["index"].get<long long>(), lesson);
+    EXPECT_EQ(summary["mission"]["index"].get<long long>(), restored);
 
-    ++byLesson[lesson];
+    ++byLesson[restored];
     (s->chunks.empty() ? empty : dug) += 1;
     maxEdits = std::max(maxEdits, int(edits));
     maxChunks = std::max(maxChunks, int(s->chunks.size()));
   }
-  std::cout << "checkpoint crash: " << kTrials << " kills, " << dug << " restored with carved ground, " << empty
+  std::cout << "checkpoint crash: " << kTrials << " kills (seed " << seed << "), " << dug << " restored with carved ground, " << empty
             << " without; at most " << maxEdits << " edits and " << maxChunks << " chunks; lessons restored:";
   for (const auto& [lesson, n] : byLesson) std::cout << " " << lesson << "x" << n;
   std::cout << std::endl;
