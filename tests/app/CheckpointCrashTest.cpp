@@ -160,7 +160,7 @@ TEST(CheckpointCrash, AKillAtAnyInstantRestoresOneWholeCheckpoint) {
   std::uniform_int_distribution<int> afterLesson(3, 12), thenMs(0, 60);
   const engine::terrain::TerrainSettings terrain = GameTerrain();
   testing_support::TempDir tmp;
-  int dug = 0, empty = 0, maxEdits = 0, maxChunks = 0;
+  int dug = 0, empty = 0, maxEdits = 0, maxChunks = 0, behind = 0;
   std::map<long long, int> byLesson;
   for (int trial = 0; trial < kTrials; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
@@ -206,12 +206,14 @@ TEST(CheckpointCrash, AKillAtAnyInstantRestoresOneWholeCheckpoint) {
     EXPECT_EQ(summary["mission"]["index"].get<long long>(), restored);
 
     ++byLesson[restored];
+    behind += restored < lesson;  // the lessons done within the last save interval
     (s->chunks.empty() ? empty : dug) += 1;
     maxEdits = std::max(maxEdits, int(edits));
     maxChunks = std::max(maxChunks, int(s->chunks.size()));
   }
   std::cout << "checkpoint crash: " << kTrials << " kills (seed " << seed << "), " << dug << " restored with carved ground, " << empty
-            << " without; at most " << maxEdits << " edits and " << maxChunks << " chunks; lessons restored:";
+            << " without; at most " << maxEdits << " edits and " << maxChunks << " chunks; " << behind
+            << " restored a lesson before the one done just before the kill; lessons restored:";
   for (const auto& [lesson, n] : byLesson) std::cout << " " << lesson << "x" << n;
   std::cout << std::endl;
 }
