@@ -37,9 +37,10 @@ void OnSignal(int) { gStop = 1; }
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kAutoplayDay = 1440;  // one in-game day at one game minute per second
 // A save point this often: what the game saves when it is paused (the spawned objects' record,
-// the carved chunks, the energy, a growing flower) and every key written without a flush of its
-// own. A kill loses at most these seconds of play, and a disk that fills up mid-play is noticed
-// within them. Each writer writes only what changed, so a quiet save point costs little.
+// the carved chunks, the energy, a growing flower) and every key changed since, committed as one
+// checkpoint (one store transaction). The game's own flushes wait for it: a bag flushed alone would
+// restore ores in the bag beside ground not yet dug. A kill loses at most these seconds of play,
+// and a disk that fills up mid-play is noticed within them. Nothing changed, nothing written.
 constexpr double kCheckpointEverySeconds = 5;
 
 void PrintLine(const nlohmann::json& j) {
@@ -118,6 +119,7 @@ int Run(const Options& o) {
     }
   }
   if (game::CorrectStoredValues(*store) > 0 || !o.prefs.empty()) store->Flush();
+  store->DeferFlushes(true);
 
   bool headless = o.headless || !engine::render::DisplayAvailable();
 
@@ -196,13 +198,15 @@ int Run(const Options& o) {
     ++frames;
     simulated = screen.isOpen() ? simulated + dt : frames * kFrame;
     screen.AfterFrame();
+    store->Poll();
     if (o.autoplay) hours.Tick();
     if (o.untilLesson && LessonReached(*o.untilLesson)) break;
     if (simulated - lastCheckpoint >= kCheckpointEverySeconds) {
       lastCheckpoint = simulated;
       rt.SendPause(true);
       rt.SendPause(false);
-      if (store->HasUnflushed()) store->Flush();
+      // The frame copies what changed; the writer thread compresses and commits it.
+      store->CheckpointInBackground();
     }
   }
   // A script may ask for a summary exactly at the end.
@@ -210,14 +214,14 @@ int Run(const Options& o) {
 
   if (!o.screenshot.empty()) screen.SaveScreenshot(o.screenshot);
   rt.SendQuit();
-  store->Flush();
+  store->Checkpoint();
   auto summary = BuildSummary(rt, now());
   if (auto* st = screen.stats()) {
     summary["drawCalls"] = st->drawCalls;
     summary["triangles"] = st->triangles;
   }
   rt.Shutdown();
-  store->Flush();
+  store->Checkpoint();
   if (o.summary) PrintLine(summary);
   return 0;
 }

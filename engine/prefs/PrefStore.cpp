@@ -10,7 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -28,14 +32,16 @@ void (*prefs_testing::afterSetAsideStep)(int step) = nullptr;
 
 namespace {
 
-// On-disk layout, schema version 1 (PRAGMA user_version):
+// On-disk layout, schema version 2 (PRAGMA user_version):
 //   prefs(key TEXT PRIMARY KEY, kind INTEGER, value)
+//   blobs(name TEXT PRIMARY KEY, data BLOB)             since 2
+//   blobs_aside(name, data, reason TEXT, at TEXT)      since 2: damaged blobs, kept, never read
 //   kind 1: int    value INTEGER within 32 bits
 //   kind 2: float  value INTEGER, the float's 32 bits; a REAL would turn NaN into NULL
 //   kind 3: string value TEXT
 // Kind numbers are never reused, so an older build skips a row it can't read instead of
 // misreading it.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 enum Kind : int { kInt = 1, kFloat = 2, kString = 3 };
 
 constexpr const char* kFileName = "prefs.db";
@@ -214,7 +220,7 @@ void KeepDamagedWal(const fs::path& file) {
 
 struct PrefStore::Db {
   sqlite3* handle = nullptr;
-  Stmt begin, commit, rollback, upsert, erase, eraseAll;
+  Stmt begin, commit, rollback, upsert, erase, eraseAll, blobPut, blobErase, blobErasePrefix;
   std::string lastError;
   int lastCode = SQLITE_OK;
   int lastErrno = 0;
@@ -226,6 +232,9 @@ struct PrefStore::Db {
     upsert.reset();
     erase.reset();
     eraseAll.reset();
+    blobPut.reset();
+    blobErase.reset();
+    blobErasePrefix.reset();
     sqlite3_close(handle);
   }
 
@@ -352,6 +361,9 @@ Attempt TryOpen(const fs::path& file, Row&& onRow) {
     static constexpr const char* kMigrations[] = {
         // 0 -> 1
         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;",
+        // 1 -> 2
+        "CREATE TABLE blobs(name TEXT PRIMARY KEY NOT NULL, data BLOB NOT NULL);"
+        "CREATE TABLE blobs_aside(name TEXT NOT NULL, data BLOB, reason TEXT NOT NULL, at TEXT NOT NULL);",
     };
     for (int v = version; v < kSchemaVersion; ++v) {
       const std::string sql = fmt::format("BEGIN IMMEDIATE; {} PRAGMA user_version = {}; COMMIT;", kMigrations[v], v + 1);
@@ -378,6 +390,9 @@ Attempt TryOpen(const fs::path& file, Row&& onRow) {
       {&db->upsert, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)"},
       {&db->erase, "DELETE FROM prefs WHERE key = ?1"},
       {&db->eraseAll, "DELETE FROM prefs"},
+      {&db->blobPut, "INSERT OR REPLACE INTO blobs(name, data) VALUES(?1, ?2)"},
+      {&db->blobErase, "DELETE FROM blobs WHERE name = ?1"},
+      {&db->blobErasePrefix, "DELETE FROM blobs WHERE substr(name, 1, length(?1)) = ?1"},
   };
   for (const auto& c : cached) {
     *c.stmt = db->Prepare(c.sql, &rc);
@@ -515,9 +530,10 @@ std::unique_ptr<PrefStore> PrefStore::InMemory() { return std::unique_ptr<PrefSt
 
 PrefStore::~PrefStore() {
   if (gCurrent == this) gCurrent = nullptr;
-  if (db_ && (cleared_ || !dirty_.empty())) {
+  WaitForCheckpoint();
+  if (db_ && HasUnflushed()) {
     log::Warn("prefs: closing '{}' with {} unflushed change(s); they are dropped", path_.string(),
-              dirty_.size() + (cleared_ ? 1 : 0));
+              dirty_.size() + (cleared_ ? 1 : 0) + blobs_.size() + blobPrefixDeletes_.size());
   }
 }
 
@@ -583,64 +599,315 @@ void PrefStore::DeleteAll() {
   cleared_ = true;
 }
 
-bool PrefStore::Flush() {
-  if (!cleared_ && dirty_.empty()) return true;
-  if (!db_) {
-    dirty_.clear();
-    cleared_ = false;
-    return true;
-  }
-  Db& db = *db_;
-  const size_t changes = dirty_.size() + (cleared_ ? 1 : 0);
-  auto fail = [&](std::string_view step) {
-    const std::string cause = CauseOf(db.lastCode, db.lastErrno);
-    const std::string detail = db.lastError;
-    if (!sqlite3_get_autocommit(db.handle)) db.Run(db.rollback.get());
-    // Every change flushes, so a full disk would otherwise write a line per coin picked up.
-    if (cause != lastFailure_ || ++failuresSinceLog_ >= kFailuresPerLogLine) {
-      log::Error("prefs: could not save {} change(s) to '{}': {} ({}: {}); keeping them for the next try", changes,
-                 path_.string(), cause, step, detail);
-      failuresSinceLog_ = 0;
-    }
-    lastFailure_ = cause;
-    save::ReportFailure("prefs", cause);
-    return false;
-  };
+bool PrefStore::Flush() { return deferred_ || Checkpoint(); }
 
+// What one checkpoint writes, taken from the store at one instant; filled in with its outcome.
+struct PrefStore::Batch {
+  bool cleared = false;
+  std::vector<std::pair<std::string, std::optional<Value>>> keys;  // nullopt: delete
+  std::vector<std::string> prefixDeletes;
+  std::vector<std::pair<std::string, std::optional<Blob>>> blobs;  // nullopt: delete
+  bool ok = false;
+  std::string step, detail;
+  int code = SQLITE_OK, sysErrno = 0;
+  size_t Changes() const { return keys.size() + (cleared ? 1 : 0) + prefixDeletes.size() + blobs.size(); }
+};
+
+namespace {
+
+// The transaction of one batch; touches only the connection and the batch, so it runs on either
+// thread (never both at once: the writer owns the connection while a batch is out).
+void Write(PrefStore::Db& db, PrefStore::Batch& b, void (*bindValue)(sqlite3_stmt*, const void*)) {
+  auto fail = [&](const char* step) {
+    b.ok = false;
+    b.step = step;
+    b.detail = db.lastError;
+    b.code = db.lastCode;
+    b.sysErrno = db.lastErrno;
+    if (!sqlite3_get_autocommit(db.handle)) db.Run(db.rollback.get());
+  };
+  // Encoding first, outside the transaction: the write lock is held only for the writes.
+  for (auto& [name, blob] : b.blobs) {
+    if (blob && blob->encode) {
+      if (!blob->encode(blob->bytes)) {
+        db.lastError = "cannot encode '" + name + "'";
+        db.lastCode = SQLITE_ERROR;
+        db.lastErrno = 0;
+        return fail("encode");
+      }
+      blob->encode = nullptr;
+    }
+  }
   // A failed ROLLBACK earlier can leave a transaction open; starting clean beats failing forever.
   if (!sqlite3_get_autocommit(db.handle)) db.Run(db.rollback.get());
   if (db.Run(db.begin.get()) != SQLITE_DONE) return fail("begin");
-  if (cleared_ && db.Run(db.eraseAll.get()) != SQLITE_DONE) return fail("clear");
-  for (const std::string& key : dirty_) {
-    auto it = values_.find(key);
-    sqlite3_stmt* s = it == values_.end() ? db.erase.get() : db.upsert.get();
+  if (b.cleared && db.Run(db.eraseAll.get()) != SQLITE_DONE) return fail("clear");
+  for (const auto& [key, value] : b.keys) {
+    sqlite3_stmt* s = value ? db.upsert.get() : db.erase.get();
     sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-    if (it != values_.end()) {
-      const Value& v = it->second;
-      if (const int* i = std::get_if<int>(&v)) {
-        sqlite3_bind_int(s, 2, kInt);
-        sqlite3_bind_int64(s, 3, *i);
-      } else if (const float* f = std::get_if<float>(&v)) {
-        sqlite3_bind_int(s, 2, kFloat);
-        sqlite3_bind_int64(s, 3, std::bit_cast<uint32_t>(*f));
-      } else {
-        const std::string& str = std::get<std::string>(v);
-        sqlite3_bind_int(s, 2, kString);
-        sqlite3_bind_text64(s, 3, str.data(), str.size(), SQLITE_STATIC, SQLITE_UTF8);
-      }
-    }
-    if (db.Run(s) != SQLITE_DONE) return fail(it == values_.end() ? "delete" : "write");
+    if (value) bindValue(s, &*value);
+    if (db.Run(s) != SQLITE_DONE) return fail(value ? "write" : "delete");
+  }
+  for (const std::string& prefix : b.prefixDeletes) {
+    sqlite3_bind_text64(db.blobErasePrefix.get(), 1, prefix.data(), prefix.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (db.Run(db.blobErasePrefix.get()) != SQLITE_DONE) return fail("delete blobs");
+  }
+  for (const auto& [name, blob] : b.blobs) {
+    sqlite3_stmt* s = blob ? db.blobPut.get() : db.blobErase.get();
+    sqlite3_bind_text64(s, 1, name.data(), name.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (blob) sqlite3_bind_blob64(s, 2, blob->bytes.data(), blob->bytes.size(), SQLITE_STATIC);
+    if (db.Run(s) != SQLITE_DONE) return fail(blob ? "write blob" : "delete blob");
   }
   if (db.Run(db.commit.get()) != SQLITE_DONE) return fail("commit");
+  b.ok = true;
+}
+
+}  // namespace
+
+// The writer thread: one batch at a time, handed over and back under the mutex.
+struct PrefStore::Writer {
+  std::mutex m;
+  std::condition_variable cv;
+  std::unique_ptr<Batch> job, done;
+  bool busy = false;  // from handing a job over until its outcome is back
+  bool stop = false;
+  std::thread thread;
+  ~Writer() {
+    {
+      std::lock_guard<std::mutex> lock(m);
+      stop = true;
+    }
+    cv.notify_all();
+    if (thread.joinable()) thread.join();
+  }
+};
+
+PrefStore::PrefStore() = default;
+
+std::unique_ptr<PrefStore::Batch> PrefStore::TakeBatch() {
+  auto b = std::make_unique<Batch>();
+  b->cleared = cleared_;
+  b->keys.reserve(dirty_.size());
+  for (const std::string& key : dirty_) {
+    auto it = values_.find(key);
+    b->keys.emplace_back(key, it == values_.end() ? std::nullopt : std::optional<Value>(it->second));
+  }
+  b->prefixDeletes = std::move(blobPrefixDeletes_);
+  for (auto& [name, blob] : blobs_) b->blobs.emplace_back(name, std::move(blob));
   dirty_.clear();
   cleared_ = false;
-  if (!lastFailure_.empty()) {
-    log::Info("prefs: saving to '{}' works again", path_.string());
-    lastFailure_.clear();
+  blobs_.clear();
+  blobPrefixDeletes_.clear();
+  return b;
+}
+
+namespace {
+void BindValue(sqlite3_stmt* s, const void* v) {
+  const auto& value = *static_cast<const std::variant<int, float, std::string>*>(v);
+  if (const int* i = std::get_if<int>(&value)) {
+    sqlite3_bind_int(s, 2, kInt);
+    sqlite3_bind_int64(s, 3, *i);
+  } else if (const float* f = std::get_if<float>(&value)) {
+    sqlite3_bind_int(s, 2, kFloat);
+    sqlite3_bind_int64(s, 3, std::bit_cast<uint32_t>(*f));
+  } else {
+    const std::string& str = std::get<std::string>(value);
+    sqlite3_bind_int(s, 2, kString);
+    sqlite3_bind_text64(s, 3, str.data(), str.size(), SQLITE_STATIC, SQLITE_UTF8);
+  }
+}
+}  // namespace
+
+bool PrefStore::Finish(Batch& b) {
+  if (b.ok) {
+    if (!lastFailure_.empty()) {
+      log::Info("prefs: saving to '{}' works again", path_.string());
+      lastFailure_.clear();
+      failuresSinceLog_ = 0;
+    }
+    save::ReportSuccess("prefs");
+    return true;
+  }
+  const std::string cause = b.step == "encode" ? "compression failed" : CauseOf(b.code, b.sysErrno);
+  // Every change flushes, so a full disk would otherwise write a line per coin picked up.
+  if (cause != lastFailure_ || ++failuresSinceLog_ >= kFailuresPerLogLine) {
+    log::Error("prefs: could not save {} change(s) to '{}': {} ({}: {}); keeping them for the next try", b.Changes(),
+               path_.string(), cause, b.step, b.detail);
     failuresSinceLog_ = 0;
   }
-  save::ReportSuccess("prefs");
-  return true;
+  lastFailure_ = cause;
+  save::ReportFailure("prefs", cause);
+  // Back under what was staged since: a key's current value is in values_ whatever happened,
+  // a blob staged again or dropped by a later DeleteBlobs stays as it is now.
+  if (b.cleared) cleared_ = true;
+  for (auto& [key, value] : b.keys) dirty_.insert(key);
+  for (auto& [name, blob] : b.blobs) {
+    const bool droppedSince = std::any_of(blobPrefixDeletes_.begin(), blobPrefixDeletes_.end(),
+                                          [&](const std::string& p) { return name.compare(0, p.size(), p) == 0; });
+    if (!droppedSince) blobs_.try_emplace(name, std::move(blob));
+  }
+  blobPrefixDeletes_.insert(blobPrefixDeletes_.begin(), b.prefixDeletes.begin(), b.prefixDeletes.end());
+  return false;
+}
+
+bool PrefStore::Checkpoint() {
+  const bool previous = WaitForCheckpoint();
+  if (!HasUnflushed()) return previous;
+  if (!db_) {
+    TakeBatch();
+    return true;
+  }
+  std::unique_ptr<Batch> b = TakeBatch();
+  Write(*db_, *b, BindValue);
+  return Finish(*b);
+}
+
+void PrefStore::CheckpointInBackground() {
+  Poll();
+  if (!HasUnflushed() || CheckpointRunning()) return;
+  if (!db_) {
+    TakeBatch();
+    return;
+  }
+  if (!writer_) {
+    writer_ = std::make_unique<Writer>();
+    Writer* w = writer_.get();
+    Db* db = db_.get();
+    w->thread = std::thread([w, db] {
+      std::unique_lock<std::mutex> lock(w->m);
+      for (;;) {
+        w->cv.wait(lock, [w] { return w->stop || w->job; });
+        if (!w->job) return;
+        std::unique_ptr<Batch> b = std::move(w->job);
+        lock.unlock();
+        Write(*db, *b, BindValue);
+        lock.lock();
+        w->done = std::move(b);
+        w->busy = false;
+        w->cv.notify_all();
+      }
+    });
+  }
+  {
+    std::lock_guard<std::mutex> lock(writer_->m);
+    writer_->job = TakeBatch();
+    writer_->busy = true;
+  }
+  writer_->cv.notify_all();
+}
+
+bool PrefStore::CheckpointRunning() const {
+  if (!writer_) return false;
+  std::lock_guard<std::mutex> lock(writer_->m);
+  return writer_->busy;
+}
+
+void PrefStore::Poll() {
+  if (!writer_) return;
+  std::unique_ptr<Batch> done;
+  {
+    std::lock_guard<std::mutex> lock(writer_->m);
+    done = std::move(writer_->done);
+  }
+  if (done) Finish(*done);
+}
+
+bool PrefStore::WaitForCheckpoint() {
+  if (!writer_) return true;
+  std::unique_ptr<Batch> done;
+  {
+    std::unique_lock<std::mutex> lock(writer_->m);
+    writer_->cv.wait(lock, [&] { return !writer_->busy; });
+    done = std::move(writer_->done);
+  }
+  return done ? Finish(*done) : true;
+}
+
+void PrefStore::SetBlob(std::string_view name, std::vector<std::uint8_t> bytes) {
+  if (name.empty()) {
+    log::Warn("prefs: ignoring a blob with an empty name");
+    return;
+  }
+  blobs_.insert_or_assign(std::string(name), Blob{std::move(bytes), nullptr});
+}
+
+void PrefStore::SetBlob(std::string_view name, BlobEncoder encode) {
+  if (name.empty() || !encode) {
+    log::Warn("prefs: ignoring a blob with an empty name or no encoder");
+    return;
+  }
+  blobs_.insert_or_assign(std::string(name), Blob{{}, std::move(encode)});
+}
+
+void PrefStore::DeleteBlob(std::string_view name) { blobs_.insert_or_assign(std::string(name), std::nullopt); }
+
+void PrefStore::DeleteBlobs(std::string_view prefix) {
+  std::erase_if(blobs_, [&](const auto& b) { return std::string_view(b.first).substr(0, prefix.size()) == prefix; });
+  blobPrefixDeletes_.emplace_back(prefix);
+}
+
+std::vector<PrefStore::StoredBlob> PrefStore::ReadBlobs(std::string_view prefix, std::size_t maxBytes,
+                                                        std::vector<std::string>* setAside) {
+  std::vector<StoredBlob> out;
+  if (!db_) return out;
+  WaitForCheckpoint();
+  Db& db = *db_;
+  int rc = SQLITE_OK;
+  std::vector<std::pair<std::string, std::string>> tooLong;
+  {
+    Stmt list = db.Prepare("SELECT name, length(data) FROM blobs WHERE substr(name, 1, length(?1)) = ?1 ORDER BY name", &rc);
+    Stmt read = db.Prepare("SELECT data FROM blobs WHERE name = ?1", &rc);
+    if (!list || !read) {
+      log::Error("prefs: cannot read the blobs of '{}': {}", path_.string(), db.Message());
+      return out;
+    }
+    sqlite3_bind_text64(list.get(), 1, prefix.data(), prefix.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) {
+      std::string name(reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0)), sqlite3_column_bytes(list.get(), 0));
+      const sqlite3_int64 size = sqlite3_column_int64(list.get(), 1);
+      // Never read whole: a blob this long is not one of ours, and could be as large as the disk.
+      if (size < 0 || std::uint64_t(size) > maxBytes) {
+        tooLong.emplace_back(std::move(name), fmt::format("holds {} bytes, more than any of ours ({})", size, maxBytes));
+        continue;
+      }
+      sqlite3_bind_text64(read.get(), 1, name.data(), name.size(), SQLITE_STATIC, SQLITE_UTF8);
+      if (sqlite3_step(read.get()) == SQLITE_ROW) {
+        const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(read.get(), 0));
+        StoredBlob b{name, std::vector<std::uint8_t>(p, p + sqlite3_column_bytes(read.get(), 0))};
+        out.push_back(std::move(b));
+      }
+      sqlite3_reset(read.get());
+      sqlite3_clear_bindings(read.get());
+    }
+    if (rc != SQLITE_DONE) log::Error("prefs: reading the blobs of '{}' stopped: {}", path_.string(), db.Message());
+  }
+  for (const auto& [name, why] : tooLong) {
+    log::Warn("prefs: blob '{}' in '{}' {}; set aside unread", name, path_.string(), why);
+    SetBlobAside(name, why);
+    if (setAside) setAside->push_back(name);
+  }
+  return out;
+}
+
+bool PrefStore::SetBlobAside(std::string_view name, std::string_view reason) {
+  if (!db_) return false;
+  WaitForCheckpoint();
+  Db& db = *db_;
+  if (!sqlite3_get_autocommit(db.handle)) db.Run(db.rollback.get());
+  int rc = SQLITE_OK;
+  Stmt copy = db.Prepare(
+      "INSERT INTO blobs_aside(name, data, reason, at) SELECT name, data, ?2, datetime('now') FROM blobs WHERE name = ?1", &rc);
+  if (rc == SQLITE_OK && db.Run(db.begin.get()) == SQLITE_DONE) {
+    sqlite3_bind_text64(copy.get(), 1, name.data(), name.size(), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_bind_text64(copy.get(), 2, reason.data(), reason.size(), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_bind_text64(db.blobErase.get(), 1, name.data(), name.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (db.Run(copy.get()) == SQLITE_DONE && db.Run(db.blobErase.get()) == SQLITE_DONE &&
+        db.Run(db.commit.get()) == SQLITE_DONE)
+      return true;
+  }
+  log::Error("prefs: cannot set the damaged blob '{}' aside in '{}': {}", name, path_.string(), db.Message());
+  if (!sqlite3_get_autocommit(db.handle)) db.Run(db.rollback.get());
+  return false;
 }
 
 fs::path PrefStore::path() const { return path_; }

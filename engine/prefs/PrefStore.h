@@ -3,8 +3,10 @@
 // "prefs.db", an SQLite file in the player's data directory.
 //
 // Every value lives in memory; Gets never reach the disk and a Set is visible at once. Only Flush
-// writes, and it writes just the keys changed or deleted since the previous Flush, all in one
-// transaction, so the file on disk always holds the state of some complete Flush. The file runs in
+// writes, and it writes just the keys changed or deleted since the previous Flush, together with
+// the blobs staged since then (SetBlob: named byte strings such as the carved ground's chunks),
+// all in one transaction, so the file on disk always holds the state of some complete Flush: one
+// checkpoint, never a mix of two. The file runs in
 // WAL mode with synchronous=NORMAL: a killed or crashed process leaves the store at its last Flush
 // (or later), never broken; a power loss may lose the last Flush or two, but never corrupts.
 //
@@ -12,15 +14,25 @@
 // caller's default, as an unset key does; HasKey answers for any kind. Keys are case-sensitive
 // and may not be empty. Floats come back bit for bit (signed zeros, NaN payloads included).
 //
+// A game whose state lives in several writers (keys, the ground, the spawned objects' record) must
+// commit them only together: DeferFlushes(true) turns every Flush into a no-op, and only Checkpoint
+// writes, at the save points the app chooses, after every writer has put in its part.
+//
 // Ownership: whoever calls Open owns the store. The destructor does NOT flush: changes not
 // flushed by then are dropped (with a warning), so the app flushes on quit and at its own save
 // points. Prefs() hands out whichever store the app installed with SetPrefs, without owning it.
 //
-// Not thread-safe: one store, one thread (the main thread). Two processes on the same directory
+// Not thread-safe: one store, one thread (the main thread). The writer thread of
+// CheckpointInBackground is the store's own: it sees only the batch it was handed and the
+// connection, which nothing else touches until the batch is back. Two processes on the same directory
 // don't corrupt the file, but each only sees its own changes until it reopens.
 #include <filesystem>
+#include <functional>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -67,24 +79,75 @@ class PrefStore {
   // pending changes, so the next Flush tries them again. Each outcome is reported to
   // engine::save (engine/core/SaveStatus.h) with the cause in words, for the HUD.
   bool Flush();
-  bool HasUnflushed() const { return cleared_ || !dirty_.empty(); }
+  // Flush regardless of DeferFlushes: the one writer of a game that defers. Waits for a
+  // background checkpoint still running first.
+  bool Checkpoint();
+  void DeferFlushes(bool on) { deferred_ = on; }
+  // A checkpoint on the store's writer thread: this call takes what changed (the keys' values, the
+  // staged blobs) and returns; blob encoders and the transaction run on the writer. One runs at
+  // a time: asked while one runs, it does nothing and the changes wait for the next. Its outcome
+  // is reported (log line, engine::save) by the Poll or WaitForCheckpoint that sees it end; a
+  // failed one puts its changes back, under whatever was staged since.
+  void CheckpointInBackground();
+  void Poll();  // the main thread, once a frame
+  bool WaitForCheckpoint();  // false when the one it waited for failed
+  bool CheckpointRunning() const;
+  bool HasUnflushed() const { return cleared_ || !dirty_.empty() || !blobs_.empty() || !blobPrefixDeletes_.empty(); }
+
+  // Blobs: named byte strings kept in the same file and written in the same transaction as the
+  // keys. Staged like a Set (the last one staged for a name wins) and written by the next Flush.
+  // DeleteBlobs drops every stored blob whose name starts with `prefix` (and what is staged
+  // under it); blobs staged after it are written after the drop.
+  void SetBlob(std::string_view name, std::vector<std::uint8_t> bytes);
+  // The bytes made by `encode` when the blob is written: on the writer thread for a background
+  // checkpoint, so `encode` must own what it reads. False from it fails the checkpoint.
+  using BlobEncoder = std::function<bool(std::vector<std::uint8_t>& out)>;
+  void SetBlob(std::string_view name, BlobEncoder encode);
+  void DeleteBlob(std::string_view name);
+  void DeleteBlobs(std::string_view prefix);
+  struct StoredBlob {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+  };
+  // The committed blobs whose name starts with `prefix`, in name order. One longer than
+  // `maxBytes` is not read: it is set aside (SetBlobAside) with that reason and a warning, and
+  // named in *setAside. Empty for an in-memory store. Reads the file: at load, not in a frame.
+  std::vector<StoredBlob> ReadBlobs(std::string_view prefix, std::size_t maxBytes,
+                                    std::vector<std::string>* setAside = nullptr);
+  // Moves a committed blob to the side table "blobs_aside" (kept with `reason` and the time, never
+  // read again by the game), at once and in a transaction of its own. False with an error line
+  // when that fails; the blob then stays where it is.
+  bool SetBlobAside(std::string_view name, std::string_view reason);
 
   std::filesystem::path path() const;  // empty for an in-memory store
   bool readOnly() const { return readOnly_; }
   std::vector<std::string> Keys() const;  // sorted, for tools
 
   struct Db;  // the SQLite side, kept out of this header
+  struct Batch;
+  struct Writer;
 
  private:
   using Value = std::variant<int, float, std::string>;
-  PrefStore() = default;
+  struct Blob {
+    std::vector<std::uint8_t> bytes;
+    BlobEncoder encode;  // when set, makes `bytes` at write time
+  };
+  PrefStore();
   void Set(std::string_view key, Value v);
+  std::unique_ptr<Batch> TakeBatch();
+  bool Finish(Batch& b);  // reports; puts a failed batch's changes back
 
   std::filesystem::path path_;
   std::unique_ptr<Db> db_;  // null for an in-memory store
   std::map<std::string, Value, std::less<>> values_;
   std::set<std::string, std::less<>> dirty_;  // set or deleted since the last Flush
   bool cleared_ = false;                      // DeleteAll since the last Flush
+  bool deferred_ = false;
+  // Staged blobs: bytes to write, or nullopt to delete; prefix drops run first.
+  std::map<std::string, std::optional<Blob>, std::less<>> blobs_;
+  std::unique_ptr<Writer> writer_;  // started by the first background checkpoint
+  std::vector<std::string> blobPrefixDeletes_;
   bool readOnly_ = false;
   std::string lastFailure_;  // cause of the last failed Flush, empty once one succeeds
   int failuresSinceLog_ = 0;

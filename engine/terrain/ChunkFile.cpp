@@ -51,6 +51,11 @@ std::optional<ChunkCoord> ParseChunkFileName(std::string_view name) {
 
 std::size_t MaxChunkFileBytes(int n) { return kChunkHeaderBytes + ZSTD_compressBound(std::size_t(n) * n * n * 2); }
 
+bool EncodeChunk(ChunkCoord c, int n, const std::uint8_t* raw, std::vector<std::uint8_t>& out) {
+  thread_local ChunkCodec codec;
+  return codec.Encode(c, n, raw, out);
+}
+
 ChunkCodec::ChunkCodec() : cctx_(ZSTD_createCCtx()), dctx_(ZSTD_createDCtx()) {}
 
 ChunkCodec::~ChunkCodec() {

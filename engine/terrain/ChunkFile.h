@@ -1,5 +1,5 @@
 #pragma once
-// The file of one edited chunk: a fixed little-endian header, then the zstd-compressed raw
+// The stored form of one edited chunk (a blob in the store, or a file of the older format): a fixed little-endian header, then the zstd-compressed raw
 // samples (N^3 density bytes, then N^3 material bytes).
 //
 //   offset size  field
@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,8 +30,14 @@ inline constexpr std::size_t kChunkHeaderBytes = 40;
 
 std::string ChunkFileName(ChunkCoord c);  // "chunk_X_Y_Z.uct"
 std::optional<ChunkCoord> ParseChunkFileName(std::string_view name);
+// Removes the chunk files (and the temporary files of interrupted writes) in `dir`, nothing else;
+// false with a warning per file that stays.
+bool RemoveChunkFiles(const std::filesystem::path& dir);
 // The largest file Encode can make for a chunk of edge n: anything longer is not ours.
 std::size_t MaxChunkFileBytes(int n);
+
+// Encode with a codec of the calling thread's own, for writers off the main thread.
+bool EncodeChunk(ChunkCoord c, int n, const std::uint8_t* raw, std::vector<std::uint8_t>& out);
 
 // Compression and decompression with contexts and buffers kept between calls.
 class ChunkCodec {

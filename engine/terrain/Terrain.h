@@ -5,7 +5,9 @@
 // (TerrainField), brush edits on it (dig, add, paint, paint holes, reset, smooth, sharpen with a
 // sphere, half sphere, rounded cube or stalagmite), a surface-nets mesher (Mesher) and the
 // per-chunk mesh cache (TerrainMeshes), a ray query against the field, and persistence of the
-// edited chunks as one zstd file per chunk. Sizes are brush radii in world units; positions
+// edited chunks in their stored form (ChunkFile.h: a header and the zstd-compressed samples), as
+// bytes handed to a store (TakeUnsavedSamples / TakeUnsavedChunks, LoadChunkBytes) or, in the
+// older format still read, one file per chunk. Sizes are brush radii in world units; positions
 // are world coordinates, and meshes come out in world coordinates too.
 //
 // Who owns what: the scene's terrain component owns one TerrainField and one TerrainMeshes.
@@ -18,8 +20,8 @@
 // ApplyBuffered once per frame (after the frame's updates, before remeshing), and each edit's
 // completion callback runs inside that call, right after its edit. Then TerrainMeshes::Update
 // remeshes the dirty chunks and TakeChangedChunks names them for the glue. Persistence runs
-// only when called (PersistAll on pause and quit, LoadPersisted once at scene load on a fresh
-// field, DeletePersisted on request).
+// only when called (the glue takes the unsaved chunks at each save point and loads the stored
+// ones once at scene load on a fresh field; LoadPersisted reads the older files).
 //
 // Not allowed: no knowledge of scenes, physics or rendering here; no std::function or heap
 // allocation per sample, vertex or triangle (scratch buffers are reused); callbacks must not

@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace engine::terrain {
@@ -32,6 +33,18 @@ struct PersistReport {
   int failed = 0;    // chunks that stay unsaved and are retried by the next save
   std::string cause;  // of the first failure, in a player's words ("disk full")
   bool ok() const { return failed == 0; }
+};
+
+// One chunk's stored form (ChunkFile.h), or empty bytes for a chunk back to untouched ground.
+struct ChunkBytes {
+  ChunkCoord coord;
+  std::vector<std::uint8_t> bytes;
+};
+// One chunk's samples as they are now (density N^3, then material N^3), or empty for a chunk
+// back to untouched ground: what a writer on another thread encodes.
+struct ChunkSamples {
+  ChunkCoord coord;
+  std::vector<std::uint8_t> raw;
 };
 
 struct LoadReport {
@@ -88,7 +101,8 @@ class TerrainField {
                        std::size_t max = std::numeric_limits<std::size_t>::max());
   std::size_t DirtyChunkCount() const { return dirtyList_.size(); }
 
-  // Persistence in `dir` (the game passes its data directory / "terrain"). PersistAll writes
+  // Persistence in files of the older format, one per chunk in `dir`: the game only reads them,
+  // to move them into its store (TerrainKit); tools and tests still write them. PersistAll writes
   // every chunk changed since the last save, each durably (temporary file, fsync, rename) and
   // removes the files of chunks reset to untouched ground. LoadPersisted reads every chunk file;
   // a damaged one is renamed with ".corrupt", logged, and its chunk stays untouched ground.
@@ -98,6 +112,21 @@ class TerrainField {
   LoadReport LoadPersisted(const std::filesystem::path& dir);
   bool DeletePersisted(const std::filesystem::path& dir);
   std::size_t UnsavedChunkCount() const;
+
+  // Persistence through a store that keeps the chunks itself (the game's: one blob per chunk in
+  // the same transaction as its keys). TakeUnsavedChunks encodes every chunk changed since the
+  // last call and clears its flag; the store owns retrying from then on. A chunk that fails to
+  // compress stays unsaved; their count is returned. LoadChunkBytes decodes one stored chunk into
+  // this field: an empty string on success, otherwise what is wrong (the chunk is then untouched
+  // ground). ForgetSaved says the store lost every chunk: all of them are unsaved again.
+  int TakeUnsavedChunks(std::vector<ChunkBytes>& out);
+  // The same, copied unencoded: a copy per chunk, cheap enough for a frame.
+  void TakeUnsavedSamples(std::vector<ChunkSamples>& out);
+  std::string LoadChunkBytes(ChunkCoord c, const std::vector<std::uint8_t>& bytes);
+  void ForgetSaved();
+  // A digest of the chunks as last taken or loaded (each chunk's position and samples),
+  // 0 for untouched ground: a checkpoint writes it beside the chunks, and a load compares.
+  std::uint32_t SavedDigest() const { return savedDigest_; }
 
  private:
   struct Pending {
@@ -128,6 +157,9 @@ class TerrainField {
   std::vector<std::uint8_t> rowImmune_;
   std::unique_ptr<ChunkCodec> codec_;
   std::vector<std::uint8_t> fileBuf_, rawBuf_;
+  std::vector<std::uint32_t> savedTerm_;  // per chunk: its part of the digest as saved, 0 for none
+  std::uint32_t savedDigest_ = 0;
+  void SetSaved(int index, const std::uint8_t* raw);  // null: back to untouched ground
 };
 
 }  // namespace engine::terrain

@@ -143,25 +143,29 @@ LoadReport TerrainField::LoadPersisted(const fs::path& dir) {
   return report;
 }
 
-bool TerrainField::DeletePersisted(const fs::path& dir) {
+bool RemoveChunkFiles(const fs::path& dir) {
   std::error_code ec;
   bool ok = true;
-  if (fs::is_directory(dir, ec)) {
-    std::vector<fs::path> doomed;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-      const std::string name = it->path().filename().string();
-      if (ParseChunkFileName(name) || (EndsWith(name, kTempSuffix) && name.rfind("chunk_", 0) == 0))
-        doomed.push_back(it->path());
-    }
-    for (const fs::path& f : doomed) {
-      fs::remove(f, ec);
-      if (ec) {
-        log::Warn("terrain: cannot remove \"{}\": {}", f.string(), ec.message());
-        ok = false;
-      }
-    }
-    if (!doomed.empty()) SyncDirectory(dir);
+  if (!fs::is_directory(dir, ec)) return true;
+  std::vector<fs::path> doomed;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (ParseChunkFileName(name) || (EndsWith(name, kTempSuffix) && name.rfind("chunk_", 0) == 0))
+      doomed.push_back(it->path());
   }
+  for (const fs::path& f : doomed) {
+    fs::remove(f, ec);
+    if (ec) {
+      log::Warn("terrain: cannot remove \"{}\": {}", f.string(), ec.message());
+      ok = false;
+    }
+  }
+  if (!doomed.empty()) SyncDirectory(dir);
+  return ok;
+}
+
+bool TerrainField::DeletePersisted(const fs::path& dir) {
+  const bool ok = RemoveChunkFiles(dir);
   // The files are gone, so everything still carved in memory is unsaved again.
   for (int index = 0; index < int(chunks_.size()); ++index)
     if (chunks_[index]) unsaved_[index] = 1;

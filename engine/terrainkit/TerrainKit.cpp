@@ -24,7 +24,10 @@ void TerrainKit::Ensure() {
 
 void TerrainKit::OnCreate() {
   Ensure();
-  if (!persistDir.empty()) field_->LoadPersisted(persistDir);
+  if (!persistDir.empty()) {
+    LoadSaved();
+    MoveOldFilesIn();
+  }
   // A new field marks every chunk the ground surface crosses as dirty: this meshes them.
   Refresh();
 }
@@ -97,22 +100,6 @@ void TerrainKit::ModifyBuffered(glm::vec3 p, int brush, int action, int tex, flo
                                 bool ud, bool target, std::function<void()> onDone) {
   Ensure();
   field_->ModifyBuffered(p, brush, action, tex, opacity, size, sh, ud, target, std::move(onDone));
-}
-
-bool TerrainKit::PersistAll() {
-  if (!field_ || persistDir.empty()) return false;
-  auto report = field_->PersistAll(persistDir);
-  if (report.ok()) {
-    save::ReportSuccess("terrain");
-  } else {
-    save::ReportFailure("terrain", report.cause.empty() ? "disk error" : report.cause);
-  }
-  return report.ok();
-}
-
-bool TerrainKit::DeletePersisted() {
-  if (!field_ || persistDir.empty()) return false;
-  return field_->DeletePersisted(persistDir);
 }
 
 }  // namespace engine::terrainkit

@@ -3,8 +3,17 @@
 // gives every chunk that has a surface a child object with a mesh to draw and a collider of the
 // same triangles, and keeps both in step with every edit: a synchronous Modify updates them at
 // once, buffered edits are applied in LateUpdate (after every Update of the frame) and their
-// chunks follow in the same frame. Persistence goes to `persistDir`; it loads once when created.
-// The chunk objects are its children: they carry `tag` and `layer` for the rays that dig.
+// chunks follow in the same frame. The chunk objects are its children: they carry `tag` and `layer`
+// for the rays that dig.
+//
+// Saving: the carved chunks live in the current store (engine::Prefs()) as blobs "terrain/chunk_…",
+// beside the keys "uc.terrain.edits" (edits ever applied to this ground) and "uc.terrain.digest"
+// (SavedDigest of the chunks), so that one store transaction holds keys and ground together.
+// PersistAll only stages the changed chunks in the store; the store's next Flush (Checkpoint in
+// a game that defers) writes them with every other change. When created with a `persistDir`, the
+// kit loads the stored chunks (a damaged one is set aside in the store with a warning and starts
+// untouched) and moves chunk files of the older one-file-per-chunk format found in `persistDir`
+// into the store in one transaction, removing the files only after it committed.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Material.h"
@@ -19,7 +28,7 @@ namespace engine::terrainkit {
 class TerrainKit : public Component {
  public:
   terrain::TerrainSettings settings;
-  std::filesystem::path persistDir;  // empty: nothing is loaded or saved
+  std::filesystem::path persistDir;  // older chunk files; empty: nothing is loaded or saved
   std::string tag = "Beach";
   int layer = 0;
   Material* material = nullptr;  // drawn with it; vertex colours carry the texture blend
@@ -39,6 +48,10 @@ class TerrainKit : public Component {
                       std::function<void()> onDone = {});
   bool PersistAll();
   bool DeletePersisted();
+  static constexpr const char* kBlobPrefix = "terrain/";
+  static constexpr const char* kEditsKey = "uc.terrain.edits";
+  static constexpr const char* kDigestKey = "uc.terrain.digest";
+  static constexpr const char* kFilesMovedKey = "uc.terrain.filesMovedIn";
 
   terrain::TerrainField& field() { return *field_; }
   // Edits applied so far (synchronous ones, and buffered ones once LateUpdate applied them):
@@ -51,11 +64,14 @@ class TerrainKit : public Component {
  private:
   void Ensure();
   void Show(terrain::ChunkCoord c, const terrain::ChunkMesh& m);
+  void LoadSaved();
+  void MoveOldFilesIn();
 
   std::unique_ptr<terrain::TerrainField> field_;
   std::unique_ptr<terrain::TerrainMeshes> meshes_;
   std::map<int, ObjectHandle> chunks_;  // chunk index -> its object
   uint64_t editCount_ = 0;
+  int savedEdits_ = 0;  // "uc.terrain.edits" as loaded
 };
 
 }  // namespace engine::terrainkit

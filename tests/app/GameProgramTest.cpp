@@ -13,6 +13,7 @@
 #include <fstream>
 #include <optional>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -203,22 +204,36 @@ TEST_F(GameProgram, AKilledGameKeepsTheGroundItDug) {
     execl("/bin/sh", "sh", "-c", ("exec " + game).c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
+  // The chunks committed so far, read beside the running game as any second reader may.
+  auto storedChunks = [&] {
+    sqlite3* db = nullptr;
+    int n = 0;
+    if (sqlite3_open_v2((data / "prefs.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* q = nullptr;
+      if (sqlite3_prepare_v2(db, "SELECT count(*) FROM blobs WHERE name LIKE 'terrain/%'", -1, &q, nullptr) ==
+              SQLITE_OK &&
+          sqlite3_step(q) == SQLITE_ROW)
+        n = sqlite3_column_int(q, 0);
+      sqlite3_finalize(q);
+    }
+    sqlite3_close(db);
+    return n;
+  };
   bool dug = false;
   for (int i = 0; i < 1200 && !dug; ++i) {
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(data / "terrain", ec))
-      dug = dug || e.path().extension() == ".uct";
+    dug = storedChunks() > 0;
     if (!dug) usleep(50000);
   }
   const bool alive = waitpid(pid, nullptr, WNOHANG) == 0;
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
-  ASSERT_TRUE(dug) << "no chunk file was written within a minute of play";
+  ASSERT_TRUE(dug) << "no chunk was committed within a minute of play";
   EXPECT_TRUE(alive) << "the chunks must be written while the game runs";
-  auto r = Run("--seconds 0.1 --summary");
+  const int stored = storedChunks();
+  auto r = Run("--seconds 0 --summary");
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_GT(LastLine(r.out)["terrainChunksEdited"].get<int>(), 0);
-  EXPECT_EQ(r.err.find("corrupt"), std::string::npos) << r.err;
+  EXPECT_EQ(LastLine(r.out)["terrainChunksEdited"].get<int>(), stored);
+  EXPECT_EQ(r.err.find("damaged"), std::string::npos) << r.err;
 }
 
 TEST_F(GameProgram, AScriptedStickWalksThePlayerAndTheControlsAreListed) {

@@ -122,5 +122,49 @@ TEST_F(PrefStoreSaveFailure, AFailedSaveNamesItsCauseOnceAndTheNextSaveCatchesUp
   }
 }
 
+// A checkpoint on the writer thread that fails hands its changes back under what was staged
+// while it ran: the newer value of a key or blob wins, a blob dropped meanwhile stays dropped,
+// and the next checkpoint writes the rest, keys and blobs together.
+TEST_F(PrefStoreSaveFailure, AFailedBackgroundCheckpointPutsItsChangesBackUnderNewerOnes) {
+  std::string error;
+  auto store = PrefStore::Open(dir.path(), &error);
+  ASSERT_NE(store, nullptr) << error;
+  using Bytes = std::vector<std::uint8_t>;
+  store->SetInt("money", 25);
+  store->SetInt("day", 2);
+  store->SetBlob("ground/a", Bytes{1});
+  store->SetBlob("ground/b", [](Bytes& out) {
+    out = {3, 3};
+    return true;
+  });
+  store->SetBlob("old/c", Bytes{4});
+  gFailCode = SQLITE_FULL;
+  gFailErrno = ENOSPC;
+  store->CheckpointInBackground();
+  store->SetInt("money", 30);
+  store->SetBlob("ground/a", Bytes{2});
+  store->DeleteBlobs("old/");
+  EXPECT_FALSE(store->WaitForCheckpoint());
+  ASSERT_TRUE(save::CurrentProblem());
+  EXPECT_EQ(save::CurrentProblem()->cause, "disk full");
+  EXPECT_TRUE(store->HasUnflushed());
+
+  gFailCode = SQLITE_OK;
+  store->CheckpointInBackground();
+  EXPECT_TRUE(store->WaitForCheckpoint());
+  EXPECT_FALSE(save::CurrentProblem());
+  store.reset();
+  store = PrefStore::Open(dir.path(), &error);
+  ASSERT_NE(store, nullptr) << error;
+  EXPECT_EQ(store->GetInt("money"), 30);
+  EXPECT_EQ(store->GetInt("day"), 2);
+  const auto blobs = store->ReadBlobs("", 100);
+  ASSERT_EQ(blobs.size(), 2u);
+  EXPECT_EQ(blobs[0].name, "ground/a");
+  EXPECT_EQ(blobs[0].bytes, Bytes{2});
+  EXPECT_EQ(blobs[1].name, "ground/b");
+  EXPECT_EQ(blobs[1].bytes, (Bytes{3, 3}));
+}
+
 }  // namespace
 }  // namespace engine
