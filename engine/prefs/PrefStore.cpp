@@ -741,10 +741,11 @@ bool PrefStore::Finish(Batch& b) {
   // a blob staged again or dropped by a later DeleteBlobs stays as it is now.
   if (b.cleared) cleared_ = true;
   for (auto& [key, value] : b.keys) dirty_.insert(key);
-  for (auto& [name, blob] : b.blobs) {
+  for (auto& entry : b.blobs) {
+    const std::string& name = entry.first;
     const bool droppedSince = std::any_of(blobPrefixDeletes_.begin(), blobPrefixDeletes_.end(),
                                           [&](const std::string& p) { return name.compare(0, p.size(), p) == 0; });
-    if (!droppedSince) blobs_.try_emplace(name, std::move(blob));
+    if (!droppedSince) blobs_.try_emplace(name, std::move(entry.second));
   }
   blobPrefixDeletes_.insert(blobPrefixDeletes_.begin(), b.prefixDeletes.begin(), b.prefixDeletes.end());
   return false;
