@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SaveStatus.h"
 #include "engine/prefs/PrefStoreTesting.h"
+#include "harness/FileBytes.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -30,15 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& p, std::string_view bytes) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 
 // Runs SQL on a store file behind the store's back, as a tool or another build would.
 void RawExec(const fs::path& file, const std::string& sql) {
