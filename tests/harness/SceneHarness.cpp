@@ -1,6 +1,7 @@
 #include "harness/SceneHarness.h"
 
 #include "engine/ui/Ui.h"
+#include "game/player/CameraLook.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/SceneList.h"
 
@@ -98,6 +99,22 @@ void SceneHarness::Tap(const std::string& node) {
   Step();
   systems_->input.InjectFingerUp(9, at);
   Step(2);
+}
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+void SceneHarness::LookAt(glm::vec3 target) {
+  auto* look = scene().FindObjectOfType<game::CameraLook>();
+  if (!look) {
+    ADD_FAILURE() << "no CameraLook in the scene";
+    return;
+  }
+  glm::vec3 d = target - look->m_CameraTransform->position();
+  look->targetHorizontalRot = look->currentHorizontalRot = glm::degrees(std::atan2(d.x, d.z));
+  look->targetVerticalRot = look->currentVerticalRot = glm::degrees(std::atan2(-d.y, glm::length(glm::vec2(d.x, d.z))));
+  Step(3);
 }
 
 }  // namespace testing_support

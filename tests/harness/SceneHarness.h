@@ -45,6 +45,9 @@ class SceneHarness {
   bool Active(const std::string& node);
   // A finger's tap on the middle of a HUD node, as a player makes it (down, a frame, up).
   void Tap(const std::string& node);
+  // Turns the player's view straight at `target` (no easing) and steps three frames, so the
+  // crosshair's target and the HUD follow.
+  void LookAt(glm::vec3 target);
 
  private:
   TempDir dir_;

@@ -65,12 +65,7 @@ TEST(SceneLinks, EachInteractionIsHeard) {
   auto* look = scene.FindObjectOfType<game::CameraLook>();
   ASSERT_TRUE(digger && look);
 
-  auto lookAt = [&](glm::vec3 target) {
-    glm::vec3 d = target - look->m_CameraTransform->position();
-    look->targetHorizontalRot = look->currentHorizontalRot = glm::degrees(std::atan2(d.x, d.z));
-    look->targetVerticalRot = look->currentVerticalRot = glm::degrees(std::atan2(-d.y, glm::length(glm::vec2(d.x, d.z))));
-    h.Step(3);
-  };
+  auto lookAt = [&](glm::vec3 target) { h.LookAt(target); };
   auto holdButton = [&](const std::string& node, float seconds) {
     glm::vec2 c = scene.Find(node)->GetComponent<engine::ui::RectWidget>()->ScreenRect().center();
     h.systems().input.InjectFingerDown(5, c);

@@ -20,13 +20,7 @@ namespace {
 
 using testing_support::SceneHarness;
 
-void LookAt(SceneHarness& h, glm::vec3 target) {
-  auto* look = h.scene().FindObjectOfType<game::CameraLook>();
-  glm::vec3 d = target - look->m_CameraTransform->position();
-  look->targetHorizontalRot = look->currentHorizontalRot = glm::degrees(std::atan2(d.x, d.z));
-  look->targetVerticalRot = look->currentVerticalRot = glm::degrees(std::atan2(-d.y, glm::length(glm::vec2(d.x, d.z))));
-  h.Step(3);
-}
+void LookAt(SceneHarness& h, glm::vec3 target) { h.LookAt(target); }
 
 // Holds a HUD button until one more strike has landed; false if none did within two seconds.
 bool StrikeOnce(SceneHarness& h, const std::string& button) {

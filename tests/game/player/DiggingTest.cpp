@@ -27,14 +27,7 @@ struct Player {
   explicit Player(SceneHarness& s)
       : h(s), digger(game::PlayerDigger::instance), look(s.scene().FindObjectOfType<game::CameraLook>()) {}
 
-  void LookAt(glm::vec3 target) {
-    glm::vec3 eye = look->m_CameraTransform->position();
-    glm::vec3 d = target - eye;
-    look->targetHorizontalRot = look->currentHorizontalRot = glm::degrees(std::atan2(d.x, d.z));
-    look->targetVerticalRot = look->currentVerticalRot =
-        glm::degrees(std::atan2(-d.y, glm::length(glm::vec2(d.x, d.z))));
-    h.Step(3);
-  }
+  void LookAt(glm::vec3 target) { h.LookAt(target); }
   void Hold(const std::string& node, float seconds) {
     glm::vec2 c = h.scene().Find(node)->GetComponent<engine::ui::RectWidget>()->ScreenRect().center();
     h.systems().input.InjectFingerDown(5, c);

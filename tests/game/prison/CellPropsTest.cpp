@@ -137,12 +137,8 @@ TEST(ClickAbleBox, PressingTheBoxOffersTheHoldButtonThatSlidesIt) {
   auto* box = h.scene().FindObjectOfType<MoveObj>();
   auto* press = box->gameObject()->GetComponent<ClickAbleObj>();
   ASSERT_TRUE(press);
-  auto* look = h.scene().FindObjectOfType<CameraLook>();
-  glm::vec3 target = box->transform()->position() + glm::vec3(0, 0.3f, 0);
-  glm::vec3 d = target - look->m_CameraTransform->position();
-  look->targetHorizontalRot = look->currentHorizontalRot = glm::degrees(std::atan2(d.x, d.z));
-  look->targetVerticalRot = look->currentVerticalRot = glm::degrees(std::atan2(-d.y, glm::length(glm::vec2(d.x, d.z))));
-  h.Step(3);
+  const glm::vec3 target = box->transform()->position() + glm::vec3(0, 0.3f, 0);
+  h.LookAt(target);
   auto* interact = h.scene().FindObjectOfType<InteractObjs>();
   interact->Off();  // as the treadmill run leaves it
   h.Step();

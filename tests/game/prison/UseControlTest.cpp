@@ -31,13 +31,7 @@ struct Cell {
     look = h.scene().FindObjectOfType<game::CameraLook>();
     ray = h.scene().FindObjectOfType<game::InteractObjs>();
   }
-  void LookAt(glm::vec3 target) {
-    glm::vec3 d = target - look->m_CameraTransform->position();
-    look->targetHorizontalRot = look->currentHorizontalRot = glm::degrees(std::atan2(d.x, d.z));
-    look->targetVerticalRot = look->currentVerticalRot =
-        glm::degrees(std::atan2(-d.y, glm::length(glm::vec2(d.x, d.z))));
-    h.Step(3);
-  }
+  void LookAt(glm::vec3 target) { h.LookAt(target); }
   void Key(engine::input::Key k, float seconds) {
     h.systems().input.InjectKey(k, true);
     h.StepSeconds(seconds);

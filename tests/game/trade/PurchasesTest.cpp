@@ -27,13 +27,7 @@ SceneHarness Equipped(int money) {
   });
 }
 
-void LookAt(SceneHarness& h, glm::vec3 target) {
-  auto* look = h.scene().FindObjectOfType<game::CameraLook>();
-  glm::vec3 d = target - look->m_CameraTransform->position();
-  look->targetHorizontalRot = look->currentHorizontalRot = glm::degrees(std::atan2(d.x, d.z));
-  look->targetVerticalRot = look->currentVerticalRot = glm::degrees(std::atan2(-d.y, glm::length(glm::vec2(d.x, d.z))));
-  h.Step(3);
-}
+void LookAt(SceneHarness& h, glm::vec3 target) { h.LookAt(target); }
 
 float GroundY(SceneHarness& h, glm::vec3 at) {
   auto& kit = *h.scene().FindObjectOfType<engine::terrainkit::TerrainKit>();
