@@ -26,12 +26,7 @@ start() {
   "build/fuzz/fuzz/fuzz_$h" "${args[@]}" "$work" "tests/fuzz/corpus/$h" >"build/fuzz/$h.log" 2>&1
 }
 
-# LeakSanitizer's stop-the-world tracer sometimes crashes by itself (see sanitized_shard.sh):
-# that is the sanitizer failing, not the reader, when nothing else was reported.
-tracer_only() {
-  grep -q "LeakSanitizer has encountered a fatal error" "$1" &&
-    ! grep -qE "ERROR: (Address|Leak)Sanitizer|runtime error|harness check failed" "$1"
-}
+. scripts/lsan_tracer.sh
 
 declare -A pid
 for h in "${harnesses[@]}"; do
@@ -42,7 +37,7 @@ failed=0
 for h in "${harnesses[@]}"; do
   wait "${pid[$h]}"
   rc=$?
-  if [ "$rc" -ne 0 ] && tracer_only "build/fuzz/$h.log"; then
+  if [ "$rc" -ne 0 ] && lsan_tracer_crash_only "build/fuzz/$h.log"; then
     echo "fuzz $h: LeakSanitizer's tracer crashed; running it again"
     start "$h"
     rc=$?

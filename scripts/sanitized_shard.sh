@@ -4,12 +4,12 @@
 # sanitizer failing, not our code. Such a run is repeated once; any other failure, and a
 # second tracer crash, fails the shard as it is.
 set -uo pipefail
+. "$(dirname "$0")/lsan_tracer.sh"
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 "$@" 2>&1 | tee "$out"
 rc=${PIPESTATUS[0]}
-if [ "$rc" -ne 0 ] && grep -q "LeakSanitizer has encountered a fatal error" "$out" \
-    && ! grep -q "^\[  FAILED  \]" "$out" && ! grep -q "ERROR: \(Address\|Leak\)Sanitizer" "$out"; then
+if [ "$rc" -ne 0 ] && lsan_tracer_crash_only "$out"; then
   echo "sanitized_shard: LeakSanitizer's tracer crashed after the tests passed; running the shard again"
   "$@"
   rc=$?
