@@ -130,6 +130,22 @@ class IAds {
   virtual ~IAds() = default;
   virtual void ShowFirstBanner() = 0;
   virtual void ShowForcedAds(const std::string& placement) = 0;
+  // The end of loading: the app-open ad (when one is ready) and the first banner.
+  virtual void ShowOpenAds() = 0;
+  virtual void TryShowFirstBanner() = 0;
+};
+
+// The start-up of the remote configuration and the ad layer, as the loading screen runs it:
+// Init once, then poll IsLoadedDone each frame; the three values are the configuration's
+// (remote, the last good copy, or the built-in defaults) once it is done.
+class IRemoteStartup {
+ public:
+  virtual ~IRemoteStartup() = default;
+  virtual void Init() = 0;
+  virtual bool IsLoadedDone() const = 0;
+  virtual int IsShowChooseMode() const = 0;
+  virtual int IsShowFirstOA() const = 0;
+  virtual int FirstSessionOA() const = 0;
 };
 
 class IAnalytics {

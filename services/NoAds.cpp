@@ -10,6 +10,8 @@ void NoAds::ShowForcedAds(const std::string& placement) {
   engine::log::Debug("ads: forced ad at '{}' skipped (no ad network)", placement);
 }
 
+void NoAds::ShowOpenAds() { engine::log::Debug("ads: app-open ad skipped (no ad network)"); }
+
 void NoAds::ShowRewaredAds(const std::string& placement, std::function<void()> /*onReward*/) {
   ++rewardedRequests;
   engine::log::Info("ads: no ad available for '{}'", placement);

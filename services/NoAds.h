@@ -13,6 +13,8 @@ class NoAds : public engine::Component, public game::IAds, public game::IRewarde
   int rewardedRequests = 0;
 
   void ShowFirstBanner() override {}
+  void ShowOpenAds() override;
+  void TryShowFirstBanner() override {}
   void ShowForcedAds(const std::string& placement) override;
   void ShowRewaredAds(const std::string& placement, std::function<void()> onReward) override;
 };

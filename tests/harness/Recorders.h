@@ -38,10 +38,12 @@ struct RecordingAds : game::IAds, game::IRewardedAds, game::IHudAds {
   Reward reward = Reward::kNever;
   std::vector<std::string> forced, rewarded;  // placements, in order
   std::function<void()> pending;              // the held reward (kHeld)
-  int firstBanners = 0;
+  int firstBanners = 0, openAds = 0, firstBannerTries = 0;
   bool hudHidden = false;
 
   void ShowFirstBanner() override { ++firstBanners; }
+  void ShowOpenAds() override { ++openAds; }
+  void TryShowFirstBanner() override { ++firstBannerTries; }
   void ShowForcedAds(const std::string& placement) override { forced.push_back(placement); }
   void ShowRewaredAds(const std::string& placement, std::function<void()> onReward) override {
     rewarded.push_back(placement);
