@@ -3,7 +3,8 @@
 # headers becomes an INTERFACE library, so a piece can start as headers and grow sources.
 # Every module is also listed in the global property UC_MODULES, which the test and benchmark
 # binaries link whole, so a new module's tests link without editing those lists.
-# A folder that holds other modules' folders (game/) takes only its own files.
+# A folder that holds other modules' folders (game/) takes only its own files; a module declared
+# inside an earlier module's folder (services/ads inside services/) takes its files from it.
 function(uc_module name dir)
   set_property(GLOBAL APPEND PROPERTY UC_MODULES ${name})
   if(dir STREQUAL "game")
@@ -11,6 +12,20 @@ function(uc_module name dir)
   else()
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   endif()
+  get_property(earlier GLOBAL PROPERTY UC_MODULE_DIRS)
+  foreach(entry IN LISTS earlier)
+    string(REPLACE "=" ";" pair "${entry}")
+    list(GET pair 0 parent)
+    list(GET pair 1 parent_dir)
+    if(dir MATCHES "^${parent_dir}/" AND TARGET ${parent})
+      get_target_property(parent_srcs ${parent} SOURCES)
+      if(parent_srcs AND srcs)
+        list(REMOVE_ITEM parent_srcs ${srcs})
+        set_target_properties(${parent} PROPERTIES SOURCES "${parent_srcs}")
+      endif()
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY UC_MODULE_DIRS "${name}=${dir}")
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
