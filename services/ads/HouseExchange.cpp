@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cmath>
 
 namespace services::ads {
@@ -26,6 +27,16 @@ bool ReadRule(const json& j, TagRule& out) {
   }
   out = r;
   return true;
+}
+
+// Tags and creative ids are the configuration's text: escaped before they go in an address.
+std::string UrlEscape(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
+    else out += fmt::format("%{:02X}", c);
+  }
+  return out;
 }
 
 }  // namespace
@@ -136,7 +147,7 @@ HttpAnswer HouseExchange::Answer(std::string_view body) {
               .dump();
   }
   ++served_;
-  const std::string q = fmt::format("?auction=${{AUCTION_ID}}&tag={}&crid={}", tag, cr.id);
+  const std::string q = fmt::format("?auction=${{AUCTION_ID}}&tag={}&crid={}", UrlEscape(tag), UrlEscape(cr.id));
   json bid = {{"id", fmt::format("h{}", served_)},
               {"impid", impId},
               {"price", r.price},
