@@ -23,6 +23,7 @@ class LocalServer {
  public:
   explicit LocalServer(const std::function<void(httplib::Server&, LocalServer&)>& routes, int threads = 32) {
     routes(server, *this);
+    server.set_tcp_nodelay(true);  // else a reused connection waits out a delayed ACK (40 ms)
     server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     server.set_socket_options([this](socket_t sock) {
       httplib::default_socket_options(sock);
