@@ -4,6 +4,7 @@
 #include "engine/net/HttpClient.h"
 
 #include "engine/core/Log.h"
+#include "harness/HttpPolling.h"
 #include "harness/LocalServer.h"
 
 #include <gtest/gtest.h>
@@ -20,25 +21,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::ClosedPort;
 using testing_support::LocalServer;
-
-// Polls until `until` holds or five seconds of wall time pass; true if it came to hold.
-bool PollUntil(HttpClient& http, const std::function<bool()>& until) {
-  const auto end = std::chrono::steady_clock::now() + 5s;
-  while (!until()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    http.Poll();
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
-
-// Sends `r` and polls until its callback ran; nullopt if it never did.
-std::optional<Response> Fetch(HttpClient& http, Request r) {
-  std::optional<Response> got;
-  http.Send(std::move(r), [&](const Response& res) { got = res; });
-  if (!PollUntil(http, [&] { return got.has_value(); })) return std::nullopt;
-  return got;
-}
 
 struct Received {
   std::mutex m;
