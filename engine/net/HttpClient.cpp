@@ -8,6 +8,7 @@
 #include <chrono>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 UC_LINK_TARGET(engine::net::HttpClient)
@@ -85,6 +86,9 @@ void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] {
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) log::Error("http: libcurl failed to start");
+    // Without its own resolver thread libcurl looks host names up inside Poll, holding the frame.
+    if (!(curl_version_info(CURLVERSION_NOW)->features & CURL_VERSION_ASYNCHDNS))
+      log::Warn("http: this libcurl resolves host names synchronously; a slow lookup will hold up frames");
   });
 }
 
@@ -178,7 +182,8 @@ RequestId HttpClient::Send(Request r, std::function<void(const Response&)> done)
   Set(e, CURLOPT_MAXREDIRS, static_cast<long>(r.maxRedirects));
   // Refuses a body announced as too large before any of it arrives; the write callback catches
   // the ones that do not announce their length.
-  Set(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBytes));
+  const auto cap = std::min<std::uint64_t>(r.maxBytes, std::numeric_limits<curl_off_t>::max());
+  Set(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap));
   Set(e, CURLOPT_WRITEFUNCTION, &WriteBody);
   Set(e, CURLOPT_WRITEDATA, static_cast<void*>(&tr));
   Set(e, CURLOPT_USERAGENT, "Undercell");
@@ -244,7 +249,8 @@ void HttpClient::Poll() {
 
   if (multi_) {
     int running = 0;
-    curl_multi_perform(Multi(multi_), &running);
+    if (CURLMcode mc = curl_multi_perform(Multi(multi_), &running); mc != CURLM_OK)
+      log::Error("http: libcurl could not advance its transfers: {}", curl_multi_strerror(mc));
     int left = 0;
     while (CURLMsg* m = curl_multi_info_read(Multi(multi_), &left)) {
       if (m->msg != CURLMSG_DONE) continue;
