@@ -1,7 +1,7 @@
 #pragma once
 // The engine systems a running game needs, made and registered with the runtime in one place so
 // the program, the scene tests and the benchmarks run the same frame: input, physics, tweens,
-// navigation.
+// navigation, and the one HTTP client (in the persistent scene, so services link to it as "http").
 // Sound plays on a real device only when `headless` is false (and one opens); otherwise the
 // silent backend keeps time and records what was played. Owned by the caller; it unloads the
 // runtime's scenes when it goes, so it must not outlive the runtime.
@@ -9,6 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavWorld.h"
+#include "engine/net/HttpClient.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/tween/TweenSystem.h"
 
@@ -22,6 +23,7 @@ class EngineSystems {
     rt_.AddSystem(&tweens);
     rt_.AddSystem(&nav);
     rt_.AddSystem(&audio);
+    rt_.persistentScene().CreateObject("HttpClient")->AddComponent<engine::net::HttpClient>();
   }
   ~EngineSystems() {
     // Scenes hold colliders registered with the physics world: unload them first.
