@@ -14,6 +14,9 @@ using nlohmann::json;
 
 namespace {
 
+// Text that came from outside may not be UTF-8: written with replacement characters, not thrown.
+std::string Text(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 bool ReadRule(const json& j, TagRule& out) {
   if (!j.is_object()) return false;
   TagRule r;
@@ -119,7 +122,11 @@ HttpAnswer HouseExchange::Answer(std::string_view body) {
   if (imps == req.end() || !imps->is_array() || imps->empty() || !(*imps)[0].is_object())
     return bad("request without an impression");
   const json& imp = (*imps)[0];
-  std::string impId = imp.value("id", std::string("1"));
+  std::string impId = "1";
+  if (auto i = imp.find("id"); i != imp.end()) {
+    if (!i->is_string()) return bad("impression id is not a string");
+    impId = i->get<std::string>();
+  }
   std::string tag;
   if (auto t = imp.find("tagid"); t != imp.end() && t->is_string()) tag = t->get<std::string>();
   double floor = 0;
@@ -140,11 +147,10 @@ HttpAnswer HouseExchange::Answer(std::string_view body) {
   const std::string image = "house:creative/" + cr.id;
   std::string adm = image;
   if (native) {
-    adm = json{{"native",
+    adm = Text(json{{"native",
                 {{"ver", "1.2"},
                  {"assets", json::array({json{{"id", 1}, {"title", {{"text", cr.title}}}},
-                                         json{{"id", 2}, {"img", {{"url", image}}}}})}}}}
-              .dump();
+                                         json{{"id", 2}, {"img", {{"url", image}}}}})}}}});
   }
   ++served_;
   const std::string q = fmt::format("?auction=${{AUCTION_ID}}&tag={}&crid={}", UrlEscape(tag), UrlEscape(cr.id));
@@ -159,7 +165,7 @@ HttpAnswer HouseExchange::Answer(std::string_view body) {
   json resp = {{"id", id->get<std::string>()},
                {"cur", "USD"},
                {"seatbid", json::array({json{{"seat", catalog_.seat}, {"bid", json::array({bid})}}})}};
-  return {200, resp.dump()};
+  return {200, Text(resp)};
 }
 
 }  // namespace services::ads

@@ -23,6 +23,9 @@ using nlohmann::json;
 
 namespace {
 
+// Text that came from outside may not be UTF-8: written with replacement characters, not thrown.
+std::string Text(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 json NativeRequest(int w, int h) {
   json img = {{"type", 3}};  // main image
   if (w > 0 && h > 0) img["wmin"] = w / 2, img["hmin"] = h / 2;
@@ -104,7 +107,7 @@ std::string BuildRequest(const RequestSpec& spec) {
   json banner = json::object();
   if (spec.w > 0 && spec.h > 0) banner = {{"w", spec.w}, {"h", spec.h}};
   imp["banner"] = banner;
-  if (spec.native) imp["native"] = {{"request", NativeRequest(spec.w, spec.h).dump()}, {"ver", "1.2"}};
+  if (spec.native) imp["native"] = {{"request", Text(NativeRequest(spec.w, spec.h))}, {"ver", "1.2"}};
 
   json app = {{"bundle", spec.app.bundle}, {"name", spec.app.name}};
   if (!spec.app.version.empty()) app["ver"] = spec.app.version;
@@ -115,7 +118,7 @@ std::string BuildRequest(const RequestSpec& spec) {
               {"at", 1},
               {"cur", json::array({"USD"})}};
   if (spec.test) req["test"] = 1;
-  return req.dump();
+  return Text(req);
 }
 
 ParseResult ParseResponse(int httpStatus, std::string_view body, const RequestSpec& request) {

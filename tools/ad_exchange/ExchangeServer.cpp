@@ -12,6 +12,9 @@ namespace tools {
 using nlohmann::json;
 
 namespace {
+
+// Text that came from outside may not be UTF-8: written with replacement characters, not thrown.
+std::string Text(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 constexpr double kTimeoutFaultSeconds = 30;
 constexpr std::size_t kHugeBytes = 4u << 20;
 
@@ -73,7 +76,7 @@ int ExchangeServer::Start(int port) {
       if (body.is_discarded()) body = r.body;
       list.push_back({{"kind", r.kind}, {"body", body}});
     }
-    res.set_content(json{{"requests", list}}.dump(), "application/json");
+    res.set_content(Text(json{{"requests", list}}), "application/json");
   });
   server_->Post("/control", [this](const httplib::Request& req, httplib::Response& res) {
     json c = json::parse(req.body, nullptr, false);
@@ -88,9 +91,10 @@ int ExchangeServer::Start(int port) {
     if (auto it = c.find("fill"); it != c.end() && it->is_number()) SetFill(it->get<double>());
     res.status = 200;
   });
-  // The socket already listens (bind_to_port does both), so requests made before the thread
-  // runs wait in its backlog.
   thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // httplib's stop() does nothing before the loop runs, so a Stop right after Start would leave
+  // the thread in accept(): wait (bounded) for the loop.
+  for (int i = 0; i < 2000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return port_;
 }
 
@@ -164,9 +168,8 @@ void ExchangeServer::HandleAuction(const std::string& body, int& status, std::st
     case ExchangeFault::WrongTypes: {
       json req = json::parse(body, nullptr, false);
       const std::string id = req.is_object() && req.contains("id") && req["id"].is_string() ? req["id"].get<std::string>() : "";
-      out = json{{"id", id},
-                 {"seatbid", json::array({json{{"bid", json::array({json{{"impid", 1}, {"price", "2.5"}, {"adm", 7}}})}}})}}
-                .dump();
+      out = Text(json{{"id", id},
+                      {"seatbid", json::array({json{{"bid", json::array({json{{"impid", 1}, {"price", "2.5"}, {"adm", 7}}})}}})}});
       status = 200;
       return;
     }
