@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <string_view>
 
 UC_LINK_TARGET(engine::net::HttpClient)
 
@@ -126,6 +127,26 @@ size_t WriteBody(char* data, size_t size, size_t n, void* user) {
   return bytes;
 }
 
+// libcurl hands over each header line of each answer, the status line first: a status line
+// starts the list afresh, so only the last answer's headers (after redirects, after a
+// "100 Continue") remain.
+size_t HeaderLine(char* data, size_t size, size_t n, void* user) {
+  auto* t = static_cast<HttpClient::Transfer*>(user);
+  const size_t bytes = size * n;
+  std::string_view line(data, bytes);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  auto& headers = t->response.headers;
+  if (line.starts_with("HTTP/")) {
+    headers.clear();
+  } else if (auto colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+  }
+  return bytes;
+}
+
 template <typename V> void Set(CURL* easy, CURLoption opt, V value) { curl_easy_setopt(easy, opt, value); }
 
 }  // namespace
@@ -186,6 +207,8 @@ RequestId HttpClient::Send(Request r, std::function<void(const Response&)> done)
   Set(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap));
   Set(e, CURLOPT_WRITEFUNCTION, &WriteBody);
   Set(e, CURLOPT_WRITEDATA, static_cast<void*>(&tr));
+  Set(e, CURLOPT_HEADERFUNCTION, &HeaderLine);
+  Set(e, CURLOPT_HEADERDATA, static_cast<void*>(&tr));
   Set(e, CURLOPT_USERAGENT, "Undercell");
   for (auto& [name, value] : r.headers) tr.headers = curl_slist_append(tr.headers, (name + ": " + value).c_str());
   if (r.method == "POST") {
