@@ -196,7 +196,7 @@ RequestId HttpClient::Send(Request r, std::function<void(const Response&)> done)
   Set(e, CURLOPT_SSL_VERIFYHOST, 2L);
   // No proxy from the environment: a request goes where its URL says, and nowhere else.
   Set(e, CURLOPT_PROXY, "");
-  const long ms = std::max(1L, static_cast<long>(std::llround(r.timeoutSeconds * 1000)));
+  const long ms = std::max(1L, static_cast<long>(std::llround(std::min(r.timeoutSeconds, 86400.0) * 1000)));
   Set(e, CURLOPT_TIMEOUT_MS, ms);
   Set(e, CURLOPT_CONNECTTIMEOUT_MS, ms);
   Set(e, CURLOPT_FOLLOWLOCATION, 1L);
@@ -210,7 +210,9 @@ RequestId HttpClient::Send(Request r, std::function<void(const Response&)> done)
   Set(e, CURLOPT_HEADERFUNCTION, &HeaderLine);
   Set(e, CURLOPT_HEADERDATA, static_cast<void*>(&tr));
   Set(e, CURLOPT_USERAGENT, "Undercell");
-  for (auto& [name, value] : r.headers) tr.headers = curl_slist_append(tr.headers, (name + ": " + value).c_str());
+  // "Name:" alone would remove a header libcurl adds itself; "Name;" is how it sends one empty.
+  for (auto& [name, value] : r.headers)
+    tr.headers = curl_slist_append(tr.headers, (value.empty() ? name + ";" : name + ": " + value).c_str());
   if (r.method == "POST") {
     tr.postBody = std::move(r.body);
     Set(e, CURLOPT_POST, 1L);
