@@ -12,6 +12,7 @@ constexpr int kFinger = 41;             // the finger that presses cups, apart f
 constexpr float kLunchLeft = 25;        // game minutes of lunch it wants left: there and back
 constexpr double kWalkLimit = 90;       // simulated seconds to reach the table before giving up
 constexpr double kStepLimit = 20;       // for any one step at the table
+constexpr double kLookFirst = 1.0;      // seconds the lifted cups are watched before a bet
 
 bool Shown(engine::Runtime& rt, const char* name) {
   auto* o = rt.activeScene() ? rt.activeScene()->Find(name) : nullptr;
@@ -90,7 +91,13 @@ bool BotCups::Tick(double now, engine::Runtime& rt, engine::input::Input& input,
         next(Step::watching);
         return true;
       }
-      if (Shown(rt, "CupsBet")) hands.Tap("betButton");
+      // A look at where the ball is before the bet, as a person takes one.
+      if (!Shown(rt, "CupsBet"))
+        shownAt_ = -1;
+      else if (shownAt_ < 0)
+        shownAt_ = now;
+      else if (now - shownAt_ >= kLookFirst)
+        hands.Tap("betButton");
       if (now - since_ > kStepLimit) Leave("the bet button never came");
       return true;
     }

@@ -51,6 +51,7 @@ class BotCups {
   int levelBet_ = 0;
   bool aimedRight_ = false;
   double since_ = 0;
+  double shownAt_ = -1;
   glm::vec2 pressAt_{0.f};
   std::string why_;
 };
