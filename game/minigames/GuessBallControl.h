@@ -38,8 +38,8 @@ class GuessBallControl : public Interactable, public IGuessBall {
   engine::GameObject* uiBtns = nullptr;        // scene
   engine::ui::Text* priceTxt = nullptr;        // scene
 
-  // What this visit has seen, for the summary and the bot: bets paid and right guesses.
-  bool isPlaying = false;
+  bool isPlaying = false;  // from Interact to Quit
+  // Since the scene started, for the summary and the bot: bets paid and right guesses.
   int bets = 0;
   int wins = 0;
   // The cups each swap of the last shuffle exchanged (indices into `cups`), in order.
