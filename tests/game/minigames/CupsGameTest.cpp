@@ -73,6 +73,8 @@ TEST(CupsGame, EverySwapExchangesTwoDifferentCupsOnOppositeCurves) {
   SceneHarness h;
   auto& g = Sit(h, 500);
   ASSERT_EQ(g.cups.size(), 3u);
+  testing_support::RecordingSoundFx sound;
+  g.sound = &sound;
   g.levels[0].swapCount = 24;
   g.swapCount = 24;
   std::vector<glm::vec3> start = Places(g);
@@ -96,6 +98,7 @@ TEST(CupsGame, EverySwapExchangesTwoDifferentCupsOnOppositeCurves) {
       },
       30));
   EXPECT_GT(sawTwoMoving, 24);
+  EXPECT_EQ(sound.cupSwaps, 24) << "a swap sound each";
   ASSERT_EQ(g.lastShuffle.size(), 24u);
   std::vector<glm::vec3> replay = start;
   bool repeated = false;
@@ -149,6 +152,8 @@ TEST(CupsGame, ARightGuessPaysTwiceTheBetAndTheLastLevelHolds) {
 TEST(CupsGame, AWrongGuessAtLevelThreeStartsAgainAtLevelZero) {
   SceneHarness h;
   auto& g = Sit(h, 1000);
+  testing_support::RecordingSoundFx sound;
+  g.sound = &sound;
   int spent = 0;
   for (int level = 0; level < 3; ++level) {
     BetAndWatch(h, g);
@@ -169,6 +174,8 @@ TEST(CupsGame, AWrongGuessAtLevelThreeStartsAgainAtLevelZero) {
   EXPECT_EQ(Wallet().currentMoney, 1000 - spent);
   EXPECT_EQ(g.bets, 4);
   EXPECT_EQ(g.wins, 3);
+  EXPECT_EQ(sound.cupWins, 3);
+  EXPECT_EQ(sound.cupLosses, 1);
 }
 
 // Not enough money: the press asks for its ad and the alert shows, and the game stays where
