@@ -51,9 +51,9 @@ class AudioControl : public engine::Component, public ISoundFx {
   void PlayCallGuard() override { PlayFx(guardCall); }
   void PlayToilet() override { PlayFx(toilet); }
   void PlayDunk() { PlayFx(dunk); }
-  void PLayWinGuest() { PlayFx(winGuest); }
-  void PlayLoseGuest() { PlayFx(loseGuest); }
-  void PlaySwitchGuess() { PlayFx(switchGuest); }
+  void PLayWinGuest() override { PlayFx(winGuest); }
+  void PlayLoseGuest() override { PlayFx(loseGuest); }
+  void PlaySwitchGuess() override { PlayFx(switchGuest); }
   void PLayDrink() override { PlayFx(drink); }
   void PlaySodaSpawn() override { PlayFx(sodaSpawn); }
   void PlayDig() override { PlayFx(PickOne(digClips)); }

@@ -31,6 +31,7 @@
 #include "scenes/Hud.h"
 #include "scenes/LifeWiring.h"
 #include "scenes/RunAndSodaBuilder.h"
+#include "scenes/CupsBuilder.h"
 #include "scenes/UpgradePanelBuilder.h"
 #include "scenes/Usable.h"
 #include "scenes/OreMeshes.h"
@@ -399,6 +400,7 @@ void BuildGameplay(engine::Scene& scene) {
   WireLife(scene, hud, playerObj, canvasObj, cameraObj);
   BuildUpgradePanel(scene, canvasObj);
   BuildRunAndSoda(scene, canvasObj);
+  BuildCups(scene);
   BuildRateAndDoneTut(scene, canvasObj, scene.FindObjectOfType<game::UIManager>());
   TutorialParts tut = BuildTutorial(scene, canvasObj, &playerObj->transform());
   BuildMissions(scene, canvasObj, *missions, tut);

@@ -3,6 +3,7 @@
 
 #include "engine/prefs/PrefStore.h"
 #include "game/flow/FlowManager.h"
+#include "game/minigames/GuessBallControl.h"
 #include "game/npc/Guard.h"
 #include "game/npc/Prisoner.h"
 #include "game/state/Param.h"
@@ -112,6 +113,8 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
     if (auto* table = scene->FindObjectOfType<game::TableSell>())
       s["table"] = {{"count", table->objs.size()}, {"price", table->GetPrice()}};
     if (auto* spawner = game::RandomObjectSpawner::Instance) s["spawnedLive"] = spawner->liveCount();
+    if (auto* cups = scene->FindObjectOfType<game::GuessBallControl>())
+      s["cups"] = {{"level", cups->indexLevel}, {"bets", cups->bets}, {"wins", cups->wins}};
   }
   if (auto* e = game::EnergyManager::Instance) {
     s["energy"] = e->currentEnergy;

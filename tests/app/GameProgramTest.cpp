@@ -308,6 +308,10 @@ TEST_F(GameProgram, AutoplayPlaysTheWholeMissionChainFromANewGame) {
   EXPECT_FALSE(s["busted"].get<bool>());
   EXPECT_GT(s["energyMax"].get<float>(), 20.f) << "the treadmill run raised the maximum";
   EXPECT_EQ(s["upgrades"]["breaker"], 1) << "the sharper pen bought in the tutorial";
+  // The rest of that lunch at the cups table, and back in the cell before the doors shut.
+  EXPECT_NE(r.out.find("left the cups table (enough bets)", at), std::string::npos) << r.out;
+  EXPECT_EQ(s["cups"]["bets"], 3);
+  EXPECT_TRUE(s["playerInCell"].get<bool>());
 }
 
 // A copy of the data with props of the player's cell moved, as a designer would move one: the
