@@ -25,6 +25,7 @@
 #include "game/underground/RandomObjectSpawner.h"
 #include "audio/AudioSetup.h"
 #include "engine/ui/Slider.h"
+#include "scenes/BallBuilder.h"
 #include "scenes/CellBlock.h"
 #include "scenes/DiggingBuilder.h"
 #include "engine/render/MeshRenderer.h"
@@ -399,6 +400,7 @@ void BuildGameplay(engine::Scene& scene) {
   WireLife(scene, hud, playerObj, canvasObj, cameraObj);
   BuildUpgradePanel(scene, canvasObj);
   BuildRunAndSoda(scene, canvasObj);
+  BuildBall(scene, canvasObj);
   BuildRateAndDoneTut(scene, canvasObj, scene.FindObjectOfType<game::UIManager>());
   TutorialParts tut = BuildTutorial(scene, canvasObj, &playerObj->transform());
   BuildMissions(scene, canvasObj, *missions, tut);

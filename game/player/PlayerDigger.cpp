@@ -399,4 +399,12 @@ void PlayerDigger::OnPlaying() { TakePose(posStandPlaying, posLookPlaying); }
 
 void PlayerDigger::OffPlaying() { LeavePose(); }
 
+void PlayerDigger::OnBall() {
+  if (toolsObj) toolsObj->SetActive(false);
+}
+
+void PlayerDigger::OffBall() {
+  if (toolsObj) toolsObj->SetActive(true);
+}
+
 }  // namespace game

@@ -14,6 +14,7 @@ namespace testing_support {
 struct RecordingSoundFx : game::ISoundFx {
   int alerts = 0, buttons = 0, interacts = 0, callGuards = 0, toilets = 0, digs = 0;
   int buys = 0, doors = 0, warnings = 0, dies = 0, drinks = 0, sodaSpawns = 0;
+  int throws = 0, dunks = 0;
   std::vector<int> footsteps;
   void PlayAlert() override { ++alerts; }
   void PlayButton() override { ++buttons; }
@@ -28,6 +29,8 @@ struct RecordingSoundFx : game::ISoundFx {
   void PlayDie() override { ++dies; }
   void PLayDrink() override { ++drinks; }
   void PlaySodaSpawn() override { ++sodaSpawns; }
+  void PlayThrow() override { ++throws; }
+  void PlayDunk() override { ++dunks; }
 };
 
 // An ad layer that records every request. What a rewarded ad does is the test's choice: end
