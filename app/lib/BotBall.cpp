@@ -1,0 +1,97 @@
+#include "app/lib/BotBall.h"
+
+#include "engine/core/GameObject.h"
+#include "game/flow/FlowManager.h"
+#include "game/minigames/Ball.h"
+#include "game/missions/MissionManager.h"
+#include "game/npc/Guard.h"
+#include "game/prison/InteractObjs.h"
+
+#include <cmath>
+
+namespace app {
+namespace {
+
+using E = game::TimeDurationEventName;
+
+// How far over the rim the throw looks: the impulse is strong enough for a short high arc.
+constexpr float kAimPitchDegrees = 54;
+constexpr double kFlightLimit = 6;  // seconds for a thrown ball to be back on its rack
+
+bool LunchTime() {
+  auto* f = game::FlowManager::instance;
+  return f && f->isCountingEvent && f->currentTimeEvent == E::lunch && !f->isRunning;
+}
+
+bool GuardAbout() {
+  auto* f = game::FlowManager::instance;
+  auto* guard = f ? dynamic_cast<game::Guard*>(f->guard.get()) : nullptr;
+  return guard && guard->gameObject()->activeInHierarchy() && guard->currentState != game::GuardState::Returning &&
+         guard->currentState != game::GuardState::Lunch;
+}
+
+bool OnRack(const game::Ball& b) {
+  return !b.held() && b.startPos && glm::distance(b.transform()->position(), b.startPos->position()) < 0.05f;
+}
+
+}  // namespace
+
+bool BotBall::Play(double now, engine::Runtime& rt, BotHands& hands) {
+  auto* m = game::MissionManager::instance;
+  auto* f = game::FlowManager::instance;
+  if (!m || !f || !m->chainFinished()) return false;
+  if (f->dayCount != day_) {
+    day_ = f->dayCount;
+    tries_ = 0;
+    done_ = false;
+  }
+  auto* ball = find_.One<game::Ball>(rt);
+  engine::GameObject* standObj = rt.activeScene()->Find("Canteen/Hoop/BallStand");
+  engine::GameObject* rimObj = rt.activeScene()->Find("Canteen/Hoop/ballScore0");
+  // A ball still in hand when lunch ends goes back to its rack at the canteen's door.
+  if (!ball || !standObj || !rimObj || done_ || !LunchTime() || GuardAbout()) return false;
+  const glm::vec3 stand = standObj->transform().position(), rim = rimObj->transform().position();
+
+  if (ball->held()) {
+    glm::vec3 eye = ball->mainCam ? ball->mainCam->transform()->position() : stand + glm::vec3(0, 1.6f, 0);
+    glm::vec3 flat{rim.x - eye.x, 0, rim.z - eye.z};
+    glm::vec3 over = eye + flat + glm::vec3(0, glm::length(flat) * std::tan(glm::radians(kAimPitchDegrees)), 0);
+    if (hands.tapping() || hands.Aim(over, 1.f)) {
+      if (hands.Tap("throwButton")) {
+        ++tries_;
+        thrownAt_ = now;
+      }
+    }
+    return true;
+  }
+  if (thrownAt_ >= 0) {
+    if (ball->baskets > baskets_) {
+      baskets_ = ball->baskets;
+      say_("ball: a basket (" + std::to_string(baskets_) + " so far), max energy +2");
+    }
+    if (!OnRack(*ball)) {
+      if (now - thrownAt_ > kFlightLimit) {
+        say_("ball: it did not come back to its rack; no more throws this lunch");
+        done_ = true;
+        thrownAt_ = -1;
+        return false;
+      }
+      hands.Stop();
+      return true;
+    }
+    thrownAt_ = -1;
+  }
+  if (tries_ >= kTriesPerLunch) {
+    done_ = true;
+    say_("ball: " + std::to_string(tries_) + " throws this lunch, " + std::to_string(baskets_) + " baskets so far");
+    return false;
+  }
+  if (!hands.WalkTo(stand, 0.25f)) return true;
+  hands.Stop();
+  auto* ray = find_.One<game::InteractObjs>(rt);
+  bool aimed = hands.Aim(ball->transform()->position(), 2.f);
+  if (hands.tapping() || (aimed && ray && ray->interactObjNow == ball)) hands.Tap("collectButton");
+  return true;
+}
+
+}  // namespace app
