@@ -43,7 +43,7 @@ void BuildHoop(engine::Scene& scene, engine::GameObject* root, const json& h) {
   Block(scene, "Canteen/Hoop/Board", root, h.value("board", json::object()), {0.92f, 0.92f, 0.9f, 1}, true);
   Block(scene, "Canteen/Hoop/Square", root, h.value("square", json::object()), {0.8f, 0.15f, 0.12f, 1}, false);
   Block(scene, "Canteen/Hoop/Rack", root, h.value("rack", json::object()), {0.35f, 0.35f, 0.4f, 1}, true);
-  // The rim: short bars around a circle. Only drawn: the ball drops through or bounces off the board.
+  // The rim: short solid bars around a circle, so a ball off the middle bounces off it.
   const json& r = h.value("rim", json::object());
   glm::vec3 centre = Vec3(r, "centre", glm::vec3(0.f));
   float radius = Value<float>(r, "radius", 0.24f);
@@ -54,7 +54,8 @@ void BuildHoop(engine::Scene& scene, engine::GameObject* root, const json& h) {
     float a = 2.f * 3.14159265f * static_cast<float>(i) / static_cast<float>(pieces);
     auto* bar = MeshObject(scene, "Canteen/Hoop/Rim" + std::to_string(i), root, Mesh::Box({len, 0.02f, 0.02f}), paint);
     bar->transform().SetPosition(centre + glm::vec3(std::sin(a), 0, std::cos(a)) * radius);
-    bar->transform().SetEulerAngles({0, glm::degrees(a) + 90.f, 0});
+    bar->transform().SetEulerAngles({0, glm::degrees(a), 0});  // its length along the circle
+    bar->AddComponent<engine::physics::BoxCollider>()->size = {len, 0.02f, 0.02f};
   }
 }
 
@@ -82,7 +83,7 @@ void BuildTheBall(engine::Scene& scene, engine::GameObject* root, const json& b,
   auto* rest = scene.CreateObject("Canteen/Hoop/BallRest", root);
   rest->transform().SetPosition(Vec3(b, "rest", glm::vec3(0.f)));
   auto* hand = scene.CreateObject("Main Camera/ThrowPoint", camera->gameObject());
-  hand->transform().localPosition = Vec3(b, "hand", {0.22f, -0.22f, 0.5f});
+  hand->transform().localPosition = Vec3(b, "hand", {0.3f, -0.32f, 0.8f});
 
   auto* o = MeshObject(scene, "Canteen/Ball", root, Mesh::Sphere(radius, 16, 12), Paint(scene, b, {0.93f, 0.45f, 0.12f, 1}));
   o->layer = game::layers::kInteractable;

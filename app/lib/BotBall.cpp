@@ -5,7 +5,12 @@
 #include "game/minigames/Ball.h"
 #include "game/missions/MissionManager.h"
 #include "game/npc/Guard.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/Layers.h"
 #include "game/prison/InteractObjs.h"
+#include "game/underground/InventoryManager.h"
+#include "game/underground/ItemCollect.h"
+#include "game/underground/ItemPickup.h"
 
 #include <cmath>
 
@@ -15,7 +20,7 @@ namespace {
 using E = game::TimeDurationEventName;
 
 // How far over the rim the throw looks: the impulse is strong enough for a short high arc.
-constexpr float kAimPitchDegrees = 54;
+constexpr float kAimPitchDegrees = 50;
 constexpr double kFlightLimit = 6;  // seconds for a thrown ball to be back on its rack
 
 bool LunchTime() {
@@ -35,6 +40,34 @@ bool OnRack(const game::Ball& b) {
 }
 
 }  // namespace
+
+// A hand-laid ore in sight and within reach on the way, while the bag has room: looked at and
+// taken. True while it is busy with one.
+bool BotBall::PickLaidOre(engine::Runtime& rt, BotHands& hands, glm::vec3 eye) {
+  auto* bag = game::InventoryManager::Instance;
+  auto* ray = find_.One<game::InteractObjs>(rt);
+  if (hands.tapping()) {
+    hands.Tap("collectButton");
+    return true;
+  }
+  if (!bag || !ray || bag->currentCount >= bag->totalCapacity) return false;
+  game::ItemCollect* nearest = nullptr;
+  float best = kReach;
+  for (auto* laid : find_.All<game::ItemPickSetup>(rt)) {
+    auto* ore = laid->gameObject()->GetComponent<game::ItemCollect>();
+    if (!ore || !laid->gameObject()->activeInHierarchy() || !ore->colliderEnabled()) continue;
+    glm::vec3 at = ore->transform()->position();
+    float dist = glm::distance(at, eye);
+    if (dist >= best || dist < 1e-3f) continue;
+    auto hit = engine::physics::Raycast(eye, (at - eye) / dist, dist + 0.3f, game::layers::kRayMask,
+                                        engine::physics::QueryTriggers::Collide);
+    if (hit && hit->object == ore->gameObject()) best = dist, nearest = ore;
+  }
+  if (!nearest) return false;
+  hands.Stop();
+  if (hands.Aim(nearest->transform()->position(), 2.f) && ray->interactObjNow == nearest) hands.Tap("collectButton");
+  return true;
+}
 
 bool BotBall::Play(double now, engine::Runtime& rt, BotHands& hands) {
   auto* m = game::MissionManager::instance;
@@ -83,9 +116,11 @@ bool BotBall::Play(double now, engine::Runtime& rt, BotHands& hands) {
   }
   if (tries_ >= kTriesPerLunch) {
     done_ = true;
-    say_("ball: " + std::to_string(tries_) + " throws this lunch, " + std::to_string(baskets_) + " baskets so far");
+    say_("ball: " + std::to_string(tries_) + " throws this lunch; baskets in all: " + std::to_string(baskets_));
     return false;
   }
+  if (auto* eye = ball->mainCam ? ball->mainCam->transform() : nullptr; eye && PickLaidOre(rt, hands, eye->position()))
+    return true;
   if (!hands.WalkTo(stand, 0.25f)) return true;
   hands.Stop();
   auto* ray = find_.One<game::InteractObjs>(rt);

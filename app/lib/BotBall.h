@@ -4,9 +4,12 @@
 // and throws, a few tries a lunch, each one after the ball is back on its rack. Like the rest
 // of the bot it acts only through BotHands; the scene tells it where the stand, the rack and
 // the rim are. A ball that does not come back (caught on something) ends the tries of that lunch.
+// On its way it takes the ores laid by hand that it passes, while the bag has room.
 #include "app/lib/BotHands.h"
 #include "app/lib/BotLookup.h"
 #include "engine/core/Runtime.h"
+
+#include <glm/glm.hpp>
 
 #include <functional>
 #include <string>
@@ -16,12 +19,14 @@ namespace app {
 class BotBall {
  public:
   static constexpr int kTriesPerLunch = 8;
+  static constexpr float kReach = 2.6f;  // from the eye, under the interaction ray's 3 m
 
   explicit BotBall(std::function<void(const std::string&)> say) : say_(std::move(say)) {}
   // True while it is playing this tick (the caller then leaves the hands alone).
   bool Play(double now, engine::Runtime& rt, BotHands& hands);
 
  private:
+  bool PickLaidOre(engine::Runtime& rt, BotHands& hands, glm::vec3 eye);
   std::function<void(const std::string&)> say_;
   BotLookup find_;
   int day_ = -1;
