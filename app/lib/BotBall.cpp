@@ -8,6 +8,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/Layers.h"
 #include "game/prison/InteractObjs.h"
+#include "game/prison/Triggers.h"
 #include "game/underground/InventoryManager.h"
 #include "game/underground/ItemCollect.h"
 #include "game/underground/ItemPickup.h"
@@ -22,6 +23,9 @@ using E = game::TimeDurationEventName;
 // How far over the rim the throw looks: the impulse is strong enough for a short high arc.
 constexpr float kAimPitchDegrees = 50;
 constexpr double kFlightLimit = 6;  // seconds for a thrown ball to be back on its rack
+// Game minutes of lunch left when it stops throwing and walks back to the cell, ahead of the
+// crowd at the canteen's door: from the hoop that is the longest way back of the block.
+constexpr float kLeaveAhead = 25;
 
 bool LunchTime() {
   auto* f = game::FlowManager::instance;
@@ -69,7 +73,7 @@ bool BotBall::PickLaidOre(engine::Runtime& rt, BotHands& hands, glm::vec3 eye) {
   return true;
 }
 
-bool BotBall::Play(double now, engine::Runtime& rt, BotHands& hands) {
+bool BotBall::Play(double now, engine::Runtime& rt, BotHands& hands, glm::vec3 home) {
   auto* m = game::MissionManager::instance;
   auto* f = game::FlowManager::instance;
   if (!m || !f || !m->chainFinished()) return false;
@@ -82,8 +86,16 @@ bool BotBall::Play(double now, engine::Runtime& rt, BotHands& hands) {
   engine::GameObject* standObj = rt.activeScene()->Find("Canteen/Hoop/BallStand");
   engine::GameObject* rimObj = rt.activeScene()->Find("Canteen/Hoop/ballScore0");
   // A ball still in hand when lunch ends goes back to its rack at the canteen's door.
-  if (!ball || !standObj || !rimObj || done_ || !LunchTime() || GuardAbout()) return false;
+  if (!ball || !standObj || !rimObj || !LunchTime() || GuardAbout()) return false;
   const glm::vec3 stand = standObj->transform().position(), rim = rimObj->transform().position();
+  if (!ball->held() && thrownAt_ < 0 && f->timeEventDuration - f->eventTime < kLeaveAhead) done_ = true;
+  if (done_) {
+    // Back in the cell for the rest of lunch.
+    auto* inside = find_.One<game::TriggerInside>(rt);
+    if (!inside || inside->isInside) return false;
+    hands.WalkTo(home, 0.4f);
+    return true;
+  }
 
   if (ball->held()) {
     glm::vec3 eye = ball->mainCam ? ball->mainCam->transform()->position() : stand + glm::vec3(0, 1.6f, 0);

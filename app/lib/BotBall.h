@@ -4,7 +4,8 @@
 // and throws, a few tries a lunch, each one after the ball is back on its rack. Like the rest
 // of the bot it acts only through BotHands; the scene tells it where the stand, the rack and
 // the rim are. A ball that does not come back (caught on something) ends the tries of that lunch.
-// On its way it takes the ores laid by hand that it passes, while the bag has room.
+// On its way it takes the ores laid by hand that it passes, while the bag has room. Its throws
+// over (or lunch nearly over), it walks back into the cell.
 #include "app/lib/BotHands.h"
 #include "app/lib/BotLookup.h"
 #include "engine/core/Runtime.h"
@@ -23,7 +24,8 @@ class BotBall {
 
   explicit BotBall(std::function<void(const std::string&)> say) : say_(std::move(say)) {}
   // True while it is playing this tick (the caller then leaves the hands alone).
-  bool Play(double now, engine::Runtime& rt, BotHands& hands);
+  // `home`: where in the cell it goes back to once its throws are over, before lunch ends.
+  bool Play(double now, engine::Runtime& rt, BotHands& hands, glm::vec3 home);
 
  private:
   bool PickLaidOre(engine::Runtime& rt, BotHands& hands, glm::vec3 eye);
