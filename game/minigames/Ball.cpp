@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "game/flow/FlowManager.h"
 #include "game/player/PlayerDigger.h"
 #include "game/prison/InteractObjs.h"
 #include "game/state/EnergyManager.h"
@@ -71,6 +72,14 @@ void Ball::BackToPlay() {
   if (digger) digger->OffBall();
   if (interactObjs) interactObjs->SetEnabled(true);
   if (btnThrow) btnThrow->SetActive(false);
+}
+
+void Ball::Update() {
+  Interactable::Update();
+  if (!held_ || !flow || !flow->isBusted) return;
+  if (ballRb) ballRb->SetKinematic(false);
+  ToRest();
+  BackToPlay();
 }
 
 void Ball::OnTriggerEnter(engine::GameObject& other) {

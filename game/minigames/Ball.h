@@ -12,6 +12,8 @@
 // and cannot score until the next throw. A basket plays the dunk and raises the maximum energy
 // by 2, with no limit.
 //
+// Busted with the ball in hand, the player loses it: it is back on its rack.
+//
 // Every scene reference is set by the builder and owned by the scene; a missing body, start
 // spot or hand is one error line when the ball starts, and the ball then stays where it is.
 #include "engine/core/Component.h"
@@ -26,6 +28,7 @@
 namespace game {
 
 class EnergyManager;
+class FlowManager;
 class InteractObjs;
 class PlayerDigger;
 
@@ -51,6 +54,7 @@ class Ball : public Interactable {
   engine::Link<EnergyManager> energy{this, "energy"};
   engine::Link<PlayerDigger> digger{this, "digger"};
   engine::Link<InteractObjs> interactObjs{this, "interactObjs"};
+  engine::Link<FlowManager> flow{this, "flow"};  // a bust takes the ball out of the hand
 
   int baskets = 0;   // this run, for the summary
   int throws = 0;    // this run
@@ -65,6 +69,7 @@ class Ball : public Interactable {
   void Interact() override;
   void ThrowBall();
   void OnTriggerEnter(engine::GameObject& other) override;
+  void Update() override;
 
  private:
   engine::Routine Throw();

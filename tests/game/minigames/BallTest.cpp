@@ -3,6 +3,7 @@
 // scene's data and the trigger order make of a real flight.
 #include "engine/core/GameObject.h"
 #include "game/minigames/Ball.h"
+#include "game/flow/FlowManager.h"
 #include "game/player/PlayerDigger.h"
 #include "game/prison/InteractObjs.h"
 #include "game/state/EnergyManager.h"
@@ -80,6 +81,15 @@ TEST(Ball, PickedUpIntoTheHandAndThrownAlongTheViewThenBackToRestFromTheFloor) {
   ThrowFrom(h, *ball, Rim(h) + glm::vec3(-1.5f, -1.5f, 0), glm::vec3(0.f));
   EXPECT_TRUE(h.StepUntil([&] { return AtRest(*ball); }, 3)) << "not back at rest";
   EXPECT_EQ(ball->baskets, 0);
+
+  // Busted with it in hand: it is back on its rack, the throw button gone, the tools back.
+  ball->Interact();
+  h.Step();
+  h.flow().Die(game::ReasonDie::outside);
+  h.Step(2);
+  EXPECT_TRUE(AtRest(*ball));
+  EXPECT_FALSE(h.Active("throwButton")) << "no throw button over the busted screen";
+  EXPECT_TRUE(digger->toolsObj->activeSelf());
 }
 
 TEST(Ball, OnlyAFallThroughTheRimFromAboveScoresAndEachBasketRaisesMaxEnergyByTwo) {
