@@ -37,6 +37,9 @@ void ItemPickup::Start() {
   if (rb) {
     rb->SetKinematic(true);
     rb->SetUseGravity(false);
+    // Off while frozen: an enabled body counts as moving, and every moving trigger (its own
+    // reach box) is tested against the whole level at every physics step.
+    rb->SetEnabled(false);
   }
   if (boxCollider) boxCollider->SetEnabled(false);
   initialPosition = transform()->position();
@@ -44,7 +47,10 @@ void ItemPickup::Start() {
 }
 
 void ItemPickup::Update() {
-  if (hasBeenActivated) return;
+  if (hasBeenActivated) {
+    if (rb && rb->enabled() && !rb->isKinematic() && rb->IsSleeping()) rb->SetEnabled(false);  // come to rest
+    return;
+  }
   const double now = time().time;
   if (now < nextCheckTime) return;
   nextCheckTime = now + checkInterval;
@@ -69,6 +75,7 @@ void ItemPickup::CheckVisible() {
 
 void ItemPickup::Activate() {
   if (rb) {
+    rb->SetEnabled(true);
     rb->SetKinematic(false);
     rb->SetUseGravity(true);
   }

@@ -4,7 +4,8 @@
 // that says it was collected: a collected one is switched off at every later start.
 // ItemPickup keeps a buried one frozen in the ground (kinematic, no gravity, its solid box off)
 // until the camera sees it with no ground (the terrain, tag "Beach") within `radiusCheck`;
-// then it drops free. Collecting it goes through the ItemCollect on the same object, which
+// then it drops free, and once it lies still its body is switched off again (a still ore costs
+// the physics nothing). Collecting it goes through the ItemCollect on the same object, which
 // calls CollectOre. The key is read when the component is created: a position moved after that
 // keeps the name it was created with.
 #include "engine/core/Component.h"
@@ -54,7 +55,7 @@ class ItemPickup : public engine::Component {
   engine::Transform* _cam = nullptr;                    // scene
   ItemPickSetup* setup = nullptr;                       // scene, may be absent
 
-  // Frozen in place: kinematic without gravity, the solid box off.
+  // Frozen in place: kinematic without gravity and switched off, the solid box off.
   void Start() override;
   void Update() override;
   void CheckVisible();

@@ -123,7 +123,7 @@ TEST(ItemPickup, StaysFrozenUntilTheEyeSeesItWithNoGroundAroundIt) {
     }
     h.StepSeconds(0.6);
     EXPECT_EQ(pickup->hasBeenActivated, c.drops);
-    EXPECT_EQ(!rb->isKinematic(), c.drops);
+    EXPECT_EQ(!rb->isKinematic() && rb->enabled(), c.drops);
     EXPECT_EQ(box->enabled(), c.drops);
     if (!c.drops && c.around == Around::wallBetween) {
       other->SetActive(false);  // the wall dug away: it drops at the next look
