@@ -10,10 +10,12 @@
 #include "game/underground/InventoryManager.h"
 #include "game/underground/ItemCollect.h"
 #include "game/underground/ItemPickup.h"
+#include "game/underground/RandomObjectSpawner.h"
 #include "harness/SceneHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,9 @@ TEST(ItemPickup, ALaidOreCollectedOnceStaysGoneAfterARestartOnTheSameStore) {
   EXPECT_FALSE(ores[0]->gameObject()->activeSelf());
   EXPECT_TRUE(h.prefs().HasKey(key));
   EXPECT_EQ(game::InventoryManager::Instance->GetOreCount(kind), 1);
+  const auto& pool = game::RandomObjectSpawner::Instance->objectPools[kind];
+  EXPECT_EQ(std::count(pool.begin(), pool.end(), ores[0]->gameObject()->GetComponent<game::ItemCollect>()), 0)
+      << "a laid ore is not the spawner's to reuse";
 
   for (int run = 0; run < 2; ++run) {
     h.Restart();
