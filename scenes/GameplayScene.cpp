@@ -25,6 +25,7 @@
 #include "game/underground/RandomObjectSpawner.h"
 #include "audio/AudioSetup.h"
 #include "engine/ui/Slider.h"
+#include "scenes/BallBuilder.h"
 #include "scenes/CellBlock.h"
 #include "scenes/DiggingBuilder.h"
 #include "engine/render/MeshRenderer.h"
@@ -401,6 +402,7 @@ void BuildGameplay(engine::Scene& scene) {
   BuildUpgradePanel(scene, canvasObj);
   BuildRunAndSoda(scene, canvasObj);
   BuildCups(scene);
+  BuildBall(scene, canvasObj);
   BuildRateAndDoneTut(scene, canvasObj, scene.FindObjectOfType<game::UIManager>());
   TutorialParts tut = BuildTutorial(scene, canvasObj, &playerObj->transform());
   BuildMissions(scene, canvasObj, *missions, tut);

@@ -4,6 +4,8 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/flow/FlowManager.h"
 #include "game/minigames/GuessBallControl.h"
+#include "game/minigames/Ball.h"
+#include "game/underground/ItemPickup.h"
 #include "game/npc/Guard.h"
 #include "game/npc/Prisoner.h"
 #include "game/state/Param.h"
@@ -76,6 +78,13 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
       if (auto t = static_cast<P>(i); t != P::drill) add(t);  // the drill is one flag, below
     up["drillUnlocked"] = prefs.GetInt("drillUnlocked", 0);
     s["upgrades"] = up;
+  }
+  if (auto* scene = rt.activeScene()) {
+    // The hoop's baskets this run; the ores laid by hand collected so far, of how many.
+    if (auto* ball = scene->FindObjectOfType<game::Ball>()) s["baskets"] = ball->baskets;
+    int laid = 0, taken = 0;
+    for (auto* o : scene->FindObjectsOfType<game::ItemPickSetup>()) ++laid, taken += o->IsCollected() ? 1 : 0;
+    s["laidOres"] = {{"collected", taken}, {"of", laid}};
   }
   if (auto* c = game::CurrencyManager::Instance) {
     s["money"] = c->currentMoney;

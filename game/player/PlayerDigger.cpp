@@ -414,4 +414,12 @@ void PlayerDigger::OnPlaying() {
 
 void PlayerDigger::OffPlaying() { LeavePose(); }
 
+void PlayerDigger::OnBall() {
+  if (toolsObj) toolsObj->SetActive(false);
+}
+
+void PlayerDigger::OffBall() {
+  if (toolsObj) toolsObj->SetActive(true);
+}
+
 }  // namespace game

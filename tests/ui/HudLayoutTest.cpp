@@ -245,6 +245,16 @@ std::vector<Panel> Panels() {
          SetActive(h, "OreInfoPanel", false);
          SetActive(h, "collectButton", false);
        }},
+      // The ball in hand: the throw button where the tool buttons were, the interaction ray off.
+      {"ball in hand",
+       [](SceneHarness& h) {
+         for (const char* n : {"digButton", "breakButton"}) SetActive(h, n, false);
+         SetActive(h, "throwButton", true);
+       },
+       [](SceneHarness& h) {
+         SetActive(h, "throwButton", false);
+         for (const char* n : {"digButton", "breakButton"}) SetActive(h, n, true);
+       }},
       {"upgrades, no money",
        [](SceneHarness& h) {
          Upgrades(h).Open();
