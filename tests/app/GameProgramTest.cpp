@@ -57,7 +57,8 @@ class GameProgram : public ::testing::Test {
  protected:
   testing_support::TempDir dir;
   Result Run(const std::string& args) {
-    return RunGame("--headless --data-dir " + (dir.path() / "data").string() + " " + args, dir.path() / "stderr.txt");
+    return RunGame("--headless --scene gameplay --data-dir " + (dir.path() / "data").string() + " " + args,
+                   dir.path() / "stderr.txt");
   }
 };
 
