@@ -1,5 +1,4 @@
 #include "app/lib/Autoplay.h"
-#include "app/lib/BotBoot.h"
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Controls.h"
@@ -666,7 +665,7 @@ void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input
   rt_ = &rt;
   now_ = now;
   hands_.Begin(rt, input);
-  if (PassBootScreens(rt, hands_)) return;
+  if (boot_.Waiting(rt, hands_)) return;
   auto* m = game::MissionManager::instance;
   if (!game::PlayerDigger::instance || !m || !game::FlowManager::instance) return Fail("no player, chain or clock in the scene");
   if (std::string missing; !map_.Read(*rt.activeScene(), missing)) return Fail(missing);

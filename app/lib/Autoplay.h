@@ -8,6 +8,7 @@
 // lesson it keeps the cell tidy for the guard's rounds. Every place it goes to or looks at comes
 // from the scene (BotMap: the props, the cell, the hole, the traders' spots, the mesh); its own
 // numbers are only the body's measures and tolerances.
+#include "app/lib/BotBoot.h"
 #include "app/lib/BotHands.h"
 #include "app/lib/BotLookup.h"
 #include "app/lib/BotMap.h"
@@ -92,6 +93,7 @@ class Autoplay {
 
   std::function<void(const std::string&)> say_;
   BotHands hands_;
+  BootGate boot_;
   BotMap map_;
   BotLookup find_;
   // The last stand looked for, kept a while: the search walks the mesh.

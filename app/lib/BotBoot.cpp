@@ -5,16 +5,25 @@
 
 namespace app {
 
-bool PassBootScreens(engine::Runtime& rt, BotHands& hands) {
+bool BootGate::Waiting(engine::Runtime& rt, BotHands& hands) {
   engine::Scene* scene = rt.activeScene();
-  if (!scene || scene->name() == scenes::kGameplayScene) return false;
-  // The mode screen's button, then the main menu's.
-  for (const char* play : {"playBtn", "playButton"})
-    if (auto* o = engine::ui::FindControl(*scene, play); o && o->activeInHierarchy()) {
-      hands.Tap(play);
-      break;
-    }
-  return true;
+  if (!scene) return true;
+  if (scene->name() != scenes::kGameplayScene) {
+    sawBoot_ = true;
+    // The mode screen's button, then the main menu's.
+    for (const char* play : {"playBtn", "playButton"})
+      if (auto* o = engine::ui::FindControl(*scene, play); o && o->activeInHierarchy()) {
+        hands.Tap(play);
+        break;
+      }
+    return true;
+  }
+  if (!sawBoot_) return false;
+  if (rt.sceneLoads() != loads_) {
+    loads_ = rt.sceneLoads();
+    gameFrame_ = rt.time.frameCount;
+  }
+  return rt.time.frameCount == gameFrame_;
 }
 
 }  // namespace app

@@ -15,6 +15,7 @@ constexpr float kTipFade = 0.5f;
 }
 
 void DataManager::Start() {
+  tipRandom_ = runtime().random;
   if (playBtn) playBtn->onClick.AddListener([this] { Play(); });
   StartRoutine(Loading());
   target = 90;
@@ -39,7 +40,7 @@ void DataManager::NextTip() {
   auto set = [this](float a) { SetTipAlpha(a); };
   tw.To(get, set, 0.f, kTipFade).SetEase(engine::tween::Ease::Linear).SetOwner(owner).OnComplete([this, owner, get, set] {
     if (!tips.empty())
-      tipText->text = tips[static_cast<size_t>(runtime().random.Range(0, static_cast<int>(tips.size())))];
+      tipText->text = tips[static_cast<size_t>(tipRandom_.Range(0, static_cast<int>(tips.size())))];
     auto& tw2 = engine::tween::Tweens();
     tw2.To(get, set, 1.f, kTipFade).SetEase(engine::tween::Ease::Linear).SetOwner(owner).OnComplete([this] {
       Invoke([this] { NextTip(); }, std::max(0.f, transDuration - 2 * kTipFade));

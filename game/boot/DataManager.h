@@ -15,7 +15,8 @@
 // First-ads step: the app-open ad when IsShowFirstOA is 1 and either "FIRST_PLAY" is stored or
 // FirstSessionOA is 1; the first banner is tried in every case.
 // Tip rotation: the tip fades out (0.5 s), a tip drawn at random (repeats allowed) fades in
-// (0.5 s) and stays transDuration - 1 s; over and over until the scene goes.
+// (0.5 s) and stays transDuration - 1 s; over and over until the scene goes. The draws leave
+// the run's generator as it was.
 #include "engine/core/Component.h"
 #include "engine/core/Link.h"
 #include "engine/core/Routine.h"
@@ -68,6 +69,10 @@ class DataManager : public engine::Component {
 
   std::shared_ptr<engine::AsyncSceneLoad> load_;
   bool playPressed_ = false;
+  // The tips draw from a copy of the run's generator, taken at start: how many tips a player
+  // sees depends on how long he stays, and the game after the loading screen must play out the
+  // same for the same seed however long that was.
+  engine::Random tipRandom_;
 };
 
 }  // namespace game

@@ -347,6 +347,11 @@ class MovedCellData {
     });
   }
 
+  // The loading screen stops at the mode screen, as the remote switch "isShowChooseMode" asks.
+  void ShowModeScreen() {
+    Edit("boot.json", [](nlohmann::json& doc) { doc["loading"]["startup"]["isShowChooseMode"] = 1; });
+  }
+
  private:
   static bool Shift(nlohmann::json& p, glm::vec2 by) {
     if (!p.is_array() || p.size() != 3) return false;
@@ -389,6 +394,34 @@ TEST_F(GameProgram, AutoplayPlaysTheChainWithTheCellsTableAndBedMoved) {
   auto s = LastLine(r.out);
   EXPECT_EQ(s["mission"]["type"], "done") << r.out;
   EXPECT_FALSE(s["busted"].get<bool>());
+}
+
+// A start without --scene: the splash, the loading screen, then the game; with the mode screen
+// on, the game waits there for Play, which the bot presses like a person.
+TEST_F(GameProgram, AStartGoesThroughTheLoadingScreenAndTheModeScreenWaitsForPlay) {
+  struct Case {
+    bool modeScreen;
+    const char* args;
+    const char* scene;
+  } cases[] = {
+      {false, "", "GameplayScene"},
+      {true, "", "Loading"},
+      {true, "--autoplay", "GameplayScene"},
+  };
+  MovedCellData data(dir.path() / "assets");
+  for (const Case& c : cases) {
+    if (c.modeScreen) data.ShowModeScreen();
+    const auto at = dir.path() / (std::string("run") + (c.modeScreen ? "-mode" : "") + c.args);
+    auto r = RunGame("--headless --seconds 12 --summary " + std::string(c.args) + " --data-dir " + at.string(),
+                     dir.path() / "stderr.txt");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("Loading Scene: Loading"), std::string::npos) << r.err;
+    auto s = LastLine(r.out);
+    EXPECT_EQ(s["scene"], c.scene) << c.modeScreen << " " << c.args << "\n" << r.out;
+    if (std::string(c.scene) == "GameplayScene") {
+      EXPECT_EQ(s["day"], 1);
+    }
+  }
 }
 
 }  // namespace

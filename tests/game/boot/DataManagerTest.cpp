@@ -190,8 +190,9 @@ TEST_F(Loading, TheAppOpenAdNeedsTheSwitchAndAnEarlierPlayOrTheFirstSessionSwitc
   }
 }
 
-TEST_F(Loading, EachTipStaysForTransDurationIncludingItsFades) {
+TEST_F(Loading, EachTipStaysForTransDurationIncludingItsFadesAndLeavesTheRunsGeneratorAlone) {
   Load({"a", "b", "c"}, 3);
+  engine::Random before = rt->random;
   // The moments the tip has faded out are the swaps: one every 3 s, the first after 0.5 s.
   std::vector<double> swaps;
   float last = 1;
@@ -207,6 +208,8 @@ TEST_F(Loading, EachTipStaysForTransDurationIncludingItsFades) {
   ASSERT_GE(swaps.size(), 3u);
   EXPECT_NEAR(swaps[0], 0.5, 2 * kFrame);
   for (size_t i = 1; i < swaps.size(); ++i) EXPECT_NEAR(swaps[i] - swaps[i - 1], 3.0, 2 * kFrame) << i;
+  // However many tips were drawn, the game after the screen gets the draws the seed gives it.
+  EXPECT_EQ(rt->random.Range(0, 1 << 30), before.Range(0, 1 << 30));
 }
 
 TEST_F(Loading, TheTestSwitchStoresTheDeveloperMoney) {
