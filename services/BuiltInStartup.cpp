@@ -5,8 +5,10 @@
 namespace services {
 
 void BuiltInStartup::Init() {
-  engine::log::Info("start-up: no remote configuration in this build; built-in values (choose mode {}, first app-open ad {}, first session {})",
-                    isShowChooseMode, isShowFirstOA, firstSessionOA);
+  engine::log::Info(
+      "start-up: no remote configuration in this build; built-in values (choose mode {}, first app-open ad {}, "
+      "first session {})",
+      isShowChooseMode, isShowFirstOA, firstSessionOA);
   done_ = true;
 }
 

@@ -192,6 +192,9 @@ void Runtime::DoLoad(const std::string& name) {
   active_ = std::move(scene);
   it->second(*active_);
   ++sceneLoads_;
+  // A scene's physics steps keep the same beat against its frames whenever it is loaded: a
+  // scene loaded after a loading screen plays out as one loaded first.
+  fixedAccumulator_ = 0;
   Activate(*active_);
 }
 

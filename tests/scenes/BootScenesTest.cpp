@@ -1,10 +1,12 @@
 // The start-up scenes as the game builds them from assets/data/boot.json.
 #include "scenes/BootScenes.h"
 
+#include "audio/AudioManager.h"
 #include "engine/core/Log.h"
 #include "game/boot/GameManager.h"
 #include "harness/SceneHarness.h"
 #include "scenes/GameplayScene.h"
+#include "ui/SettingsManager.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,11 @@ TEST_F(BootScenes, TheMenusButtonsOpenTheirPanelsThePolicyAddressAndThroughTheSp
   ASSERT_TRUE(UntilGame(8));
   EXPECT_EQ(visited, (std::vector<std::string>{game::kSplashSceneName, scenes::kGameplayScene}));
   EXPECT_EQ(Complaints(engine::log::TakeCaptured()), "");
+  // The menu's sound player came along and is the game's: the settings' volumes reach it.
+  auto* settings = h.scene().FindObjectOfType<game::SettingsManager>();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->volume.get(), static_cast<game::IVolumeSink*>(game::AudioManager::Instance));
+  EXPECT_NE(game::AudioManager::Instance, nullptr);
 }
 
 }  // namespace

@@ -198,6 +198,33 @@ TEST_F(RuntimeTest, AnAsyncLoadByBuildIndexWaitsForActivationAndKeepsPersistentO
   EXPECT_EQ(rt.sceneLoads(), loads + 1);
 }
 
+TEST_F(RuntimeTest, ASceneLoadedAfterAnotherTakesItsPhysicsStepsOnTheSameFramesAsOneLoadedFirst) {
+  struct Counter : Component {
+    std::vector<uint64_t>* frames = nullptr;
+    void FixedUpdate() override { frames->push_back(time().frameCount); }
+  };
+  // The frames (counted from the scene's first) in which each physics step ran.
+  auto stepsOf = [](int framesBefore) {
+    Runtime rt;
+    std::vector<uint64_t> frames;
+    rt.RegisterScene("before", [](Scene&) {});
+    rt.RegisterScene("game", [&](Scene& s) { s.CreateObject("c")->AddComponent<Counter>()->frames = &frames; });
+    if (framesBefore) {
+      rt.LoadScene("before");
+      for (int i = 0; i < framesBefore; ++i) rt.Frame(1 / 60.f);
+      rt.LoadSceneAsync("game");
+      rt.Frame(1 / 60.f);  // the load happens at this frame's end
+    } else {
+      rt.LoadScene("game");
+    }
+    const uint64_t first = rt.time.frameCount + 1;  // the scene's first frame is the next one
+    for (int i = 0; i < 60; ++i) rt.Frame(1 / 60.f);
+    for (auto& f : frames) f -= first;
+    return frames;
+  };
+  EXPECT_EQ(stepsOf(7), stepsOf(0));
+}
+
 TEST_F(RuntimeTest, FixedStepsRunAtFiftyHertzOnScaledTime) {
   struct Counter : Component {
     int steps = 0;
