@@ -107,6 +107,7 @@ TEST_F(GameProgram, BadArgumentsExitWithTwoAndOneClearLine) {
       {"--skip 1e12", "--skip takes"},
       {"--until-lesson -1", "--until-lesson takes a lesson number"},
       {"--until-lesson 3x", "--until-lesson takes a lesson number"},
+      {"--scene lobby", "--scene takes splash, loading, menu or gameplay, not 'lobby'"},
       {"--data-dir ''", "--data-dir takes a directory"},
       {"--input /dev/zero", "is not a regular file"},
       {"--input /tmp", "is not a regular file"},
