@@ -14,6 +14,7 @@
 #include "game/player/MovementController.h"
 #include "ui/ButtonHold.h"
 #include "ui/HoldButton.h"
+#include "game/boot/GamePlayManager.h"
 #include "game/flow/FlowManager.h"
 #include "game/missions/MissionManager.h"
 #include "scenes/MissionBuilder.h"
@@ -408,6 +409,7 @@ void BuildGameplay(engine::Scene& scene) {
   BuildMissions(scene, canvasObj, *missions, tut);
   WireTutorialHints(scene, tut);
   game::SaveAlert::Build(scene, canvasObj);  // last: drawn over the rest of the HUD
+  scene.CreateObject("GamePlayManager")->AddComponent<game::GamePlayManager>();
 }
 
 }  // namespace scenes

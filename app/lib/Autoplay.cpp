@@ -677,6 +677,7 @@ void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input
   rt_ = &rt;
   now_ = now;
   hands_.Begin(rt, input);
+  if (boot_.Waiting(rt, hands_)) return;
   auto* m = game::MissionManager::instance;
   if (!game::PlayerDigger::instance || !m || !game::FlowManager::instance) return Fail("no player, chain or clock in the scene");
   if (std::string missing; !map_.Read(*rt.activeScene(), missing)) return Fail(missing);

@@ -10,6 +10,7 @@
 // numbers are only the body's measures and tolerances.
 #include "app/lib/BotCups.h"
 #include "app/lib/BotBall.h"
+#include "app/lib/BotBoot.h"
 #include "app/lib/BotHands.h"
 #include "app/lib/BotLookup.h"
 #include "app/lib/BotMap.h"
@@ -99,6 +100,7 @@ class Autoplay {
   BotCups cups_{[this](const std::string& s) { Say(s); }, [this](game::Interactable* t) { return TapOn(t); },
                 [this] { return hands_.WalkTo(map_.cellMiddle(), 0.4f); }};
   BotBall ball_{[this](const std::string& s) { Say(s); }};  // hoops at lunch, once the chain is done
+  BootGate boot_;
   BotMap map_;
   BotLookup find_;
   // The last stand looked for, kept a while: the search walks the mesh.

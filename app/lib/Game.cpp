@@ -11,11 +11,13 @@
 #include "engine/input/ScriptPlayer.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Ui.h"
+#include "engine/platform/OpenUrl.h"
 #include "engine/prefs/PrefStore.h"
 #include "app/lib/EngineSystems.h"
 #include "game/flow/FlowManager.h"
 #include "game/missions/MissionManager.h"
 #include "game/state/KeyBounds.h"
+#include "scenes/BootScenes.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/SceneList.h"
 
@@ -68,6 +70,14 @@ class HourReporter {
 
 // The chain has come to `lesson` (completing the one before it is enough: a lesson's delay
 // before the next one starts is a moment a player may quit in too).
+// The scene --scene names (Options checked the name).
+const char* FirstScene(const std::string& name) {
+  if (name == "gameplay") return scenes::kGameplayScene;
+  if (name == "loading") return scenes::kLoadingScene;
+  if (name == "menu") return game::kMainMenuSceneName;
+  return game::kSplashSceneName;
+}
+
 bool LessonReached(int lesson) {
   auto* m = game::MissionManager::instance;
   return m && (m->indexMission >= lesson || m->chainFinished());
@@ -132,7 +142,10 @@ int Run(const Options& o) {
   EngineSystems systems(rt, headless);
   Screen screen(rt, systems.input);
   scenes::RegisterScenes(rt);
-  rt.LoadScene(scenes::kGameplayScene);
+  // Addresses (the privacy policy) open in the desktop's browser only when a person is there.
+  engine::platform::AllowOpeningAddresses(!headless);
+  // The controls are the game's HUD: listing them needs the game, not the way to it.
+  rt.LoadScene(o.listControls ? scenes::kGameplayScene : FirstScene(o.scene));
 
   std::optional<double> seconds = o.seconds;
   if (!seconds && o.autoplay) seconds = kAutoplayDay;
@@ -143,7 +156,12 @@ int Run(const Options& o) {
 
   // The on-screen stick is for touch screens; on the desktop the keys feed the same axes.
   // It stays in the UI tree unseen (the keys still feed its axes) and takes no touches.
-  if (!headless && !o.touchUi)
+  // The stick belongs to the gameplay scene, which may come some scenes after the first.
+  uint64_t sceneSeen = 0;
+  auto onSceneChange = [&] {
+    if (rt.sceneLoads() == sceneSeen) return;
+    sceneSeen = rt.sceneLoads();
+    if (headless || o.touchUi) return;
     if (auto* stick = rt.activeScene()->Find("JoystickBase")) {
       std::function<void(engine::GameObject&)> hide = [&](engine::GameObject& g) {
         if (auto* img = g.GetComponent<engine::ui::Image>()) {
@@ -154,6 +172,8 @@ int Run(const Options& o) {
       };
       hide(*stick);
     }
+  };
+  onSceneChange();
 
   if (o.listControls) {
     for (auto& name : engine::ui::ListControls(*rt.activeScene())) std::cout << name << "\n";
@@ -188,6 +208,7 @@ int Run(const Options& o) {
       if (!screen.Open({o.width, o.height, o.fullscreen}, &why)) {
         engine::log::Error("no window ({}); running headless", why);
         headless = true;
+        engine::platform::AllowOpeningAddresses(false);
       }
     }
     if ((quit = runScript())) break;
@@ -195,6 +216,7 @@ int Run(const Options& o) {
     if (o.autoplay && bot.failed()) break;  // the line saying why is out; nothing more to watch
     float dt = screen.isOpen() ? screen.PaceFrame() : static_cast<float>(kFrame);
     rt.Frame(dt);
+    onSceneChange();
     ++frames;
     simulated = screen.isOpen() ? simulated + dt : frames * kFrame;
     screen.AfterFrame();

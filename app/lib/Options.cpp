@@ -35,6 +35,8 @@ std::string UsageText() {
   --skip N              run N simulated seconds headless-fast first, then open the window
                         (--seconds then counts from there)
   --touch-ui            show the on-screen stick on the desktop too
+  --scene NAME          the first scene: splash (default: splash, loading screen, then the
+                        game or the mode screen), loading, menu, or gameplay (the game at once)
   --screenshot FILE     write the last frame as PNG at exit (with a window)
   --summary             print one JSON line with the game's state at exit
   --autoplay            a player bot: plays the mission chain through the player's own
@@ -97,6 +99,15 @@ std::optional<Options> ParseArgs(int argc, const char* const* argv, std::string*
       const char* v = need(i, "--screenshot");
       if (!v) return std::nullopt;
       o.screenshot = v;
+    } else if (a == "--scene") {
+      const char* v = need(i, "--scene");
+      if (!v) return std::nullopt;
+      std::string name = v;
+      if (name != "splash" && name != "loading" && name != "menu" && name != "gameplay") {
+        *error = "--scene takes splash, loading, menu or gameplay, not '" + name + "'";
+        return std::nullopt;
+      }
+      o.scene = name;
     } else if (a == "--list-controls") {
       o.listControls = true;
     } else if (a == "--help" || a == "-h") {

@@ -30,6 +30,7 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
   nlohmann::json s;
   s["seconds"] = seconds;
   s["frames"] = rt.time.frameCount;
+  s["scene"] = rt.activeScene() ? rt.activeScene()->name() : "";
   if (auto* m = game::MissionManager::instance) {
     // Past the last lesson there is no type: the chain is over.
     const game::MissionItem* item = m->chainFinished() || m->missionItems.empty()

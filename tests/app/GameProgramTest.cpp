@@ -57,7 +57,8 @@ class GameProgram : public ::testing::Test {
  protected:
   testing_support::TempDir dir;
   Result Run(const std::string& args) {
-    return RunGame("--headless --data-dir " + (dir.path() / "data").string() + " " + args, dir.path() / "stderr.txt");
+    return RunGame("--headless --scene gameplay --data-dir " + (dir.path() / "data").string() + " " + args,
+                   dir.path() / "stderr.txt");
   }
 };
 
@@ -106,6 +107,7 @@ TEST_F(GameProgram, BadArgumentsExitWithTwoAndOneClearLine) {
       {"--skip 1e12", "--skip takes"},
       {"--until-lesson -1", "--until-lesson takes a lesson number"},
       {"--until-lesson 3x", "--until-lesson takes a lesson number"},
+      {"--scene lobby", "--scene takes splash, loading, menu or gameplay, not 'lobby'"},
       {"--data-dir ''", "--data-dir takes a directory"},
       {"--input /dev/zero", "is not a regular file"},
       {"--input /tmp", "is not a regular file"},
@@ -367,6 +369,11 @@ class MovedCellData {
     });
   }
 
+  // The loading screen stops at the mode screen, as the remote switch "isShowChooseMode" asks.
+  void ShowModeScreen() {
+    Edit("boot.json", [](nlohmann::json& doc) { doc["loading"]["startup"]["isShowChooseMode"] = 1; });
+  }
+
  private:
   static bool Shift(nlohmann::json& p, glm::vec2 by) {
     if (!p.is_array() || p.size() != 3) return false;
@@ -409,6 +416,34 @@ TEST_F(GameProgram, AutoplayPlaysTheChainWithTheCellsTableAndBedMoved) {
   auto s = LastLine(r.out);
   EXPECT_EQ(s["mission"]["type"], "done") << r.out;
   EXPECT_FALSE(s["busted"].get<bool>());
+}
+
+// A start without --scene: the splash, the loading screen, then the game; with the mode screen
+// on, the game waits there for Play, which the bot presses like a person.
+TEST_F(GameProgram, AStartGoesThroughTheLoadingScreenAndTheModeScreenWaitsForPlay) {
+  struct Case {
+    bool modeScreen;
+    const char* args;
+    const char* scene;
+  } cases[] = {
+      {false, "", "GameplayScene"},
+      {true, "", "Loading"},
+      {true, "--autoplay", "GameplayScene"},
+  };
+  MovedCellData data(dir.path() / "assets");
+  for (const Case& c : cases) {
+    if (c.modeScreen) data.ShowModeScreen();
+    const auto at = dir.path() / (std::string("run") + (c.modeScreen ? "-mode" : "") + c.args);
+    auto r = RunGame("--headless --seconds 12 --summary " + std::string(c.args) + " --data-dir " + at.string(),
+                     dir.path() / "stderr.txt");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("Loading Scene: Loading"), std::string::npos) << r.err;
+    auto s = LastLine(r.out);
+    EXPECT_EQ(s["scene"], c.scene) << c.modeScreen << " " << c.args << "\n" << r.out;
+    if (std::string(c.scene) == "GameplayScene") {
+      EXPECT_EQ(s["day"], 1);
+    }
+  }
 }
 
 }  // namespace
