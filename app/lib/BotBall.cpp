@@ -14,14 +14,17 @@
 #include "game/underground/ItemPickup.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace app {
 namespace {
 
 using E = game::TimeDurationEventName;
 
-// How far over the rim the throw looks: the impulse is strong enough for a short high arc.
-constexpr float kAimPitchDegrees = 50;
+// How far over the rim the throw looks: the impulse is strong enough for a short high arc. After
+// a miss the next throw tries a little lower or higher, the way a person finds his arc; a
+// basket keeps the angle that made it.
+constexpr float kAimPitchDegrees[] = {50, 46, 54, 42, 58};
 constexpr double kFlightLimit = 6;  // seconds for a thrown ball to be back on its rack
 // Game minutes of lunch left when it stops throwing and walks back to the cell, ahead of the
 // crowd at the canteen's door: from the hoop that is the longest way back of the block.
@@ -100,7 +103,8 @@ bool BotBall::Play(double now, engine::Runtime& rt, BotHands& hands, glm::vec3 h
   if (ball->held()) {
     glm::vec3 eye = ball->mainCam ? ball->mainCam->transform()->position() : stand + glm::vec3(0, 1.6f, 0);
     glm::vec3 flat{rim.x - eye.x, 0, rim.z - eye.z};
-    glm::vec3 over = eye + flat + glm::vec3(0, glm::length(flat) * std::tan(glm::radians(kAimPitchDegrees)), 0);
+    float pitch = kAimPitchDegrees[aim_ % std::size(kAimPitchDegrees)];
+    glm::vec3 over = eye + flat + glm::vec3(0, glm::length(flat) * std::tan(glm::radians(pitch)), 0);
     if (hands.tapping() || hands.Aim(over, 1.f)) {
       if (hands.Tap("throwButton")) {
         ++tries_;
@@ -113,6 +117,8 @@ bool BotBall::Play(double now, engine::Runtime& rt, BotHands& hands, glm::vec3 h
     if (ball->baskets > baskets_) {
       baskets_ = ball->baskets;
       say_("ball: a basket (" + std::to_string(baskets_) + " so far), max energy +2");
+    } else if (OnRack(*ball)) {
+      ++aim_;  // a miss: another arc next time
     }
     if (!OnRack(*ball)) {
       if (now - thrownAt_ > kFlightLimit) {

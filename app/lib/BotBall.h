@@ -19,7 +19,7 @@ namespace app {
 
 class BotBall {
  public:
-  static constexpr int kTriesPerLunch = 8;
+  static constexpr int kTriesPerLunch = 12;
   static constexpr float kReach = 2.6f;  // from the eye, under the interaction ray's 3 m
 
   explicit BotBall(std::function<void(const std::string&)> say) : say_(std::move(say)) {}
@@ -34,6 +34,7 @@ class BotBall {
   int day_ = -1;
   int tries_ = 0;
   int baskets_ = 0;
+  int aim_ = 0;  // which arc the next throw takes
   double thrownAt_ = -1;
   bool done_ = false;  // for this lunch
 };
