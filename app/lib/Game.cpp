@@ -5,6 +5,7 @@
 #include "app/lib/InputScript.h"
 #include "app/lib/Screen.h"
 #include "app/lib/PrefArgs.h"
+#include "app/lib/RemoteStartupRun.h"
 #include "app/lib/Summary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -130,6 +131,8 @@ int Run(const Options& o) {
 
   engine::Runtime rt(o.seed.value_or(1));
   EngineSystems systems(rt, headless);
+  // Until a loading scene runs it: the configuration and the ad layer settle before the game.
+  if (!o.listControls) RunRemoteStartup(rt, o.configUrl);
   Screen screen(rt, systems.input);
   scenes::RegisterScenes(rt);
   rt.LoadScene(scenes::kGameplayScene);

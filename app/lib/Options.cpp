@@ -36,6 +36,8 @@ std::string UsageText() {
                         (--seconds then counts from there)
   --touch-ui            show the on-screen stick on the desktop too
   --screenshot FILE     write the last frame as PNG at exit (with a window)
+  --config-url URL      the remote configuration's server (http or https; saved
+                        as "uc.config.url" otherwise; none: the built-in values)
   --summary             print one JSON line with the game's state at exit
   --autoplay            a player bot: plays the mission chain through the player's own
                         controls, a line per lesson done (and per hour), then keeps the cell
@@ -97,6 +99,15 @@ std::optional<Options> ParseArgs(int argc, const char* const* argv, std::string*
       const char* v = need(i, "--screenshot");
       if (!v) return std::nullopt;
       o.screenshot = v;
+    } else if (a == "--config-url") {
+      const char* v = need(i, "--config-url");
+      if (!v) return std::nullopt;
+      std::string_view u(v);
+      if (!(u.starts_with("http://") || u.starts_with("https://")) || u.find_first_of(" \t\r\n") != u.npos) {
+        *error = "--config-url takes an http:// or https:// address, not '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.configUrl = v;
     } else if (a == "--list-controls") {
       o.listControls = true;
     } else if (a == "--help" || a == "-h") {

@@ -24,6 +24,7 @@ struct Options {
   bool touchUi = false;            // --touch-ui: show the touch controls on the desktop too
   double skip = 0;                 // --skip N: simulated seconds run headless before the window
   std::string screenshot;          // --screenshot FILE: the last frame, at exit
+  std::string configUrl;           // --config-url URL: the remote configuration's server
 };
 
 // Parses argv; on a bad argument returns nullopt and sets *error to one line.

@@ -18,6 +18,7 @@
 #include "game/underground/Breakable.h"
 #include "game/underground/InventoryManager.h"
 #include "game/underground/RandomObjectSpawner.h"
+#include "services/config/RemoteConfigController.h"
 
 #include <nlohmann/json.hpp>
 
@@ -113,6 +114,8 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
       s["table"] = {{"count", table->objs.size()}, {"price", table->GetPrice()}};
     if (auto* spawner = game::RandomObjectSpawner::Instance) s["spawnedLive"] = spawner->liveCount();
   }
+  if (auto* c = services::config::RemoteConfigController::instance)
+    s["config"] = {{"source", c->source}, {"fetchMs", static_cast<long long>(c->fetchMs + 0.5)}};
   if (auto* e = game::EnergyManager::Instance) {
     s["energy"] = e->currentEnergy;
     s["energyMax"] = e->maxEnergy;
