@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -21,8 +22,14 @@ namespace testing_support {
 
 class LocalServer {
  public:
-  explicit LocalServer(const std::function<void(httplib::Server&, LocalServer&)>& routes, int threads = 32) {
+  // `tls`, when given, is the server to run (an httplib::SSLServer): the URLs are then https.
+  explicit LocalServer(const std::function<void(httplib::Server&, LocalServer&)>& routes,
+                       std::unique_ptr<httplib::Server> tls = nullptr, int threads = 32)
+      : scheme_(tls ? "https" : "http"),
+        server_(tls ? std::move(tls) : std::make_unique<httplib::Server>()) {
+    httplib::Server& server = *server_;
     routes(server, *this);
+    server.set_tcp_nodelay(true);  // else a reused connection waits out a delayed ACK (40 ms)
     server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     server.set_socket_options([this](socket_t sock) {
       httplib::default_socket_options(sock);
@@ -30,28 +37,30 @@ class LocalServer {
     });
     port_ = server.bind_to_any_port("127.0.0.1");
     if (listenFd_ >= 0) ::listen(listenFd_, 128);
-    thread_ = std::thread([this] { server.listen_after_bind(); });
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
     for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~LocalServer() {
     released_ = true;
-    server.stop();
+    server_->stop();
     thread_.join();
   }
   LocalServer(const LocalServer&) = delete;
   LocalServer& operator=(const LocalServer&) = delete;
 
   int port() const { return port_; }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string Url(const std::string& path) const {
+    return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
+  }
   // Waits until teardown or `limit`, whichever comes first.
   void Hold(std::chrono::milliseconds limit) const {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!released_ && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 
-  httplib::Server server;
-
  private:
+  std::string scheme_;
+  std::unique_ptr<httplib::Server> server_;
   int port_ = -1;
   int listenFd_ = -1;
   std::atomic<bool> released_{false};

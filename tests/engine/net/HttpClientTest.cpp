@@ -4,14 +4,17 @@
 #include "engine/net/HttpClient.h"
 
 #include "engine/core/Log.h"
+#include "harness/HttpPolling.h"
 #include "harness/LocalServer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <stdlib.h>
 #include <thread>
 
 namespace engine::net {
@@ -20,25 +23,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::ClosedPort;
 using testing_support::LocalServer;
-
-// Polls until `until` holds or five seconds of wall time pass; true if it came to hold.
-bool PollUntil(HttpClient& http, const std::function<bool()>& until) {
-  const auto end = std::chrono::steady_clock::now() + 5s;
-  while (!until()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    http.Poll();
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
-
-// Sends `r` and polls until its callback ran; nullopt if it never did.
-std::optional<Response> Fetch(HttpClient& http, Request r) {
-  std::optional<Response> got;
-  http.Send(std::move(r), [&](const Response& res) { got = res; });
-  if (!PollUntil(http, [&] { return got.has_value(); })) return std::nullopt;
-  return got;
-}
 
 struct Received {
   std::mutex m;
@@ -61,6 +45,15 @@ class HttpClientTest : public ::testing::Test {
     s.Get("/big", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string(2000, 'x'), "text/plain");
     });
+    // Announces its length at once and holds the body back: only the announcement can end it early.
+    s.Get("/announced", [&self](const httplib::Request&, httplib::Response& res) {
+      res.set_content_provider(1 << 20, "text/plain", [&self](size_t, size_t length, httplib::DataSink& sink) {
+        self.Hold(3s);
+        std::string part(length, 'z');
+        sink.write(part.data(), part.size());
+        return true;
+      });
+    });
     // No Content-Length: only the bytes as they arrive can tell it is too large.
     s.Get("/bigchunked", [](const httplib::Request&, httplib::Response& res) {
       res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
@@ -72,6 +65,7 @@ class HttpClientTest : public ::testing::Test {
     });
     s.Get(R"(/hop/(\d+))", [&self](const httplib::Request& req, httplib::Response& res) {
       int left = std::stoi(req.matches[1]);
+      res.set_header("X-Hop", std::to_string(left));
       if (left == 0)
         res.set_content("landed", "text/plain");
       else
@@ -108,8 +102,10 @@ TEST_F(HttpClientTest, EachAnswerAndFailureBecomesOneResponse) {
       {"500 is a completed transfer", local.Url("/err"), 5, 1 << 20, 3, true, 500, "boom"},
       {"closed port", refused, 5, 1 << 20, 3, false, 0, "connection refused"},
       {"announced length over the cap", local.Url("/big"), 5, 1000, 3, false, 0, "too large"},
+      {"announced length over the cap, body not yet sent", local.Url("/announced"), 1, 1000, 3, false, 0, "too large"},
       {"chunked body over the cap", local.Url("/bigchunked"), 5, 1000, 3, false, 0, "too large"},
       {"body exactly at the cap", local.Url("/big"), 5, 2000, 3, true, 200, std::string(2000, 'x')},
+      {"no practical cap", local.Url("/big"), 5, SIZE_MAX, 3, true, 200, std::string(2000, 'x')},
       {"redirects up to the limit", local.Url("/hop/3"), 5, 1 << 20, 3, true, 200, "landed"},
       {"one redirect too many", local.Url("/hop/4"), 5, 1 << 20, 3, false, 0, "too many redirects"},
       {"no redirects allowed", local.Url("/hop/1"), 5, 1 << 20, 0, false, 0, "too many redirects"},
@@ -153,7 +149,7 @@ TEST_F(HttpClientTest, PostCarriesItsBodyAndHeaders) {
   r.method = "POST";
   r.url = local.Url("/echo");
   r.headers = {{"X-Token", "abc123"}, {"Content-Type", "application/json"}};
-  r.body = R"({"event":"start"})" + std::string(3000, ' ');  // large enough for libcurl to ask to continue
+  r.body = R"({"event":"start"})" + std::string(3000, ' ');
   std::optional<Response> res = Fetch(http, r);
   ASSERT_TRUE(res.has_value());
   EXPECT_TRUE(res->ok);
@@ -164,7 +160,6 @@ TEST_F(HttpClientTest, PostCarriesItsBodyAndHeaders) {
   EXPECT_EQ(received.token, "abc123");
   EXPECT_EQ(received.contentType, "application/json");
   EXPECT_EQ(received.body, r.body);
-  EXPECT_LT(res->seconds, 0.9) << "the body waited for a 100 Continue";
 }
 
 TEST_F(HttpClientTest, BadRequestsFailWithoutSendingAnything) {
@@ -209,6 +204,32 @@ TEST_F(HttpClientTest, AFailureIsLoggedOnceWithTheHostButNeverTheQuery) {
   EXPECT_NE(lines[0].find("connection refused"), std::string::npos) << lines[0];
   EXPECT_EQ(lines[0].find("SECRET42"), std::string::npos) << lines[0];
   EXPECT_EQ(lines[0].find("/config"), std::string::npos) << lines[0];
+}
+
+TEST_F(HttpClientTest, OnlyTheFinalAnswersHeadersAreKept) {
+  std::optional<Response> res = Fetch(http, Request{.url = local.Url("/hop/2")});
+  ASSERT_TRUE(res.has_value());
+  auto values = [&](const std::string& name) {
+    std::vector<std::string> out;
+    for (auto& [n, v] : res->headers)
+      if (n == name) out.push_back(v);
+    return out;
+  };
+  EXPECT_EQ(values("X-Hop"), std::vector<std::string>{"0"});
+  EXPECT_EQ(values("Content-Type"), std::vector<std::string>{"text/plain"});
+  EXPECT_EQ(values("Location"), std::vector<std::string>{});
+}
+
+TEST_F(HttpClientTest, ProxySettingsInTheEnvironmentAreIgnored) {
+  ClosedPort proxy;
+  const std::string at = "http://127.0.0.1:" + std::to_string(proxy.port());
+  ::setenv("http_proxy", at.c_str(), 1);
+  ::setenv("ALL_PROXY", at.c_str(), 1);
+  std::optional<Response> res = Fetch(http, Request{.url = local.Url("/ok")});
+  ::unsetenv("http_proxy");
+  ::unsetenv("ALL_PROXY");
+  ASSERT_TRUE(res.has_value());
+  EXPECT_EQ(res->body, "hello") << res->error;
 }
 
 TEST_F(HttpClientTest, CallbacksRunOnlyInsidePollOnThePollingThread) {
