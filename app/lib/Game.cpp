@@ -18,6 +18,8 @@
 #include "game/missions/MissionManager.h"
 #include "game/state/KeyBounds.h"
 #include "scenes/GameplayScene.h"
+#include "scenes/RemoteStartup.h"
+#include "services/config/InitRemoteBrinAds.h"
 #include "scenes/SceneList.h"
 
 #include <csignal>
@@ -131,8 +133,10 @@ int Run(const Options& o) {
 
   engine::Runtime rt(o.seed.value_or(1));
   EngineSystems systems(rt, headless);
-  // Until a loading scene runs it: the configuration and the ad layer settle before the game.
-  if (!o.listControls) RunRemoteStartup(rt, o.configUrl);
+  // The configuration and the ad layer live in the persistent scene; until a loading scene
+  // runs their start-up, it runs here, before the game.
+  auto* startup = scenes::AddRemoteStartup(rt, o.configUrl);
+  if (!o.listControls) RunRemoteStartup(rt, *startup);
   Screen screen(rt, systems.input);
   scenes::RegisterScenes(rt);
   rt.LoadScene(scenes::kGameplayScene);

@@ -1,8 +1,6 @@
 #include "app/lib/RemoteStartupRun.h"
 
 #include "engine/core/Log.h"
-#include "scenes/RemoteStartup.h"
-#include "services/config/InitRemoteBrinAds.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,15 +8,14 @@
 
 namespace app {
 
-void RunRemoteStartup(engine::Runtime& rt, const std::string& configUrl) {
+void RunRemoteStartup(engine::Runtime& rt, game::IRemoteStartup& startup) {
   using Clock = std::chrono::steady_clock;
   // Past the request's timeout and the app-open wait together: only a fault gets here.
   constexpr double kGiveUpSeconds = 15;
-  auto* startup = scenes::AddRemoteStartup(rt, configUrl);
-  startup->Init();
+  startup.Init();
   const auto begin = Clock::now();
   auto last = begin;
-  while (!startup->IsLoadedDone()) {
+  while (!startup.IsLoadedDone()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     auto now = Clock::now();
     if (std::chrono::duration<double>(now - begin).count() > kGiveUpSeconds) {
