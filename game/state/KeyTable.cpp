@@ -28,7 +28,7 @@ constexpr std::array<std::pair<std::string_view, KeyKind>, 47> kExact{{
 constexpr std::pair<std::string_view, KeyKind> kAdsConfig{"data_adsconfig_default", K::String};
 // Keys of our own (the "uc." prefix cannot collide with the game's): settings, safe-keeping, and
 // the cell as it was left (what a lesson in progress needs at the next start).
-constexpr std::array<std::pair<std::string_view, KeyKind>, 10> kOwn{{
+constexpr std::array<std::pair<std::string_view, KeyKind>, 8> kOwn{{
     {"uc.settings.lookSensitivity", K::Float},
     {"uc.settings.invertY", K::Int},
     {"uc.SpawnedObjects.unreadable", K::String},
@@ -37,6 +37,9 @@ constexpr std::array<std::pair<std::string_view, KeyKind>, 10> kOwn{{
     {"uc.tool.hidden", K::Int},
     {"uc.guard.takings", K::Int},
     {"uc.mission.picked", K::Int},
+}};
+// The remote configuration's server address and its last good document.
+constexpr std::array<std::pair<std::string_view, KeyKind>, 2> kRemoteConfig{{
     {"uc.config.url", K::String},
     {"uc.config.cache", K::String},
 }};
@@ -61,6 +64,8 @@ std::optional<KeyKind> KindOfKey(std::string_view key) {
     if (k == key) return kind;
   if (key == kAdsConfig.first) return kAdsConfig.second;
   for (auto& [k, kind] : kOwn)
+    if (k == key) return kind;
+  for (auto& [k, kind] : kRemoteConfig)
     if (k == key) return kind;
   std::string_view rest;
   if (StartsWith(key, "update", rest) &&
@@ -88,6 +93,7 @@ std::vector<std::string_view> KnownKeyPatterns() {
   for (auto& [k, kind] : kExact) out.push_back(k);
   out.push_back(kAdsConfig.first);
   for (auto& [k, kind] : kOwn) out.push_back(k);
+  for (auto& [k, kind] : kRemoteConfig) out.push_back(k);
   for (auto p : {"update<TypeThings|UpdateThingsType>", "table<ObjectType>", "breaked<N>", "Placed<N>", "timeFlower<N>"})
     out.push_back(p);
   return out;
