@@ -92,8 +92,8 @@ std::vector<std::string_view> KnownKeyPatterns() {
   std::vector<std::string_view> out;
   for (auto& [k, kind] : kExact) out.push_back(k);
   out.push_back(kAdsConfig.first);
-  for (auto& [k, kind] : kOwn) out.push_back(k);
   for (auto& [k, kind] : kRemoteConfig) out.push_back(k);
+  for (auto& [k, kind] : kOwn) out.push_back(k);
   for (auto p : {"update<TypeThings|UpdateThingsType>", "table<ObjectType>", "breaked<N>", "Placed<N>", "timeFlower<N>"})
     out.push_back(p);
   return out;
