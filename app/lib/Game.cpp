@@ -18,7 +18,7 @@
 #include "game/missions/MissionManager.h"
 #include "game/state/KeyBounds.h"
 #include "scenes/GameplayScene.h"
-#include "scenes/RemoteStartup.h"
+#include "scenes/RemoteConfig.h"
 #include "services/config/InitRemoteBrinAds.h"
 #include "scenes/SceneList.h"
 
@@ -135,7 +135,7 @@ int Run(const Options& o) {
   EngineSystems systems(rt, headless);
   // The configuration and the ad layer live in the persistent scene; until a loading scene
   // runs their start-up, it runs here, before the game.
-  auto* startup = scenes::AddRemoteStartup(rt, o.configUrl);
+  auto* startup = scenes::AddRemoteConfig(rt, o.configUrl);
   if (!o.listControls) RunRemoteStartup(rt, *startup);
   Screen screen(rt, systems.input);
   scenes::RegisterScenes(rt);

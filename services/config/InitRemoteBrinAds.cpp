@@ -16,8 +16,9 @@ void InitRemoteBrinAds::Start() {
 }
 
 void InitRemoteBrinAds::Init() {
+  // A loading screen may ask for the start-up the program already ran: it is done once.
   if (running_ || isLoadedDone) {
-    engine::log::Warn("start-up: Init asked again; the first one stands");
+    engine::log::Info("start-up: already {}; the first one stands", running_ ? "running" : "done");
     return;
   }
   if (!remoteConfigController) {

@@ -9,7 +9,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/PrefStore.h"
 #include "harness/LocalServer.h"
-#include "scenes/RemoteStartup.h"
+#include "scenes/RemoteConfig.h"
 #include "services/NoAds.h"
 #include "services/config/InitRemoteBrinAds.h"
 #include "services/config/RemoteConfigController.h"
@@ -52,7 +52,7 @@ struct Boot {
     rt.persistentScene().CreateObject("HttpClient")->AddComponent<engine::net::HttpClient>();
     engine::log::TakeCaptured();
     const auto begin = std::chrono::steady_clock::now();
-    startup = scenes::AddRemoteStartup(rt, url);
+    startup = scenes::AddRemoteConfig(rt, url);
     remote = RemoteConfigController::instance;
     ads = rt.persistentScene().Find("AdsControl")->GetComponent<NoAds>();
     remote->timeoutSeconds = timeout;
@@ -61,9 +61,9 @@ struct Boot {
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     Take();
   }
-  // Frames of real time until `done` holds, for at most three seconds.
-  bool RunUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + 3s;
+  // Frames of real time until `done` holds, for at most `limit`.
+  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 3s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
       std::this_thread::sleep_for(1ms);
@@ -126,6 +126,10 @@ TEST_F(RemoteConfig, AGoodDocumentIsAppliedKeptAndHandedToTheAdLayer) {
   EXPECT_TRUE(b.ads->structAds.StructAds.at("btnSell").IsShow);
   ASSERT_TRUE(b.ads->native);
   EXPECT_TRUE(b.ads->native->IsEnable);
+  b.startup->Init();  // a loading screen asking again after the program ran it: no second fetch
+  b.RunUntil([] { return false; }, 50ms);
+  EXPECT_EQ(doc.hits(), 1);
+  EXPECT_TRUE(b.startup->IsLoadedDone());
 }
 
 TEST_F(RemoteConfig, EveryFailedFetchFallsBackToTheLastGoodCopyOrTheDefaultsInTime) {
@@ -289,7 +293,7 @@ TEST_F(RemoteConfig, TheFirstAppOpenAdIsWaitedForTenSecondsOfRealTimeAtMost) {
   doc.Set(R"({"isShowFirstOA": 1})");
   engine::Runtime rt;
   rt.persistentScene().CreateObject("HttpClient")->AddComponent<engine::net::HttpClient>();
-  auto* startup = scenes::AddRemoteStartup(rt, url);
+  auto* startup = scenes::AddRemoteConfig(rt, url);
   NeverLoads never;
   startup->adsControl = &never;
   startup->Init();

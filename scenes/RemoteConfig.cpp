@@ -1,4 +1,4 @@
-#include "scenes/RemoteStartup.h"
+#include "scenes/RemoteConfig.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -10,7 +10,7 @@
 
 namespace scenes {
 
-services::config::InitRemoteBrinAds* AddRemoteStartup(engine::Runtime& rt, const std::string& url) {
+services::config::InitRemoteBrinAds* AddRemoteConfig(engine::Runtime& rt, const std::string& url) {
   using services::config::RemoteConfigController;
   engine::Scene& scene = rt.persistentScene();
   // The ad layer first, so the configuration's links find it as they are added.

@@ -12,6 +12,6 @@ class InitRemoteBrinAds;
 
 namespace scenes {
 
-services::config::InitRemoteBrinAds* AddRemoteStartup(engine::Runtime& rt, const std::string& url);
+services::config::InitRemoteBrinAds* AddRemoteConfig(engine::Runtime& rt, const std::string& url);
 
 }  // namespace scenes
