@@ -43,10 +43,10 @@ struct Response {
   bool ok = false;      // the transfer completed (any HTTP status); false: timeout, refused, too large, ...
   int status = 0;       // HTTP status, 0 when !ok
   std::string body{};   // empty when !ok
-  // The final answer's headers as sent (names in the server's case; a redirect's are not kept).
-  std::vector<std::pair<std::string, std::string>> headers{};
   std::string error{};  // short reason when !ok ("timeout", "connection refused", "too large", ...)
   double seconds = 0;   // wall time from Send to completion
+  // The final answer's headers as sent (names in the server's case; a redirect's are not kept).
+  std::vector<std::pair<std::string, std::string>> headers{};
 };
 
 using RequestId = std::uint64_t;  // 0 is never a valid id

@@ -280,6 +280,23 @@ TEST_F(GameProgram, AnUnreachableDisplayRunsHeadlessWithOneLine) {
   EXPECT_FALSE(s.contains("drawCalls")) << "no window was drawn";
 }
 
+// Past the chain, lunch is for hoops: the bot throws from the stand, each basket shows in the
+// maximum energy, and it is back in the cell before the doors close (the check at 14:30 passes).
+TEST_F(GameProgram, AutoplayShootsHoopsAtLunchAndIsBackInTheCellInTime) {
+  auto r = Run("--autoplay --pref IndexMission=26 --seconds 460 --summary");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("throws this lunch"), std::string::npos) << r.out;
+  auto s = LastLine(r.out);
+  ASSERT_TRUE(s.is_object()) << r.out;
+  int baskets = 0;
+  for (size_t at = 0; (at = r.out.find("ball: a basket", at)) != std::string::npos; ++at) ++baskets;
+  EXPECT_EQ(s["baskets"], baskets) << r.out;
+  EXPECT_FLOAT_EQ(s["energyMax"].get<float>(), 20.f + 2.f * static_cast<float>(baskets)) << r.out;
+  EXPECT_EQ(s["laidOres"]["of"], 4);
+  EXPECT_TRUE(s["playerInCell"].get<bool>()) << r.out;
+  EXPECT_FALSE(s["busted"].get<bool>()) << r.out;
+}
+
 // A new player, from an empty data folder: the bot reads the current lesson and plays it through
 // the same controls a person has, through the whole chain, and prints every lesson in order.
 TEST_F(GameProgram, AutoplayPlaysTheWholeMissionChainFromANewGame) {
@@ -308,6 +325,10 @@ TEST_F(GameProgram, AutoplayPlaysTheWholeMissionChainFromANewGame) {
   EXPECT_FALSE(s["busted"].get<bool>());
   EXPECT_GT(s["energyMax"].get<float>(), 20.f) << "the treadmill run raised the maximum";
   EXPECT_EQ(s["upgrades"]["breaker"], 1) << "the sharper pen bought in the tutorial";
+  // The rest of that lunch at the cups table, and back in the cell before the doors shut.
+  EXPECT_NE(r.out.find("left the cups table (enough bets)", at), std::string::npos) << r.out;
+  EXPECT_EQ(s["cups"]["bets"], 3);
+  EXPECT_TRUE(s["playerInCell"].get<bool>());
 }
 
 // A copy of the data with props of the player's cell moved, as a designer would move one: the
