@@ -5,6 +5,7 @@
 #include "app/lib/InputScript.h"
 #include "app/lib/Screen.h"
 #include "app/lib/PrefArgs.h"
+#include "app/lib/RemoteStartupRun.h"
 #include "app/lib/Summary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -19,6 +20,8 @@
 #include "game/state/KeyBounds.h"
 #include "scenes/BootScenes.h"
 #include "scenes/GameplayScene.h"
+#include "scenes/RemoteConfig.h"
+#include "services/config/InitRemoteBrinAds.h"
 #include "scenes/SceneList.h"
 
 #include <csignal>
@@ -140,6 +143,10 @@ int Run(const Options& o) {
 
   engine::Runtime rt(o.seed.value_or(1));
   EngineSystems systems(rt, headless);
+  // The configuration and the ad layer live in the persistent scene; until a loading scene
+  // runs their start-up, it runs here, before the game.
+  auto* startup = scenes::AddRemoteConfig(rt, o.configUrl);
+  if (!o.listControls) RunRemoteStartup(rt, *startup);
   Screen screen(rt, systems.input);
   scenes::RegisterScenes(rt);
   // Addresses (the privacy policy) open in the desktop's browser only when a person is there.

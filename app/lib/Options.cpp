@@ -26,6 +26,8 @@ std::string UsageText() {
                         (default $XDG_DATA_HOME/undercell or ~/.local/share/undercell)
   --seed N              seed of the random generator
   --pref KEY=VALUE      write a saved key before the scene loads (repeatable)
+  --config-url URL      the remote configuration's server (http or https; saved
+                        as "uc.config.url" otherwise; none: the built-in values)
   --input FILE          scripted input, one JSON object a line: {"at":S, <action>}
                         actions: "summary":true  "quit":true  "joystick":[X,Y],"for":D
                         "look":[DX,DY],"for":D  "touch":[X,Y],"for":D  "tap":"NAME"
@@ -133,6 +135,15 @@ std::optional<Options> ParseArgs(int argc, const char* const* argv, std::string*
         return std::nullopt;
       }
       o.untilLesson = n;
+    } else if (a == "--config-url") {
+      const char* v = need(i, "--config-url");
+      if (!v) return std::nullopt;
+      std::string_view u(v);
+      if (!(u.starts_with("http://") || u.starts_with("https://")) || u.find_first_of(" \t\r\n") != u.npos) {
+        *error = "--config-url takes an http:// or https:// address, not '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.configUrl = v;
     } else if (a == "--data-dir") {
       const char* v = need(i, "--data-dir");
       if (!v) return std::nullopt;

@@ -17,6 +17,7 @@ struct Options {
   std::optional<unsigned long long> seed;
   std::vector<std::pair<std::string, std::string>> prefs;  // --pref KEY=VALUE, in order
   std::string inputFile;
+  std::string configUrl;           // --config-url URL: the remote configuration's server
   bool help = false;
   bool listControls = false;
   int width = 1280, height = 720;  // --window WxH

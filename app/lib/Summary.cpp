@@ -21,6 +21,7 @@
 #include "game/underground/Breakable.h"
 #include "game/underground/InventoryManager.h"
 #include "game/underground/RandomObjectSpawner.h"
+#include "services/config/RemoteConfigController.h"
 
 #include <nlohmann/json.hpp>
 
@@ -126,6 +127,8 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
     if (auto* cups = scene->FindObjectOfType<game::GuessBallControl>())
       s["cups"] = {{"level", cups->indexLevel}, {"bets", cups->bets}, {"wins", cups->wins}};
   }
+  if (auto* c = services::config::RemoteConfigController::instance)
+    s["config"] = {{"source", c->source}, {"fetchMs", static_cast<long long>(c->fetchMs + 0.5)}};
   if (auto* e = game::EnergyManager::Instance) {
     s["energy"] = e->currentEnergy;
     s["energyMax"] = e->maxEnergy;

@@ -38,6 +38,11 @@ constexpr std::array<std::pair<std::string_view, KeyKind>, 8> kOwn{{
     {"uc.guard.takings", K::Int},
     {"uc.mission.picked", K::Int},
 }};
+// The remote configuration's server address and its last good document.
+constexpr std::array<std::pair<std::string_view, KeyKind>, 2> kRemoteConfig{{
+    {"uc.config.url", K::String},
+    {"uc.config.cache", K::String},
+}};
 
 // Plain decimal, no sign, no leading zeros.
 bool IsPlainNumber(std::string_view s) {
@@ -77,6 +82,8 @@ std::optional<KeyKind> KindOfKey(std::string_view key) {
   if (key == kAdsConfig.first) return kAdsConfig.second;
   for (auto& [k, kind] : kOwn)
     if (k == key) return kind;
+  for (auto& [k, kind] : kRemoteConfig)
+    if (k == key) return kind;
   std::string_view rest;
   if (StartsWith(key, "update", rest) &&
       (engine::ParseEnum<TypeThings>(rest) || engine::ParseEnum<UpdateThingsType>(rest)))
@@ -103,6 +110,7 @@ std::vector<std::string_view> KnownKeyPatterns() {
   std::vector<std::string_view> out;
   for (auto& [k, kind] : kExact) out.push_back(k);
   out.push_back(kAdsConfig.first);
+  for (auto& [k, kind] : kRemoteConfig) out.push_back(k);
   for (auto& [k, kind] : kOwn) out.push_back(k);
   for (auto p : {"update<TypeThings|UpdateThingsType>", "table<ObjectType>", "breaked<N>", "Placed<N>", "Ore_<X>_<Y>_<Z>", "timeFlower<N>"})
     out.push_back(p);
