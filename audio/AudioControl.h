@@ -50,14 +50,14 @@ class AudioControl : public engine::Component, public ISoundFx {
   void PlayDie() override { PlayFx(Die); }
   void PlayCallGuard() override { PlayFx(guardCall); }
   void PlayToilet() override { PlayFx(toilet); }
-  void PlayDunk() { PlayFx(dunk); }
-  void PLayWinGuest() { PlayFx(winGuest); }
-  void PlayLoseGuest() { PlayFx(loseGuest); }
-  void PlaySwitchGuess() { PlayFx(switchGuest); }
+  void PlayDunk() override { PlayFx(dunk); }
+  void PLayWinGuest() override { PlayFx(winGuest); }
+  void PlayLoseGuest() override { PlayFx(loseGuest); }
+  void PlaySwitchGuess() override { PlayFx(switchGuest); }
   void PLayDrink() override { PlayFx(drink); }
   void PlaySodaSpawn() override { PlayFx(sodaSpawn); }
   void PlayDig() override { PlayFx(PickOne(digClips)); }
-  void PlayThrow() { PlayFx(PickOne(throwClips)); }
+  void PlayThrow() override { PlayFx(PickOne(throwClips)); }
   // Footstep `index` of footstepClips, on playerSource (on fxSource when there is none); only
   // while effects are on. An index outside the list plays nothing and is reported once.
   void PlayFootstep(int index) override;

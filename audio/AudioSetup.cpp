@@ -32,9 +32,15 @@ void AssignSounds(AudioManager& am, const engine::audio::ClipBank& bank) {
 
 AudioObjects BuildAudio(engine::Scene& scene, const engine::audio::ClipBank& bank, engine::GameObject* player) {
   AudioObjects out;
-  out.manager = scene.CreateObject("AudioManager")->AddComponent<AudioManager>();
-  AssignSounds(*out.manager, bank);
-  out.manager->musicSounds.clear();
+  // One that came with an earlier scene (a menu's) outlives it and is the one to use: a second
+  // would destroy itself, and the links bound to it would go empty with it.
+  if (AudioManager::Instance) {
+    out.manager = AudioManager::Instance;
+  } else {
+    out.manager = scene.CreateObject("AudioManager")->AddComponent<AudioManager>();
+    AssignSounds(*out.manager, bank);
+    out.manager->musicSounds.clear();
+  }
 
   engine::GameObject* root = scene.CreateObject("AudioControl");
   auto* music = scene.CreateObject("MusicSource", root)->AddComponent<engine::audio::AudioSource>();

@@ -72,6 +72,12 @@ class ISoundFx {
   virtual void PlayDie() = 0;
   virtual void PLayDrink() = 0;
   virtual void PlaySodaSpawn() = 0;
+  // The cups game: a right guess, a wrong one, and each swap of the shuffle.
+  virtual void PLayWinGuest() = 0;
+  virtual void PlayLoseGuest() = 0;
+  virtual void PlaySwitchGuess() = 0;
+  virtual void PlayThrow() = 0;  // a ball leaves the hand
+  virtual void PlayDunk() = 0;   // a basket
 };
 
 // What the world shows when a strike lands: dust and rubble at the hit point, thrown off the

@@ -14,6 +14,7 @@
 #include "game/player/MovementController.h"
 #include "ui/ButtonHold.h"
 #include "ui/HoldButton.h"
+#include "game/boot/GamePlayManager.h"
 #include "game/flow/FlowManager.h"
 #include "game/missions/MissionManager.h"
 #include "scenes/MissionBuilder.h"
@@ -25,12 +26,14 @@
 #include "game/underground/RandomObjectSpawner.h"
 #include "audio/AudioSetup.h"
 #include "engine/ui/Slider.h"
+#include "scenes/BallBuilder.h"
 #include "scenes/CellBlock.h"
 #include "scenes/DiggingBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "scenes/Hud.h"
 #include "scenes/LifeWiring.h"
 #include "scenes/RunAndSodaBuilder.h"
+#include "scenes/CupsBuilder.h"
 #include "scenes/UpgradePanelBuilder.h"
 #include "scenes/Usable.h"
 #include "scenes/OreMeshes.h"
@@ -399,11 +402,14 @@ void BuildGameplay(engine::Scene& scene) {
   WireLife(scene, hud, playerObj, canvasObj, cameraObj);
   BuildUpgradePanel(scene, canvasObj);
   BuildRunAndSoda(scene, canvasObj);
+  BuildCups(scene);
+  BuildBall(scene, canvasObj);
   BuildRateAndDoneTut(scene, canvasObj, scene.FindObjectOfType<game::UIManager>());
   TutorialParts tut = BuildTutorial(scene, canvasObj, &playerObj->transform());
   BuildMissions(scene, canvasObj, *missions, tut);
   WireTutorialHints(scene, tut);
   game::SaveAlert::Build(scene, canvasObj);  // last: drawn over the rest of the HUD
+  scene.CreateObject("GamePlayManager")->AddComponent<game::GamePlayManager>();
 }
 
 }  // namespace scenes

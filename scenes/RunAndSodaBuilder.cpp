@@ -91,7 +91,7 @@ void BuildTreadmill(engine::Scene& scene, game::FlowManager* flow) {
   auto* runner = o->AddComponent<game::Runner>();
   runner->col = o->GetComponent<engine::physics::Collider>();
   runner->onRunning = [flow] { flow->OnRunning(); };
-  // On the belt, facing the console; and before the cups table, facing it.
+  // On the belt, facing the console (the cups table's spots are the cups game's).
   if (auto* digger = scene.FindObjectOfType<game::PlayerDigger>()) {
     auto spot = [&](const char* name, glm::vec3 local) {
       auto* s = scene.CreateObject(name, o);
@@ -100,12 +100,6 @@ void BuildTreadmill(engine::Scene& scene, game::FlowManager* flow) {
     };
     digger->posStandRunning = spot("RunStand", {0, 0.2f, -0.2f});
     digger->posLookRunning = spot("RunLook", {0, 1.3f, 0.85f});
-    if (auto* cups = scene.Find("Canteen/CupsTable")) {
-      auto* stand = scene.CreateObject("PlayStand", cups);
-      stand->transform().localPosition = {0, 0, -0.9f};
-      digger->posStandPlaying = &stand->transform();
-      digger->posLookPlaying = &cups->transform();
-    }
   }
 }
 

@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev fonts-dejavu-core
   libbullet-dev libzstd-dev librecast-dev
   # The network layer (libcurl), the loopback servers of its tests (cpp-httplib), ad creatives.
-  libcurl4-openssl-dev libcpp-httplib-dev libsdl2-image-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libsdl2-image-dev zlib1g-dev
   xvfb xauth python3
   # The fuzz step: clang, its libFuzzer and sanitizer runtimes, llvm-symbolizer for its reports.
   clang libclang-rt-14-dev llvm

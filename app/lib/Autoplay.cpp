@@ -442,6 +442,18 @@ bool Autoplay::Buy(game::UpdateThingsType track) {
   return false;
 }
 
+bool Autoplay::TapOn(game::Interactable* target) {
+  if (hands_.tapping()) return hands_.Tap("collectButton") && false;
+  if (!target) return false;
+  StandFor where;
+  where.at = AimPoint(target);
+  where.thing = target->col ? target->col->gameObject() : target->gameObject();
+  if (!ReachFor(where)) return false;
+  auto* ray = find_.One<game::InteractObjs>(*rt_);
+  if (hands_.Aim(where.at, 2.f) && ray && ray->interactObjNow == target) hands_.Tap("collectButton");
+  return false;
+}
+
 bool Autoplay::Eat() {
   auto* f = game::FlowManager::instance;
   engine::GameObject* food = f ? f->foodLunch : nullptr;
@@ -665,6 +677,7 @@ void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input
   rt_ = &rt;
   now_ = now;
   hands_.Begin(rt, input);
+  if (boot_.Waiting(rt, hands_)) return;
   auto* m = game::MissionManager::instance;
   if (!game::PlayerDigger::instance || !m || !game::FlowManager::instance) return Fail("no player, chain or clock in the scene");
   if (std::string missing; !map_.Read(*rt.activeScene(), missing)) return Fail(missing);
@@ -692,7 +705,10 @@ void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input
     if (m->chainFinished()) Say("the mission chain is complete; keeping the cell tidy for the guard");
   }
   chainDone_ = m->chainFinished();
-  if (Interrupts() || chainDone_) return;
+  if (Interrupts()) return;
+  // At lunch, once the chain has nothing more to play, a few bets at the cups table, then hoops.
+  if (chainDone_ && cups_.Tick(now, rt, input, hands_)) return;
+  if (ball_.Play(now, rt, hands_, map_.cellMiddle()) || chainDone_) return;
   // Between a lesson and the next one's start (its delay) there is nothing to do.
   if (!m->current()) return;
   auto type = m->missionItems[static_cast<size_t>(seen_)].type;

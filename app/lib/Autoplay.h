@@ -8,6 +8,9 @@
 // lesson it keeps the cell tidy for the guard's rounds. Every place it goes to or looks at comes
 // from the scene (BotMap: the props, the cell, the hole, the traders' spots, the mesh); its own
 // numbers are only the body's measures and tolerances.
+#include "app/lib/BotCups.h"
+#include "app/lib/BotBall.h"
+#include "app/lib/BotBoot.h"
 #include "app/lib/BotHands.h"
 #include "app/lib/BotLookup.h"
 #include "app/lib/BotMap.h"
@@ -89,9 +92,15 @@ class Autoplay {
   bool PickShovel();
   bool WalkInside();
   bool OutOfCrawlSpace();
+  // Walks to a thing used by a tap (the collect button) and taps it once the ray is on it.
+  bool TapOn(game::Interactable* target);
 
   std::function<void(const std::string&)> say_;
   BotHands hands_;
+  BotCups cups_{[this](const std::string& s) { Say(s); }, [this](game::Interactable* t) { return TapOn(t); },
+                [this] { return hands_.WalkTo(map_.cellMiddle(), 0.4f); }};
+  BotBall ball_{[this](const std::string& s) { Say(s); }};  // hoops at lunch, once the chain is done
+  BootGate boot_;
   BotMap map_;
   BotLookup find_;
   // The last stand looked for, kept a while: the search walks the mesh.

@@ -5,18 +5,23 @@
 #include "app/lib/InputScript.h"
 #include "app/lib/Screen.h"
 #include "app/lib/PrefArgs.h"
+#include "app/lib/RemoteStartupRun.h"
 #include "app/lib/Summary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/ScriptPlayer.h"
 #include "engine/ui/Controls.h"
 #include "engine/ui/Ui.h"
+#include "engine/platform/OpenUrl.h"
 #include "engine/prefs/PrefStore.h"
 #include "app/lib/EngineSystems.h"
 #include "game/flow/FlowManager.h"
 #include "game/missions/MissionManager.h"
 #include "game/state/KeyBounds.h"
+#include "scenes/BootScenes.h"
 #include "scenes/GameplayScene.h"
+#include "scenes/RemoteConfig.h"
+#include "services/config/InitRemoteBrinAds.h"
 #include "scenes/SceneList.h"
 
 #include <csignal>
@@ -68,6 +73,14 @@ class HourReporter {
 
 // The chain has come to `lesson` (completing the one before it is enough: a lesson's delay
 // before the next one starts is a moment a player may quit in too).
+// The scene --scene names (Options checked the name).
+const char* FirstScene(const std::string& name) {
+  if (name == "gameplay") return scenes::kGameplayScene;
+  if (name == "loading") return scenes::kLoadingScene;
+  if (name == "menu") return game::kMainMenuSceneName;
+  return game::kSplashSceneName;
+}
+
 bool LessonReached(int lesson) {
   auto* m = game::MissionManager::instance;
   return m && (m->indexMission >= lesson || m->chainFinished());
@@ -130,9 +143,16 @@ int Run(const Options& o) {
 
   engine::Runtime rt(o.seed.value_or(1));
   EngineSystems systems(rt, headless);
+  // The configuration and the ad layer live in the persistent scene; until a loading scene
+  // runs their start-up, it runs here, before the game.
+  auto* startup = scenes::AddRemoteConfig(rt, o.configUrl);
+  if (!o.listControls) RunRemoteStartup(rt, *startup);
   Screen screen(rt, systems.input);
   scenes::RegisterScenes(rt);
-  rt.LoadScene(scenes::kGameplayScene);
+  // Addresses (the privacy policy) open in the desktop's browser only when a person is there.
+  engine::platform::AllowOpeningAddresses(!headless);
+  // The controls are the game's HUD: listing them needs the game, not the way to it.
+  rt.LoadScene(o.listControls ? scenes::kGameplayScene : FirstScene(o.scene));
 
   std::optional<double> seconds = o.seconds;
   if (!seconds && o.autoplay) seconds = kAutoplayDay;
@@ -143,7 +163,12 @@ int Run(const Options& o) {
 
   // The on-screen stick is for touch screens; on the desktop the keys feed the same axes.
   // It stays in the UI tree unseen (the keys still feed its axes) and takes no touches.
-  if (!headless && !o.touchUi)
+  // The stick belongs to the gameplay scene, which may come some scenes after the first.
+  uint64_t sceneSeen = 0;
+  auto onSceneChange = [&] {
+    if (rt.sceneLoads() == sceneSeen) return;
+    sceneSeen = rt.sceneLoads();
+    if (headless || o.touchUi) return;
     if (auto* stick = rt.activeScene()->Find("JoystickBase")) {
       std::function<void(engine::GameObject&)> hide = [&](engine::GameObject& g) {
         if (auto* img = g.GetComponent<engine::ui::Image>()) {
@@ -154,6 +179,8 @@ int Run(const Options& o) {
       };
       hide(*stick);
     }
+  };
+  onSceneChange();
 
   if (o.listControls) {
     for (auto& name : engine::ui::ListControls(*rt.activeScene())) std::cout << name << "\n";
@@ -188,6 +215,7 @@ int Run(const Options& o) {
       if (!screen.Open({o.width, o.height, o.fullscreen}, &why)) {
         engine::log::Error("no window ({}); running headless", why);
         headless = true;
+        engine::platform::AllowOpeningAddresses(false);
       }
     }
     if ((quit = runScript())) break;
@@ -195,6 +223,7 @@ int Run(const Options& o) {
     if (o.autoplay && bot.failed()) break;  // the line saying why is out; nothing more to watch
     float dt = screen.isOpen() ? screen.PaceFrame() : static_cast<float>(kFrame);
     rt.Frame(dt);
+    onSceneChange();
     ++frames;
     simulated = screen.isOpen() ? simulated + dt : frames * kFrame;
     screen.AfterFrame();

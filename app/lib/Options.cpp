@@ -26,6 +26,8 @@ std::string UsageText() {
                         (default $XDG_DATA_HOME/undercell or ~/.local/share/undercell)
   --seed N              seed of the random generator
   --pref KEY=VALUE      write a saved key before the scene loads (repeatable)
+  --config-url URL      the remote configuration's server (http or https; saved
+                        as "uc.config.url" otherwise; none: the built-in values)
   --input FILE          scripted input, one JSON object a line: {"at":S, <action>}
                         actions: "summary":true  "quit":true  "joystick":[X,Y],"for":D
                         "look":[DX,DY],"for":D  "touch":[X,Y],"for":D  "tap":"NAME"
@@ -35,6 +37,8 @@ std::string UsageText() {
   --skip N              run N simulated seconds headless-fast first, then open the window
                         (--seconds then counts from there)
   --touch-ui            show the on-screen stick on the desktop too
+  --scene NAME          the first scene: splash (default: splash, loading screen, then the
+                        game or the mode screen), loading, menu, or gameplay (the game at once)
   --screenshot FILE     write the last frame as PNG at exit (with a window)
   --summary             print one JSON line with the game's state at exit
   --autoplay            a player bot: plays the mission chain through the player's own
@@ -97,6 +101,15 @@ std::optional<Options> ParseArgs(int argc, const char* const* argv, std::string*
       const char* v = need(i, "--screenshot");
       if (!v) return std::nullopt;
       o.screenshot = v;
+    } else if (a == "--scene") {
+      const char* v = need(i, "--scene");
+      if (!v) return std::nullopt;
+      std::string name = v;
+      if (name != "splash" && name != "loading" && name != "menu" && name != "gameplay") {
+        *error = "--scene takes splash, loading, menu or gameplay, not '" + name + "'";
+        return std::nullopt;
+      }
+      o.scene = name;
     } else if (a == "--list-controls") {
       o.listControls = true;
     } else if (a == "--help" || a == "-h") {
@@ -122,6 +135,15 @@ std::optional<Options> ParseArgs(int argc, const char* const* argv, std::string*
         return std::nullopt;
       }
       o.untilLesson = n;
+    } else if (a == "--config-url") {
+      const char* v = need(i, "--config-url");
+      if (!v) return std::nullopt;
+      std::string_view u(v);
+      if (!(u.starts_with("http://") || u.starts_with("https://")) || u.find_first_of(" \t\r\n") != u.npos) {
+        *error = "--config-url takes an http:// or https:// address, not '" + std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.configUrl = v;
     } else if (a == "--data-dir") {
       const char* v = need(i, "--data-dir");
       if (!v) return std::nullopt;

@@ -17,6 +17,7 @@ struct Options {
   std::optional<unsigned long long> seed;
   std::vector<std::pair<std::string, std::string>> prefs;  // --pref KEY=VALUE, in order
   std::string inputFile;
+  std::string configUrl;           // --config-url URL: the remote configuration's server
   bool help = false;
   bool listControls = false;
   int width = 1280, height = 720;  // --window WxH
@@ -24,6 +25,7 @@ struct Options {
   bool touchUi = false;            // --touch-ui: show the touch controls on the desktop too
   double skip = 0;                 // --skip N: simulated seconds run headless before the window
   std::string screenshot;          // --screenshot FILE: the last frame, at exit
+  std::string scene = "splash";    // --scene: splash, loading, menu or gameplay
 };
 
 // Parses argv; on a bad argument returns nullopt and sets *error to one line.

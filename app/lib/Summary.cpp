@@ -3,6 +3,9 @@
 
 #include "engine/prefs/PrefStore.h"
 #include "game/flow/FlowManager.h"
+#include "game/minigames/GuessBallControl.h"
+#include "game/minigames/Ball.h"
+#include "game/underground/ItemPickup.h"
 #include "game/npc/Guard.h"
 #include "game/npc/Prisoner.h"
 #include "game/state/Param.h"
@@ -18,6 +21,7 @@
 #include "game/underground/Breakable.h"
 #include "game/underground/InventoryManager.h"
 #include "game/underground/RandomObjectSpawner.h"
+#include "services/config/RemoteConfigController.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +31,7 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
   nlohmann::json s;
   s["seconds"] = seconds;
   s["frames"] = rt.time.frameCount;
+  s["scene"] = rt.activeScene() ? rt.activeScene()->name() : "";
   if (auto* m = game::MissionManager::instance) {
     // Past the last lesson there is no type: the chain is over.
     const game::MissionItem* item = m->chainFinished() || m->missionItems.empty()
@@ -76,6 +81,13 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
     up["drillUnlocked"] = prefs.GetInt("drillUnlocked", 0);
     s["upgrades"] = up;
   }
+  if (auto* scene = rt.activeScene()) {
+    // The hoop's baskets this run; the ores laid by hand collected so far, of how many.
+    if (auto* ball = scene->FindObjectOfType<game::Ball>()) s["baskets"] = ball->baskets;
+    int laid = 0, taken = 0;
+    for (auto* o : scene->FindObjectsOfType<game::ItemPickSetup>()) ++laid, taken += o->IsCollected() ? 1 : 0;
+    s["laidOres"] = {{"collected", taken}, {"of", laid}};
+  }
   if (auto* c = game::CurrencyManager::Instance) {
     s["money"] = c->currentMoney;
     s["dollars"] = c->currentDollar;
@@ -112,7 +124,11 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
     if (auto* table = scene->FindObjectOfType<game::TableSell>())
       s["table"] = {{"count", table->objs.size()}, {"price", table->GetPrice()}};
     if (auto* spawner = game::RandomObjectSpawner::Instance) s["spawnedLive"] = spawner->liveCount();
+    if (auto* cups = scene->FindObjectOfType<game::GuessBallControl>())
+      s["cups"] = {{"level", cups->indexLevel}, {"bets", cups->bets}, {"wins", cups->wins}};
   }
+  if (auto* c = services::config::RemoteConfigController::instance)
+    s["config"] = {{"source", c->source}, {"fetchMs", static_cast<long long>(c->fetchMs + 0.5)}};
   if (auto* e = game::EnergyManager::Instance) {
     s["energy"] = e->currentEnergy;
     s["energyMax"] = e->maxEnergy;

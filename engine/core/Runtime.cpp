@@ -174,6 +174,16 @@ std::shared_ptr<AsyncSceneLoad> Runtime::LoadSceneAsync(const std::string& name)
   return op;
 }
 
+std::shared_ptr<AsyncSceneLoad> Runtime::LoadSceneAsync(int index) {
+  if (index < 0 || index >= static_cast<int>(builders_.size())) {
+    log::Error("no scene with index {}", index);
+    auto op = std::make_shared<AsyncSceneLoad>();
+    op->isDone = true;
+    return op;
+  }
+  return LoadSceneAsync(builders_[index].first);
+}
+
 void Runtime::DoLoad(const std::string& name) {
   auto it = std::find_if(builders_.begin(), builders_.end(), [&](auto& b) { return b.first == name; });
   if (it == builders_.end()) return;
@@ -181,6 +191,10 @@ void Runtime::DoLoad(const std::string& name) {
   auto scene = std::make_unique<Scene>(*this, name, static_cast<int>(it - builders_.begin()));
   active_ = std::move(scene);
   it->second(*active_);
+  ++sceneLoads_;
+  // A scene's physics steps keep the same beat against its frames whenever it is loaded: a
+  // scene loaded after a loading screen plays out as one loaded first.
+  fixedAccumulator_ = 0;
   Activate(*active_);
 }
 

@@ -85,6 +85,12 @@ class Runtime {
   bool LoadScene(int buildIndex);
   int sceneCount() const { return static_cast<int>(builders_.size()); }
   std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(const std::string& name);
+  // By build index (the order of registration); an index out of range is logged and the
+  // returned load is already done, naming no scene.
+  std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(int buildIndex);
+  // Raised each time a scene is activated: a caller that must react to a scene change compares
+  // it with the value it saw last (a new scene may reuse the address of the one it replaced).
+  uint64_t sceneLoads() const { return sceneLoads_; }
   Scene* activeScene() const { return active_.get(); }
   Scene& persistentScene() { return *persistent_; }
   void DontDestroyOnLoad(GameObject* root);
@@ -159,6 +165,7 @@ class Runtime {
   SlotMap<std::unique_ptr<DelayEntry>, DelayTag> delayed_;
   SlotMap<GameObject*, GameObject> registry_;
   uint64_t nextObjectId_ = 1;
+  uint64_t sceneLoads_ = 0;
   double fixedAccumulator_ = 0;
   bool inFrame_ = false;
   int callbackDepth_ = 0;

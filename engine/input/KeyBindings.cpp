@@ -17,6 +17,7 @@ constexpr std::array kBindings{
     KeyBinding{Key::Space, KeyAction::HoldControl, "jetPack", "jetpack (hold)"},
     KeyBinding{Key::F, KeyAction::HoldControl, "digButton", "dig (hold)"},
     KeyBinding{Key::B, KeyAction::HoldControl, "breakButton", "break the wall (hold)"},
+    KeyBinding{Key::T, KeyAction::HoldControl, "throwButton", "throw the ball in hand"},
     KeyBinding{Key::E, KeyAction::HoldCrosshair, {}, "use what the crosshair points at (tap or hold)"},
     KeyBinding{Key::F1, KeyAction::ToggleHelp, {}, "show or hide this help"},
     KeyBinding{Key::Escape, KeyAction::Quit, {}, "quit"},

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <string_view>
 
 UC_LINK_TARGET(engine::net::HttpClient)
 
@@ -126,6 +127,26 @@ size_t WriteBody(char* data, size_t size, size_t n, void* user) {
   return bytes;
 }
 
+// libcurl hands over each header line of each answer, the status line first: a status line
+// starts the list afresh, so only the last answer's headers (after redirects, after a
+// "100 Continue") remain.
+size_t HeaderLine(char* data, size_t size, size_t n, void* user) {
+  auto* t = static_cast<HttpClient::Transfer*>(user);
+  const size_t bytes = size * n;
+  std::string_view line(data, bytes);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  auto& headers = t->response.headers;
+  if (line.starts_with("HTTP/")) {
+    headers.clear();
+  } else if (auto colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+  }
+  return bytes;
+}
+
 template <typename V> void Set(CURL* easy, CURLoption opt, V value) { curl_easy_setopt(easy, opt, value); }
 
 }  // namespace
@@ -175,7 +196,7 @@ RequestId HttpClient::Send(Request r, std::function<void(const Response&)> done)
   Set(e, CURLOPT_SSL_VERIFYHOST, 2L);
   // No proxy from the environment: a request goes where its URL says, and nowhere else.
   Set(e, CURLOPT_PROXY, "");
-  const long ms = std::max(1L, static_cast<long>(std::llround(r.timeoutSeconds * 1000)));
+  const long ms = std::max(1L, static_cast<long>(std::llround(std::min(r.timeoutSeconds, 86400.0) * 1000)));
   Set(e, CURLOPT_TIMEOUT_MS, ms);
   Set(e, CURLOPT_CONNECTTIMEOUT_MS, ms);
   Set(e, CURLOPT_FOLLOWLOCATION, 1L);
@@ -186,8 +207,12 @@ RequestId HttpClient::Send(Request r, std::function<void(const Response&)> done)
   Set(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap));
   Set(e, CURLOPT_WRITEFUNCTION, &WriteBody);
   Set(e, CURLOPT_WRITEDATA, static_cast<void*>(&tr));
+  Set(e, CURLOPT_HEADERFUNCTION, &HeaderLine);
+  Set(e, CURLOPT_HEADERDATA, static_cast<void*>(&tr));
   Set(e, CURLOPT_USERAGENT, "Undercell");
-  for (auto& [name, value] : r.headers) tr.headers = curl_slist_append(tr.headers, (name + ": " + value).c_str());
+  // "Name:" alone would remove a header libcurl adds itself; "Name;" is how it sends one empty.
+  for (auto& [name, value] : r.headers)
+    tr.headers = curl_slist_append(tr.headers, (value.empty() ? name + ";" : name + ": " + value).c_str());
   if (r.method == "POST") {
     tr.postBody = std::move(r.body);
     Set(e, CURLOPT_POST, 1L);

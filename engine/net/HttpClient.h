@@ -45,6 +45,8 @@ struct Response {
   std::string body{};   // empty when !ok
   std::string error{};  // short reason when !ok ("timeout", "connection refused", "too large", ...)
   double seconds = 0;   // wall time from Send to completion
+  // The final answer's headers as sent (names in the server's case; a redirect's are not kept).
+  std::vector<std::pair<std::string, std::string>> headers{};
 };
 
 using RequestId = std::uint64_t;  // 0 is never a valid id

@@ -157,6 +157,7 @@ class FlowManager : public engine::Component {
   engine::GameObject* uiNormal = nullptr;    // scene: the controls of normal play
   engine::GameObject* uiRunner = nullptr;    // scene: the run button
   engine::GameObject* uiPlaying = nullptr;   // scene: the cups game's screen
+  engine::GameObject* textBet = nullptr;     // scene: the cups table's sign, hidden while playing
   engine::Link<IGuessBall> guessBallControl{this, "guessBallControl", engine::LinkNeed::Optional};  // scene
   void OnRunning();
   void OnClickRun();

@@ -95,6 +95,7 @@ void FlowManager::EndRunning(bool isSuccess) {
 }
 
 void FlowManager::OnPlaying() {
+  SetActive(textBet, false);
   SetActive(uiPlaying, true);
   SetNormalUi(false);
   if (auto* c = CurrencyManager::Instance) c->OnStartPlaying();
@@ -106,6 +107,7 @@ void FlowManager::OnPlaying() {
 void FlowManager::QuitPlaying() {
   if (sound) sound->PlayButton();
   if (ads) ads->ShowForcedAds("btnPass");
+  SetActive(textBet, true);
   if (guessBallControl) guessBallControl->Quit();
   isRunning = false;
   SetNormalUi(true);

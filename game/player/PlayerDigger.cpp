@@ -2,9 +2,12 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/render/Camera.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/missions/MissionManager.h"
 #include "game/player/CameraLook.h"
@@ -395,8 +398,28 @@ void PlayerDigger::OffRunning() {
   if (camEffect) camEffect(false);
 }
 
-void PlayerDigger::OnPlaying() { TakePose(posStandPlaying, posLookPlaying); }
+void PlayerDigger::OnPlaying() {
+  TakePose(posStandPlaying, posLookPlaying);
+  // The cups stand below eye level: the view tilts down to them from where the body will stand.
+  if (!mainCam || !posStandPlaying || !posLookPlaying) return;
+  engine::Transform* cam = mainCam->transform();
+  glm::vec3 eye = posStandPlaying->position() + (cam->position() - transform()->position());
+  glm::vec3 d = posLookPlaying->position() - eye;
+  float pitch = std::atan2(-d.y, glm::length(glm::vec2(d.x, d.z)));
+  engine::tween::Tweens()
+      .Rotate([cam] { return cam->localRotation; }, [cam](glm::quat q) { cam->localRotation = q; },
+              glm::angleAxis(pitch, glm::vec3(1, 0, 0)), 0.5f)
+      .SetOwner(gameObject()->id());
+}
 
 void PlayerDigger::OffPlaying() { LeavePose(); }
+
+void PlayerDigger::OnBall() {
+  if (toolsObj) toolsObj->SetActive(false);
+}
+
+void PlayerDigger::OffBall() {
+  if (toolsObj) toolsObj->SetActive(true);
+}
 
 }  // namespace game

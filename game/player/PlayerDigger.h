@@ -120,6 +120,9 @@ class PlayerDigger : public engine::Component, public IToolHolder {
   void OffRunning();
   void OnPlaying();
   void OffPlaying();
+  // A ball in the hand: the tools are put away meanwhile (the body keeps walking and looking).
+  void OnBall();
+  void OffBall();
   // Turns the view to a world point: the camera's pitch in 0.5 s, the body's yaw in 2 s; walking
   // and the free look are off until the body has turned.
   void RotateTo(glm::vec3 pos);

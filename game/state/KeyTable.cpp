@@ -38,12 +38,34 @@ constexpr std::array<std::pair<std::string_view, KeyKind>, 8> kOwn{{
     {"uc.guard.takings", K::Int},
     {"uc.mission.picked", K::Int},
 }};
+// The remote configuration's server address and its last good document.
+constexpr std::array<std::pair<std::string_view, KeyKind>, 2> kRemoteConfig{{
+    {"uc.config.url", K::String},
+    {"uc.config.cache", K::String},
+}};
 
 // Plain decimal, no sign, no leading zeros.
 bool IsPlainNumber(std::string_view s) {
   if (s.empty() || s.size() > 9) return false;
   if (s.size() > 1 && s[0] == '0') return false;
   return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A whole number as a hand-laid ore's name writes it: an optional minus, no leading zeros.
+bool IsWholeNumber(std::string_view s) {
+  const bool negative = !s.empty() && s[0] == '-';
+  if (negative) s.remove_prefix(1);
+  return IsPlainNumber(s) && !(negative && s == "0");
+}
+
+// "Ore_3_-2_5": the name of an ore laid by hand, from its position.
+bool IsOreName(std::string_view rest) {
+  for (int i = 0; i < 3; ++i) {
+    size_t cut = i < 2 ? rest.find('_') : rest.size();
+    if (cut == std::string_view::npos || !IsWholeNumber(rest.substr(0, cut))) return false;
+    rest = i < 2 ? rest.substr(cut + 1) : std::string_view();
+  }
+  return true;
 }
 
 bool StartsWith(std::string_view s, std::string_view p, std::string_view& rest) {
@@ -60,6 +82,8 @@ std::optional<KeyKind> KindOfKey(std::string_view key) {
   if (key == kAdsConfig.first) return kAdsConfig.second;
   for (auto& [k, kind] : kOwn)
     if (k == key) return kind;
+  for (auto& [k, kind] : kRemoteConfig)
+    if (k == key) return kind;
   std::string_view rest;
   if (StartsWith(key, "update", rest) &&
       (engine::ParseEnum<TypeThings>(rest) || engine::ParseEnum<UpdateThingsType>(rest)))
@@ -67,6 +91,7 @@ std::optional<KeyKind> KindOfKey(std::string_view key) {
   if (StartsWith(key, "table", rest) && engine::ParseEnum<ObjectType>(rest)) return K::Int;
   if (StartsWith(key, "breaked", rest) && IsPlainNumber(rest)) return K::Int;
   if (StartsWith(key, "Placed", rest) && IsPlainNumber(rest)) return K::Flag;
+  if (StartsWith(key, "Ore_", rest) && IsOreName(rest)) return K::Flag;
   if (StartsWith(key, "timeFlower", rest) && IsPlainNumber(rest)) return K::Float;
   return std::nullopt;
 }
@@ -85,8 +110,9 @@ std::vector<std::string_view> KnownKeyPatterns() {
   std::vector<std::string_view> out;
   for (auto& [k, kind] : kExact) out.push_back(k);
   out.push_back(kAdsConfig.first);
+  for (auto& [k, kind] : kRemoteConfig) out.push_back(k);
   for (auto& [k, kind] : kOwn) out.push_back(k);
-  for (auto p : {"update<TypeThings|UpdateThingsType>", "table<ObjectType>", "breaked<N>", "Placed<N>", "timeFlower<N>"})
+  for (auto p : {"update<TypeThings|UpdateThingsType>", "table<ObjectType>", "breaked<N>", "Placed<N>", "Ore_<X>_<Y>_<Z>", "timeFlower<N>"})
     out.push_back(p);
   return out;
 }

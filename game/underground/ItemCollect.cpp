@@ -6,6 +6,7 @@
 #include "game/prison/InteractObjs.h"
 #include "game/state/Param.h"
 #include "game/underground/InventoryManager.h"
+#include "game/underground/ItemPickup.h"
 #include "game/underground/RandomObjectSpawner.h"
 
 namespace game {
@@ -38,14 +39,21 @@ void ItemCollect::Interact() {
   if (isPlace) {
     engine::Prefs().SetInt(ComposedKey("Placed", idPlace), 1);
   }
+  auto* pickup = gameObject()->GetComponent<ItemPickup>();
+  if (pickup) pickup->CollectOre();
   SetEnable(false);
   engine::Transform* t = transform();
   engine::tween::Tweens()
       .To([t] { return t->localScale; }, [t](glm::vec3 v) { t->localScale = v; }, glm::vec3(0.f), 0.35f)
       .SetEase(engine::tween::Ease::InOutQuad)
       .SetOwner(gameObject()->id())
-      .OnComplete([this] {
-        if (auto* spawner = RandomObjectSpawner::Instance) spawner->RemoveObject(this);
+      .OnComplete([this, laidByHand = isPlace || pickup] {
+        // One laid by hand is in no pool and no spawn record: handing it to the spawner would
+        // let it come back as a spawned ore and drop the record's entry that shares its ids.
+        if (laidByHand)
+          gameObject()->SetActive(false);
+        else if (auto* spawner = RandomObjectSpawner::Instance)
+          spawner->RemoveObject(this);
       });
 }
 

@@ -98,8 +98,8 @@ struct Game {
   explicit Game(const fs::path& data) {
     int fds[2];
     if (pipe(fds) != 0) return;
-    const std::string cmd = "exec " + Bin() + " --headless --autoplay --seconds 100000 --data-dir " + data.string() +
-                            " 2>/dev/null";
+    const std::string cmd = "exec " + Bin() + " --headless --scene gameplay --autoplay --seconds 100000 --data-dir " +
+                            data.string() + " 2>/dev/null";
     pid = fork();
     if (pid == 0) {
       dup2(fds[1], 1);
@@ -134,7 +134,8 @@ struct Game {
 // The program's own view after the kill: it starts, loads, and quits at once.
 nlohmann::json Restart(const fs::path& data, std::string* err) {
   const fs::path errFile = data.parent_path() / (data.filename().string() + ".stderr");
-  const std::string cmd = Bin() + " --headless --seconds 0 --summary --data-dir " + data.string() + " 2>" + errFile.string();
+  const std::string cmd = Bin() + " --headless --scene gameplay --seconds 0 --summary --data-dir " + data.string() +
+                          " 2>" + errFile.string();
   std::string out;
   if (FILE* p = popen(cmd.c_str(), "r")) {
     std::array<char, 4096> buf;

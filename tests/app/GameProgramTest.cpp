@@ -57,7 +57,8 @@ class GameProgram : public ::testing::Test {
  protected:
   testing_support::TempDir dir;
   Result Run(const std::string& args) {
-    return RunGame("--headless --data-dir " + (dir.path() / "data").string() + " " + args, dir.path() / "stderr.txt");
+    return RunGame("--headless --scene gameplay --data-dir " + (dir.path() / "data").string() + " " + args,
+                   dir.path() / "stderr.txt");
   }
 };
 
@@ -106,6 +107,7 @@ TEST_F(GameProgram, BadArgumentsExitWithTwoAndOneClearLine) {
       {"--skip 1e12", "--skip takes"},
       {"--until-lesson -1", "--until-lesson takes a lesson number"},
       {"--until-lesson 3x", "--until-lesson takes a lesson number"},
+      {"--scene lobby", "--scene takes splash, loading, menu or gameplay, not 'lobby'"},
       {"--data-dir ''", "--data-dir takes a directory"},
       {"--input /dev/zero", "is not a regular file"},
       {"--input /tmp", "is not a regular file"},
@@ -280,6 +282,23 @@ TEST_F(GameProgram, AnUnreachableDisplayRunsHeadlessWithOneLine) {
   EXPECT_FALSE(s.contains("drawCalls")) << "no window was drawn";
 }
 
+// Past the chain, lunch is for hoops: the bot throws from the stand, each basket shows in the
+// maximum energy, and it is back in the cell before the doors close (the check at 14:30 passes).
+TEST_F(GameProgram, AutoplayShootsHoopsAtLunchAndIsBackInTheCellInTime) {
+  auto r = Run("--autoplay --pref IndexMission=26 --seconds 460 --summary");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("throws this lunch"), std::string::npos) << r.out;
+  auto s = LastLine(r.out);
+  ASSERT_TRUE(s.is_object()) << r.out;
+  int baskets = 0;
+  for (size_t at = 0; (at = r.out.find("ball: a basket", at)) != std::string::npos; ++at) ++baskets;
+  EXPECT_EQ(s["baskets"], baskets) << r.out;
+  EXPECT_FLOAT_EQ(s["energyMax"].get<float>(), 20.f + 2.f * static_cast<float>(baskets)) << r.out;
+  EXPECT_EQ(s["laidOres"]["of"], 4);
+  EXPECT_TRUE(s["playerInCell"].get<bool>()) << r.out;
+  EXPECT_FALSE(s["busted"].get<bool>()) << r.out;
+}
+
 // A new player, from an empty data folder: the bot reads the current lesson and plays it through
 // the same controls a person has, through the whole chain, and prints every lesson in order.
 TEST_F(GameProgram, AutoplayPlaysTheWholeMissionChainFromANewGame) {
@@ -308,6 +327,10 @@ TEST_F(GameProgram, AutoplayPlaysTheWholeMissionChainFromANewGame) {
   EXPECT_FALSE(s["busted"].get<bool>());
   EXPECT_GT(s["energyMax"].get<float>(), 20.f) << "the treadmill run raised the maximum";
   EXPECT_EQ(s["upgrades"]["breaker"], 1) << "the sharper pen bought in the tutorial";
+  // The rest of that lunch at the cups table, and back in the cell before the doors shut.
+  EXPECT_NE(r.out.find("left the cups table (enough bets)", at), std::string::npos) << r.out;
+  EXPECT_EQ(s["cups"]["bets"], 3);
+  EXPECT_TRUE(s["playerInCell"].get<bool>());
 }
 
 // A copy of the data with props of the player's cell moved, as a designer would move one: the
@@ -344,6 +367,11 @@ class MovedCellData {
     Edit("gameplay.json", [&](nlohmann::json& doc) {
       for (const char* key : {"minPos", "maxPos"}) Shift(doc["table"][key], by);
     });
+  }
+
+  // The loading screen stops at the mode screen, as the remote switch "isShowChooseMode" asks.
+  void ShowModeScreen() {
+    Edit("boot.json", [](nlohmann::json& doc) { doc["loading"]["startup"]["isShowChooseMode"] = 1; });
   }
 
  private:
@@ -388,6 +416,34 @@ TEST_F(GameProgram, AutoplayPlaysTheChainWithTheCellsTableAndBedMoved) {
   auto s = LastLine(r.out);
   EXPECT_EQ(s["mission"]["type"], "done") << r.out;
   EXPECT_FALSE(s["busted"].get<bool>());
+}
+
+// A start without --scene: the splash, the loading screen, then the game; with the mode screen
+// on, the game waits there for Play, which the bot presses like a person.
+TEST_F(GameProgram, AStartGoesThroughTheLoadingScreenAndTheModeScreenWaitsForPlay) {
+  struct Case {
+    bool modeScreen;
+    const char* args;
+    const char* scene;
+  } cases[] = {
+      {false, "", "GameplayScene"},
+      {true, "", "Loading"},
+      {true, "--autoplay", "GameplayScene"},
+  };
+  MovedCellData data(dir.path() / "assets");
+  for (const Case& c : cases) {
+    if (c.modeScreen) data.ShowModeScreen();
+    const auto at = dir.path() / (std::string("run") + (c.modeScreen ? "-mode" : "") + c.args);
+    auto r = RunGame("--headless --seconds 12 --summary " + std::string(c.args) + " --data-dir " + at.string(),
+                     dir.path() / "stderr.txt");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("Loading Scene: Loading"), std::string::npos) << r.err;
+    auto s = LastLine(r.out);
+    EXPECT_EQ(s["scene"], c.scene) << c.modeScreen << " " << c.args << "\n" << r.out;
+    if (std::string(c.scene) == "GameplayScene") {
+      EXPECT_EQ(s["day"], 1);
+    }
+  }
 }
 
 }  // namespace

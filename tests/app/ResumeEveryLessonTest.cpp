@@ -62,7 +62,8 @@ TEST(ResumeEveryLesson, AQuitAtAnyLessonLetsTheChainGoOnAtTheNextStart) {
   // second start begins at 07:00 and waits for lunch at the most.
   auto command = [&](int lesson) {
     auto at = dir.path() / std::to_string(lesson);
-    std::string data = (at / "data").string(), game = Bin() + " --headless --autoplay --summary --data-dir " + data;
+    std::string data = (at / "data").string();
+    std::string game = Bin() + " --headless --scene gameplay --autoplay --summary --data-dir " + data;
     return "mkdir -p " + at.string() + " && " + game + " --until-lesson " + std::to_string(lesson) +
            " --seconds 600 >" + (at / "first.out").string() + " 2>" + (at / "first.err").string() + " && " + game +
            " --until-lesson " + std::to_string(kCount) + " --seconds 800 >" + (at / "second.out").string() + " 2>" +

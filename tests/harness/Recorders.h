@@ -14,6 +14,8 @@ namespace testing_support {
 struct RecordingSoundFx : game::ISoundFx {
   int alerts = 0, buttons = 0, interacts = 0, callGuards = 0, toilets = 0, digs = 0;
   int buys = 0, doors = 0, warnings = 0, dies = 0, drinks = 0, sodaSpawns = 0;
+  int cupWins = 0, cupLosses = 0, cupSwaps = 0;
+  int throws = 0, dunks = 0;
   std::vector<int> footsteps;
   void PlayAlert() override { ++alerts; }
   void PlayButton() override { ++buttons; }
@@ -28,6 +30,11 @@ struct RecordingSoundFx : game::ISoundFx {
   void PlayDie() override { ++dies; }
   void PLayDrink() override { ++drinks; }
   void PlaySodaSpawn() override { ++sodaSpawns; }
+  void PLayWinGuest() override { ++cupWins; }
+  void PlayLoseGuest() override { ++cupLosses; }
+  void PlaySwitchGuess() override { ++cupSwaps; }
+  void PlayThrow() override { ++throws; }
+  void PlayDunk() override { ++dunks; }
 };
 
 // An ad layer that records every request. What a rewarded ad does is the test's choice: end

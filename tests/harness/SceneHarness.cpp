@@ -30,7 +30,7 @@ void SceneHarness::Start(std::function<void(engine::PrefStore&)> beforeLoad) {
   rt_ = std::make_unique<engine::Runtime>(1);
   systems_ = std::make_unique<app::EngineSystems>(*rt_);
   scenes::RegisterScenes(*rt_);
-  rt_->LoadScene(scenes::kGameplayScene);
+  rt_->LoadScene(firstScene.empty() ? scenes::kGameplayScene : firstScene);
 }
 
 void SceneHarness::Stop() {

@@ -19,6 +19,8 @@ class SceneHarness {
   static constexpr float kFrame = 1.0f / 60.0f;
   // The frame time Step uses; a test of frame-rate independence sets another.
   float frameTime = kFrame;
+  // The scene Start loads (the game's by default); set it on a harness made with start = false.
+  std::string firstScene;
 
   // `beforeLoad` runs with the store open and before the scene is built: set keys there.
   explicit SceneHarness(std::function<void(engine::PrefStore&)> beforeLoad = {}, bool start = true);

@@ -1,5 +1,8 @@
 #include "scenes/SceneList.h"
 
+#include "scenes/BootScenes.h"
+#include "scenes/GameplayScene.h"
+
 #include "app/lib/EngineSystems.h"
 #include "audio/AudioControl.h"
 #include "engine/core/Log.h"
@@ -44,7 +47,11 @@ TEST(SceneLinks, EverySceneOfTheGameLoadsWithEachRequiredLinkBound) {
       for (const auto& line : engine::log::TakeCaptured())
         if (line.find("link missing") != std::string::npos) missing += line + "\n";
       EXPECT_EQ(rt.activeScene()->linkReport().missingRequired, 0) << rt.activeScene()->name() << ":\n" << missing;
-      EXPECT_GT(rt.activeScene()->linkReport().bound, 0);
+      // The splash and the menu hold only pieces that need no links.
+      const std::string& name = rt.activeScene()->name();
+      if (name == scenes::kGameplayScene || name == scenes::kLoadingScene) {
+        EXPECT_GT(rt.activeScene()->linkReport().bound, 0) << name;
+      }
     }
     engine::log::EnableCapture(false);
   }

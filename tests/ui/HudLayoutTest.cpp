@@ -180,6 +180,18 @@ Panel Node(const char* node) {
           [node](SceneHarness& h) { SetActive(h, node, false); }};
 }
 game::UIManager& Ui() { return *game::UIManager::instance; }
+// The cups game's screen in place of the play controls, with its bet button and a banner.
+Panel Cups(const char* banner) {
+  return {std::string("cups game with ") + banner,
+          [banner](SceneHarness& h) {
+            h.flow().uiNormal->SetActive(false);
+            for (const char* n : {"UiPlaying", "CupsBet", banner}) SetActive(h, n, true);
+          },
+          [banner](SceneHarness& h) {
+            for (const char* n : {"UiPlaying", "CupsBet", banner}) SetActive(h, n, false);
+            h.flow().uiNormal->SetActive(true);
+          }};
+}
 game::UpdateThings& Upgrades(SceneHarness& h) { return *h.scene().FindObjectOfType<game::UpdateThings>(); }
 
 std::vector<Panel> Panels() {
@@ -215,6 +227,9 @@ std::vector<Panel> Panels() {
       Node("HelpPanel"),
       Node("PopupSoda"),
       Node("CanvasRun"),
+      Cups("CupsWin"),
+      Cups("CupsLose"),
+      Cups("AlertMoney"),
       Node("ClaimFLower"),
       Node("SpeedFlower"),
       Node("TungPopupRevive"),
@@ -229,6 +244,16 @@ std::vector<Panel> Panels() {
        [](SceneHarness& h) {
          SetActive(h, "OreInfoPanel", false);
          SetActive(h, "collectButton", false);
+       }},
+      // The ball in hand: the throw button where the tool buttons were, the interaction ray off.
+      {"ball in hand",
+       [](SceneHarness& h) {
+         for (const char* n : {"digButton", "breakButton"}) SetActive(h, n, false);
+         SetActive(h, "throwButton", true);
+       },
+       [](SceneHarness& h) {
+         SetActive(h, "throwButton", false);
+         for (const char* n : {"digButton", "breakButton"}) SetActive(h, n, true);
        }},
       {"upgrades, no money",
        [](SceneHarness& h) {

@@ -169,6 +169,62 @@ TEST_F(RuntimeTest, SceneLoadAskedForDuringAFrameHappensAtItsEnd) {
   EXPECT_EQ(rt.activeScene()->name(), "a");
 }
 
+TEST_F(RuntimeTest, AnAsyncLoadByBuildIndexWaitsForActivationAndKeepsPersistentObjects) {
+  Runtime rt;
+  rt.RegisterScene("first", [](Scene& s) { s.CreateObject("keep")->AddComponent<Probe>("keep"); });
+  rt.RegisterScene("second", [](Scene& s) { s.CreateObject("fresh")->AddComponent<Probe>("fresh"); });
+  rt.LoadScene("first");
+  rt.DontDestroyOnLoad(rt.activeScene()->Find("keep"));
+  uint64_t loads = rt.sceneLoads();
+
+  auto op = rt.LoadSceneAsync(1);
+  op->allowSceneActivation = false;
+  for (int i = 0; i < 30; ++i) rt.Frame(1 / 60.f);
+  EXPECT_EQ(rt.activeScene()->name(), "first") << "held back";
+  EXPECT_FLOAT_EQ(op->progress, 0.9f);
+  EXPECT_FALSE(op->isDone);
+  op->allowSceneActivation = true;
+  rt.Frame(1 / 60.f);
+  EXPECT_TRUE(op->isDone);
+  EXPECT_EQ(rt.activeScene()->name(), "second");
+  EXPECT_EQ(rt.activeScene()->buildIndex(), 1);
+  EXPECT_EQ(rt.sceneLoads(), loads + 1);
+  EXPECT_NE(rt.persistentScene().Find("keep"), nullptr);
+
+  auto bad = rt.LoadSceneAsync(7);
+  EXPECT_TRUE(bad->isDone) << "nothing to wait for";
+  rt.Frame(1 / 60.f);
+  EXPECT_EQ(rt.activeScene()->name(), "second");
+  EXPECT_EQ(rt.sceneLoads(), loads + 1);
+}
+
+TEST_F(RuntimeTest, ASceneLoadedAfterAnotherTakesItsPhysicsStepsOnTheSameFramesAsOneLoadedFirst) {
+  struct Counter : Component {
+    std::vector<uint64_t>* frames = nullptr;
+    void FixedUpdate() override { frames->push_back(time().frameCount); }
+  };
+  // The frames (counted from the scene's first) in which each physics step ran.
+  auto stepsOf = [](int framesBefore) {
+    Runtime rt;
+    std::vector<uint64_t> frames;
+    rt.RegisterScene("before", [](Scene&) {});
+    rt.RegisterScene("game", [&](Scene& s) { s.CreateObject("c")->AddComponent<Counter>()->frames = &frames; });
+    if (framesBefore) {
+      rt.LoadScene("before");
+      for (int i = 0; i < framesBefore; ++i) rt.Frame(1 / 60.f);
+      rt.LoadSceneAsync("game");
+      rt.Frame(1 / 60.f);  // the load happens at this frame's end
+    } else {
+      rt.LoadScene("game");
+    }
+    const uint64_t first = rt.time.frameCount + 1;  // the scene's first frame is the next one
+    for (int i = 0; i < 60; ++i) rt.Frame(1 / 60.f);
+    for (auto& f : frames) f -= first;
+    return frames;
+  };
+  EXPECT_EQ(stepsOf(7), stepsOf(0));
+}
+
 TEST_F(RuntimeTest, FixedStepsRunAtFiftyHertzOnScaledTime) {
   struct Counter : Component {
     int steps = 0;

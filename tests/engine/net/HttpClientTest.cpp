@@ -65,6 +65,7 @@ class HttpClientTest : public ::testing::Test {
     });
     s.Get(R"(/hop/(\d+))", [&self](const httplib::Request& req, httplib::Response& res) {
       int left = std::stoi(req.matches[1]);
+      res.set_header("X-Hop", std::to_string(left));
       if (left == 0)
         res.set_content("landed", "text/plain");
       else
@@ -203,6 +204,20 @@ TEST_F(HttpClientTest, AFailureIsLoggedOnceWithTheHostButNeverTheQuery) {
   EXPECT_NE(lines[0].find("connection refused"), std::string::npos) << lines[0];
   EXPECT_EQ(lines[0].find("SECRET42"), std::string::npos) << lines[0];
   EXPECT_EQ(lines[0].find("/config"), std::string::npos) << lines[0];
+}
+
+TEST_F(HttpClientTest, OnlyTheFinalAnswersHeadersAreKept) {
+  std::optional<Response> res = Fetch(http, Request{.url = local.Url("/hop/2")});
+  ASSERT_TRUE(res.has_value());
+  auto values = [&](const std::string& name) {
+    std::vector<std::string> out;
+    for (auto& [n, v] : res->headers)
+      if (n == name) out.push_back(v);
+    return out;
+  };
+  EXPECT_EQ(values("X-Hop"), std::vector<std::string>{"0"});
+  EXPECT_EQ(values("Content-Type"), std::vector<std::string>{"text/plain"});
+  EXPECT_EQ(values("Location"), std::vector<std::string>{});
 }
 
 TEST_F(HttpClientTest, ProxySettingsInTheEnvironmentAreIgnored) {

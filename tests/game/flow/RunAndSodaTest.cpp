@@ -167,7 +167,7 @@ TEST(CupsMode, PlayingHoldsTheClockAndQuittingRestoresTheControlsAndSkipsAhead) 
   EXPECT_FALSE(flow.interactObjs->enabled());
   EXPECT_FLOAT_EQ(ClockMoves(h, 2), 0.f);
 
-  Click(h, "quitPlaying");  // no cups game linked yet: the null link is skipped
+  Click(h, "quitPlaying");
   EXPECT_FALSE(flow.isRunning);
   EXPECT_FALSE(h.Active("UiPlaying"));
   EXPECT_TRUE(h.Active("JoystickBase"));
