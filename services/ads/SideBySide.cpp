@@ -68,8 +68,19 @@ void SideBySide::Configure(SideBySideConfig config, double now) {
   // The app-open ad comes from one network only.
   if (config_.appOpenFromFirst) units.appOpen.clear();
   second_.Start(units, now);
-  if (config_.appOpenFromFirst && !config_.firstAppOpenUnit.empty() && !firstOpen_.ad() && !firstOpen_.loading())
-    firstOpen_.Load(config_.firstAppOpenUnit, 0, nullptr);
+  LoadFirstAppOpen();
+}
+
+void SideBySide::LoadFirstAppOpen() {
+  if (!config_.appOpenFromFirst || config_.firstAppOpenUnit.empty() || firstOpen_.ad() || openRetryAt_ >= 0) return;
+  firstOpen_.Load(config_.firstAppOpenUnit, 0, [this](const LoadOutcome& o) {
+    if (o.ad) {
+      openFailures_ = 0;
+      return;
+    }
+    engine::log::Error("app open ad failed to load an ad with error : {}", o.reason);
+    openRetryAt_ = now_ + RetryDelaySeconds(++openFailures_);
+  });
 }
 
 const std::vector<TierId>& SideBySide::tiers(AdFormat f) const {
@@ -165,7 +176,7 @@ std::optional<Pick> SideBySide::Take(AdFormat f) {
     if (config_.appOpenFromFirst) {
       std::optional<Ad> ad = firstOpen_.Take();
       if (!ad) return std::nullopt;
-      return Pick{std::move(*ad), false, [this] { firstOpen_.Load(config_.firstAppOpenUnit, 0, nullptr); }};
+      return Pick{std::move(*ad), false, [this] { LoadFirstAppOpen(); }};
     }
     std::optional<Ad> ad = second_.Take(AdFormat::AppOpen);
     if (!ad) return std::nullopt;
@@ -179,6 +190,10 @@ std::optional<Pick> SideBySide::Take(AdFormat f) {
 void SideBySide::Update(double now) {
   now_ = now;
   second_.Update(now);
+  if (openRetryAt_ >= 0 && now >= openRetryAt_) {
+    openRetryAt_ = -1;
+    LoadFirstAppOpen();
+  }
 }
 
 }  // namespace services::ads

@@ -79,10 +79,13 @@ class SideBySide : public IAdStock {
   void LoadFirst(AdFormat f, double target, bool withBenchmark);
   Offer OfferOf(Source s) const;
   Pick PickFrom(Source s, bool forReward);
+  void LoadFirstAppOpen();
 
   SecondNetwork second_;
   FirstSlot firstFa_, firstRw_;
   LoadSlot firstOpen_;
+  int openFailures_ = 0;
+  double openRetryAt_ = -1;
   SideBySideConfig config_;
   int drops_ = 0;
   double now_ = 0;

@@ -124,5 +124,28 @@ TEST(SideBySide, ARewardedAdPayingTooLittleIsDroppedAndTheInterstitialEarnsTheRe
   EXPECT_EQ(f.second.loads.back().unit, "s-rw");
 }
 
+TEST(SideBySide, TheAppOpenAdComesFromTheNetworkTheConfigurationNamesAndAFailedLoadIsRetried) {
+  FakeNetwork first, second;
+  SideBySide sbs(&first, &second);
+  SideBySideConfig c;
+  c.second = {"", "", "", "s-open"};
+  c.appOpenFromFirst = true;
+  c.firstAppOpenUnit = "f-open";
+  sbs.Configure(c, 0);
+  EXPECT_TRUE(second.loads.empty());
+  ASSERT_EQ(first.units(), (std::vector<std::string>{"f-open"}));
+  first.Fail();
+  sbs.Update(1.9);
+  EXPECT_EQ(first.loads.size(), 1u);
+  sbs.Update(2);
+  ASSERT_EQ(first.loads.size(), 2u);
+  first.Fill(1);
+  EXPECT_TRUE(sbs.Ready(AdFormat::AppOpen));
+  std::optional<Pick> p = sbs.Take(AdFormat::AppOpen);
+  ASSERT_TRUE(p);
+  p->ended();
+  EXPECT_EQ(first.loads.size(), 3u);  // the next one loads after the show
+}
+
 }  // namespace
 }  // namespace services::ads
