@@ -29,7 +29,9 @@ void HouseNetwork::Load(const LoadRequest& request, std::function<void(LoadOutco
     ad.creative = bid.creative;
     ad.notices = bid.notices;
     const std::string auction = spec.id;
-    ad.notify = [this, bid, auction](Notice n, const Ad& a, int loss) {
+    std::weak_ptr<int> alive = alive_;
+    ad.notify = [this, alive, bid, auction](Notice n, const Ad& a, int loss) {
+      if (alive.expired()) return;
       const std::string& url = n == Notice::Win ? a.notices.win : n == Notice::Billing ? a.notices.billing : a.notices.loss;
       if (!url.empty()) notices_.push_back(rtb::SubstituteMacros(url, bid, auction, a.cpm, loss));
     };

@@ -6,6 +6,7 @@
 #include "services/ads/OpenRtb.h"
 
 #include <deque>
+#include <memory>
 
 namespace services::ads {
 
@@ -27,6 +28,7 @@ class HouseNetwork : public IAdNetwork {
   std::deque<std::pair<std::function<void(LoadOutcome)>, LoadOutcome>> pending_;
   std::vector<std::string> notices_;
   std::uint64_t auctions_ = 0;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // an ad may outlive its network
 };
 
 }  // namespace services::ads

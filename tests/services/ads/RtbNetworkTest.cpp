@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
+
 namespace services::ads {
 namespace {
 
@@ -58,11 +60,12 @@ TEST(RtbNetwork, LoadsAnAdOverHttpAndFiresItsNoticesWithThePriceFilledIn) {
   EXPECT_EQ(req["imp"][0]["rwdd"], 1);
   EXPECT_EQ(req["tmax"], 1000);
   EXPECT_FALSE(req.contains("device") && req["device"].contains("ifa"));
-  EXPECT_EQ(rec[1].kind, "win");
-  EXPECT_NE(rec[1].body.find("price=3.5"), std::string::npos) << rec[1].body;
-  EXPECT_EQ(rec[2].kind, "billing");
-  EXPECT_EQ(rec[3].kind, "loss");
-  EXPECT_NE(rec[3].body.find("reason=4"), std::string::npos) << rec[3].body;
+  // The three notices travel side by side: they may arrive in any order.
+  std::map<std::string, std::string> notice;
+  for (std::size_t i = 1; i < rec.size(); ++i) notice[rec[i].kind] = rec[i].body;
+  EXPECT_NE(notice["win"].find("price=3.5"), std::string::npos) << notice["win"];
+  EXPECT_NE(notice["billing"].find("price=3.5"), std::string::npos) << notice["billing"];
+  EXPECT_NE(notice["loss"].find("reason=4"), std::string::npos) << notice["loss"];
 }
 
 TEST(RtbNetwork, NoBidAndEveryFaultOfTheExchangeEndInAFailedLoadWithAReason) {
