@@ -371,7 +371,7 @@ class MovedCellData {
 
   // The loading screen stops at the mode screen, as the remote switch "isShowChooseMode" asks.
   void ShowModeScreen() {
-    Edit("boot.json", [](nlohmann::json& doc) { doc["loading"]["startup"]["isShowChooseMode"] = 1; });
+    Edit("remote_config.json", [](nlohmann::json& doc) { doc["isShowChooseMode"] = 1; });
   }
 
  private:
