@@ -32,6 +32,7 @@
 #include "scenes/LifeWiring.h"
 #include "scenes/RunAndSodaBuilder.h"
 #include "scenes/UpgradePanelBuilder.h"
+#include "scenes/AuctionBuilder.h"
 #include "scenes/Usable.h"
 #include "scenes/OreMeshes.h"
 #include "scenes/StaticColliders.h"
@@ -398,6 +399,7 @@ void BuildGameplay(engine::Scene& scene) {
   BuildWorldFx(scene, data.value("fx", nlohmann::json::object()));
   WireLife(scene, hud, playerObj, canvasObj, cameraObj);
   BuildUpgradePanel(scene, canvasObj);
+  BuildAuction(scene, canvasObj);
   BuildRunAndSoda(scene, canvasObj);
   BuildRateAndDoneTut(scene, canvasObj, scene.FindObjectOfType<game::UIManager>());
   TutorialParts tut = BuildTutorial(scene, canvasObj, &playerObj->transform());

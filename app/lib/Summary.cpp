@@ -15,6 +15,7 @@
 #include "game/prison/Triggers.h"
 #include "game/state/EnergyManager.h"
 #include "game/trade/TableSell.h"
+#include "game/trade/AuctionManager.h"
 #include "game/underground/Breakable.h"
 #include "game/underground/InventoryManager.h"
 #include "game/underground/RandomObjectSpawner.h"
@@ -112,6 +113,8 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
     if (auto* table = scene->FindObjectOfType<game::TableSell>())
       s["table"] = {{"count", table->objs.size()}, {"price", table->GetPrice()}};
     if (auto* spawner = game::RandomObjectSpawner::Instance) s["spawnedLive"] = spawner->liveCount();
+    if (auto* auction = scene->FindObjectOfType<game::AuctionManager>())
+      s["auction"] = {{"lots", auction->itemsData.items.size()}, {"pending", auction->Pending()}, {"paid", auction->paidThisRun}};
   }
   if (auto* e = game::EnergyManager::Instance) {
     s["energy"] = e->currentEnergy;
