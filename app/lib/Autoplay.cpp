@@ -692,7 +692,7 @@ void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input
     if (m->chainFinished()) Say("the mission chain is complete; keeping the cell tidy for the guard");
   }
   chainDone_ = m->chainFinished();
-  if (Interrupts() || chainDone_) return;
+  if (Interrupts() || (chainDone_ && AuctionErrand()) || chainDone_) return;
   // Between a lesson and the next one's start (its delay) there is nothing to do.
   if (!m->current()) return;
   auto type = m->missionItems[static_cast<size_t>(seen_)].type;

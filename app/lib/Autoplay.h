@@ -8,6 +8,7 @@
 // lesson it keeps the cell tidy for the guard's rounds. Every place it goes to or looks at comes
 // from the scene (BotMap: the props, the cell, the hole, the traders' spots, the mesh); its own
 // numbers are only the body's measures and tolerances.
+#include "app/lib/BotAuction.h"
 #include "app/lib/BotHands.h"
 #include "app/lib/BotLookup.h"
 #include "app/lib/BotMap.h"
@@ -89,6 +90,8 @@ class Autoplay {
   bool PickShovel();
   bool WalkInside();
   bool OutOfCrawlSpace();
+  // Once the chain is done: the auction errands (BotAuction.cpp); true while one has the hands.
+  bool AuctionErrand();
 
   std::function<void(const std::string&)> say_;
   BotHands hands_;
@@ -121,6 +124,7 @@ class Autoplay {
   float legNearest_ = 1e9f;  // how near the walk's leg has come to its end, and when
   double legNearestAt_ = 0;
   std::optional<glm::vec3> legHome_;  // where the walking lesson started
+  BotAuction auction_;
 };
 
 }  // namespace app
