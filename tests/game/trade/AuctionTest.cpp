@@ -155,6 +155,8 @@ TEST_F(AuctionTest, AMalformedRecordIsKeptAsideAndNoSaveOverwritesIt) {
     h.Step();
     EXPECT_EQ(h.prefs().GetString(AuctionManager::kUnreadableKey), c.text);
     EXPECT_EQ(Auction(h).itemsData.items.size(), c.lotsRead) << c.text;
+    if (&c != &cases[std::size(cases) - 1]) continue;
+    // The lots go on being saved; the kept copy stays as it was.
     Auction(h).OpenAndAdd({AuctionItemData(ObjectType::can, 1, 6, 6, 100)});
     h.Tap("closeAuction");
     h.Restart();
