@@ -706,9 +706,12 @@ void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input
   }
   chainDone_ = m->chainFinished();
   if (Interrupts()) return;
-  // At lunch, once the chain has nothing more to play, a few bets at the cups table, then hoops.
+  // Once the chain has nothing more to play: at lunch a few bets at the cups table, then hoops;
+  // otherwise now and then an auction errand.
   if (chainDone_ && cups_.Tick(now, rt, input, hands_)) return;
-  if (ball_.Play(now, rt, hands_, map_.cellMiddle()) || chainDone_) return;
+  if (ball_.Play(now, rt, hands_, map_.cellMiddle())) return;
+  if (chainDone_ && AuctionErrand()) return;
+  if (chainDone_) return;
   // Between a lesson and the next one's start (its delay) there is nothing to do.
   if (!m->current()) return;
   auto type = m->missionItems[static_cast<size_t>(seen_)].type;

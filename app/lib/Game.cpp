@@ -19,11 +19,13 @@
 #include "game/missions/MissionManager.h"
 #include "game/state/KeyBounds.h"
 #include "scenes/BootScenes.h"
+#include "game/trade/AuctionClock.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/RemoteConfig.h"
 #include "services/config/InitRemoteBrinAds.h"
 #include "scenes/SceneList.h"
 
+#include <chrono>
 #include <csignal>
 #include <cmath>
 #include <cstdio>
@@ -198,6 +200,14 @@ int Run(const Options& o) {
   engine::input::ScriptPlayer player(std::move(script));
   long long frames = 0;
   double simulated = 0;
+  // The auction's lots age by the wall clock at the start plus the seconds played, so a headless
+  // run ages them by the time it simulates; put back to the system clock when the run ends.
+  game::SetAuctionNow([start = std::chrono::system_clock::now(), &simulated] {
+    return start + std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(simulated));
+  });
+  struct ClockBack {
+    ~ClockBack() { game::SetAuctionNow({}); }
+  } clockBack;
   double lastCheckpoint = 0;
   bool quit = false;
   auto now = [&] { return simulated; };
