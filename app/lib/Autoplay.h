@@ -105,6 +105,7 @@ class Autoplay {
   BotBall ball_{[this](const std::string& s) { Say(s); }};  // hoops at lunch, once the chain is done
   BootGate boot_;
   BotMap map_;
+  std::optional<glm::vec3> wallSpot_;  // the bare brick the wall's strikes aim at
   BotLookup find_;
   // The last stand looked for, kept a while: the search walks the mesh.
   struct {
