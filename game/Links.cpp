@@ -4,6 +4,7 @@
 
 UC_LINK_TARGET(game::IGuard)
 UC_LINK_TARGET(game::IFlower)
+UC_LINK_TARGET(game::IBagRoom)
 UC_LINK_TARGET(game::ISoundFx)
 UC_LINK_TARGET(game::IStrikeFx)
 UC_LINK_TARGET(game::IVolumeSink)

@@ -168,6 +168,13 @@ class IAnalytics {
   virtual void LogMission(const std::string& type) = 0;  // a lesson of the chain completed
 };
 
+// The bag as the lessons see it: how many more ores it takes.
+class IBagRoom {
+ public:
+  virtual ~IBagRoom() = default;
+  virtual int Room() const = 0;
+};
+
 // One kind of ore on the selling table, as the guard's offer lists it.
 struct SaleLine {
   std::string name;  // as the player reads it ("Lighter", not the save key "zippo")

@@ -35,6 +35,7 @@
 #include "scenes/RunAndSodaBuilder.h"
 #include "scenes/CupsBuilder.h"
 #include "scenes/UpgradePanelBuilder.h"
+#include "scenes/AuctionBuilder.h"
 #include "scenes/Usable.h"
 #include "scenes/OreMeshes.h"
 #include "scenes/StaticColliders.h"
@@ -401,6 +402,7 @@ void BuildGameplay(engine::Scene& scene) {
   BuildWorldFx(scene, data.value("fx", nlohmann::json::object()));
   WireLife(scene, hud, playerObj, canvasObj, cameraObj);
   BuildUpgradePanel(scene, canvasObj);
+  BuildAuction(scene, canvasObj);
   BuildRunAndSoda(scene, canvasObj);
   BuildCups(scene);
   BuildBall(scene, canvasObj);

@@ -5,23 +5,12 @@
 #include "game/boot/DataManager.h"
 #include "scenes/BootUi.h"
 #include "scenes/SceneData.h"
-#include "services/BuiltInStartup.h"
-#include "services/NoAds.h"
 #include "ui/SliderPro.h"
 
 namespace scenes {
 namespace {
 
 using nlohmann::json;
-
-// What the DataManager's start-up link binds to: the built-in values, until the remote
-// configuration's start-up is built into the game.
-void AddRemoteStartup(engine::Scene& scene, const json& startup) {
-  auto* s = scene.CreateObject("RemoteStartup")->AddComponent<services::BuiltInStartup>();
-  s->isShowChooseMode = Value<int>(startup, "isShowChooseMode", s->isShowChooseMode);
-  s->isShowFirstOA = Value<int>(startup, "isShowFirstOA", s->isShowFirstOA);
-  s->firstSessionOA = Value<int>(startup, "firstSessionOA", s->firstSessionOA);
-}
 
 }  // namespace
 
@@ -31,9 +20,8 @@ void BuildLoading(engine::Scene& scene) {
   Hud hud;
   BuildBootScreen(scene, loading, hud);
 
-  AddRemoteStartup(scene, loading.value("startup", json::object()));
-  scene.CreateObject("Ads")->AddComponent<services::NoAds>();
-
+  // The start-up (remote configuration, ad layer) and the ad facade live in the persistent
+  // scene, where the DataManager's links find them.
   auto* dm = scene.CreateObject("DataManager")->AddComponent<game::DataManager>();
   dm->tips = Value<std::vector<std::string>>(loading, "tips", {});
   dm->speed = Value<float>(loading, "speed", dm->speed);

@@ -9,7 +9,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-${UC_FUZZ_SECONDS:-8}}
 out=build/fuzz/findings
-harnesses=(spawn_record chunk_file input_script pref_args bid_response)
+harnesses=(spawn_record chunk_file input_script pref_args auction_record bid_response)
 mkdir -p "$out"
 for h in "${harnesses[@]}"; do
   [ -x "build/fuzz/fuzz/fuzz_$h" ] || { echo "fuzz: no build/fuzz/fuzz/fuzz_$h; build it: scripts/build.sh fuzz fuzzers" >&2; exit 1; }

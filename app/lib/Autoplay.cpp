@@ -214,16 +214,38 @@ bool Autoplay::BreakWall(int num) {
   }
   glm::vec3 side = glm::cross(glm::vec3(0, 1, 0), map_.crawlDir());
   float across = std::abs(glm::dot(half, side)), up = half.y;
-  for (glm::vec2 o : {glm::vec2(0, 0), {0.58f, 0.43f}, {-0.58f, 0.43f}, {0.58f, -0.43f}, {-0.58f, -0.43f}, {0, 0.57f}, {0, -0.57f}}) {
-    glm::vec3 at = centre + side * (o.x * across) + glm::vec3(0, o.y * up, 0);
+  auto bare = [&](glm::vec3 at) {
     glm::vec3 dir = at - eye;
     float len = glm::length(dir);
     auto hit = engine::physics::Raycast(eye, dir / len, len + 0.5f, game::layers::kRayMask,
                                         engine::physics::QueryTriggers::Collide);
-    if (hit && hit->object && hit->object->tag == "break") {
-      spot = at;
-      break;
+    return hit && hit->object && hit->object->tag == "break";
+  };
+  // The spot taken stays while it is bare: the head's bob moves the eye, and a search each frame
+  // could swing the aim between two spots and let go of the button before a strike lands.
+  if (wallSpot_ && bare(*wallSpot_)) {
+    spot = *wallSpot_;
+  } else {
+    wallSpot_.reset();
+    for (glm::vec2 o : {glm::vec2(0, 0), {0.58f, 0.43f}, {-0.58f, 0.43f}, {0.58f, -0.43f}, {-0.58f, -0.43f}, {0, 0.57f}, {0, -0.57f}}) {
+      glm::vec3 at = centre + side * (o.x * across) + glm::vec3(0, o.y * up, 0);
+      if (bare(at)) {
+        spot = at;
+        wallSpot_ = at;
+        break;
+      }
     }
+  }
+  // Junk stuck in the wall next to the spot can catch the interaction ray (TAKE shows, BREAK
+  // does not): taken first while the bag has room, the way a person would; else another spot.
+  if (hands_.tapping()) return hands_.Tap("collectButton") && false;
+  auto* ray = find_.One<game::InteractObjs>(*rt_);
+  if (ray && dynamic_cast<game::ItemCollect*>(ray->interactObjNow) && hands_.Aim(spot, 1.5f)) {
+    auto* bag = game::InventoryManager::Instance;
+    hands_.Release();
+    if (bag && bag->currentCount < bag->totalCapacity) hands_.Tap("collectButton");
+    else wallSpot_.reset();
+    return false;
   }
   if (hands_.Aim(spot, 1.5f))
     hands_.Hold("breakButton");
@@ -706,9 +728,12 @@ void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input
   }
   chainDone_ = m->chainFinished();
   if (Interrupts()) return;
-  // At lunch, once the chain has nothing more to play, a few bets at the cups table, then hoops.
+  // Once the chain has nothing more to play: at lunch a few bets at the cups table, then hoops;
+  // otherwise now and then an auction errand.
   if (chainDone_ && cups_.Tick(now, rt, input, hands_)) return;
-  if (ball_.Play(now, rt, hands_, map_.cellMiddle()) || chainDone_) return;
+  if (ball_.Play(now, rt, hands_, map_.cellMiddle())) return;
+  if (chainDone_ && AuctionErrand()) return;
+  if (chainDone_) return;
   // Between a lesson and the next one's start (its delay) there is nothing to do.
   if (!m->current()) return;
   auto type = m->missionItems[static_cast<size_t>(seen_)].type;

@@ -11,6 +11,7 @@
 #include "app/lib/BotCups.h"
 #include "app/lib/BotBall.h"
 #include "app/lib/BotBoot.h"
+#include "app/lib/BotAuction.h"
 #include "app/lib/BotHands.h"
 #include "app/lib/BotLookup.h"
 #include "app/lib/BotMap.h"
@@ -94,6 +95,8 @@ class Autoplay {
   bool OutOfCrawlSpace();
   // Walks to a thing used by a tap (the collect button) and taps it once the ray is on it.
   bool TapOn(game::Interactable* target);
+  // Once the chain is done: the auction errands (BotAuction.cpp); true while one has the hands.
+  bool AuctionErrand();
 
   std::function<void(const std::string&)> say_;
   BotHands hands_;
@@ -102,6 +105,7 @@ class Autoplay {
   BotBall ball_{[this](const std::string& s) { Say(s); }};  // hoops at lunch, once the chain is done
   BootGate boot_;
   BotMap map_;
+  std::optional<glm::vec3> wallSpot_;  // the bare brick the wall's strikes aim at
   BotLookup find_;
   // The last stand looked for, kept a while: the search walks the mesh.
   struct {
@@ -130,6 +134,7 @@ class Autoplay {
   float legNearest_ = 1e9f;  // how near the walk's leg has come to its end, and when
   double legNearestAt_ = 0;
   std::optional<glm::vec3> legHome_;  // where the walking lesson started
+  BotAuction auction_;
 };
 
 }  // namespace app

@@ -19,11 +19,13 @@
 #include "game/missions/MissionManager.h"
 #include "game/state/KeyBounds.h"
 #include "scenes/BootScenes.h"
+#include "game/trade/AuctionClock.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/RemoteConfig.h"
 #include "services/config/InitRemoteBrinAds.h"
 #include "scenes/SceneList.h"
 
+#include <chrono>
 #include <csignal>
 #include <cmath>
 #include <cstdio>
@@ -71,8 +73,6 @@ class HourReporter {
   int lastHour_ = -1;
 };
 
-// The chain has come to `lesson` (completing the one before it is enough: a lesson's delay
-// before the next one starts is a moment a player may quit in too).
 // The scene --scene names (Options checked the name).
 const char* FirstScene(const std::string& name) {
   if (name == "gameplay") return scenes::kGameplayScene;
@@ -81,6 +81,8 @@ const char* FirstScene(const std::string& name) {
   return game::kSplashSceneName;
 }
 
+// The chain has come to `lesson` (completing the one before it is enough: a lesson's delay
+// before the next one starts is a moment a player may quit in too).
 bool LessonReached(int lesson) {
   auto* m = game::MissionManager::instance;
   return m && (m->indexMission >= lesson || m->chainFinished());
@@ -143,16 +145,22 @@ int Run(const Options& o) {
 
   engine::Runtime rt(o.seed.value_or(1));
   EngineSystems systems(rt, headless);
-  // The configuration and the ad layer live in the persistent scene; until a loading scene
-  // runs their start-up, it runs here, before the game.
+  // The configuration and the ad layer live in the persistent scene. In a window the loading
+  // scene runs their start-up behind its bar (the splash leads to it). A headless run steps
+  // simulated time as fast as it can, so a fetch's real-time wait would eat its --seconds and
+  // make the run depend on the server's speed: it runs the start-up here, before the first
+  // scene, as does a run that starts where no loading scene comes (--scene gameplay, the menu).
+  // The loading scene then finds it done.
   auto* startup = scenes::AddRemoteConfig(rt, o.configUrl);
-  if (!o.listControls) RunRemoteStartup(rt, *startup);
+  const std::string first = o.listControls ? scenes::kGameplayScene : FirstScene(o.scene);
+  const bool loadingComes = first == scenes::kLoadingScene || first == game::kSplashSceneName;
+  if (!o.listControls && (headless || !loadingComes)) RunRemoteStartup(rt, *startup);
   Screen screen(rt, systems.input);
   scenes::RegisterScenes(rt);
   // Addresses (the privacy policy) open in the desktop's browser only when a person is there.
   engine::platform::AllowOpeningAddresses(!headless);
   // The controls are the game's HUD: listing them needs the game, not the way to it.
-  rt.LoadScene(o.listControls ? scenes::kGameplayScene : FirstScene(o.scene));
+  rt.LoadScene(first);
 
   std::optional<double> seconds = o.seconds;
   if (!seconds && o.autoplay) seconds = kAutoplayDay;
@@ -192,6 +200,14 @@ int Run(const Options& o) {
   engine::input::ScriptPlayer player(std::move(script));
   long long frames = 0;
   double simulated = 0;
+  // The auction's lots age by the wall clock at the start plus the seconds played, so a headless
+  // run ages them by the time it simulates; put back to the system clock when the run ends.
+  game::SetAuctionNow([start = std::chrono::system_clock::now(), &simulated] {
+    return start + std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(simulated));
+  });
+  struct ClockBack {
+    ~ClockBack() { game::SetAuctionNow({}); }
+  } clockBack;
   double lastCheckpoint = 0;
   bool quit = false;
   auto now = [&] { return simulated; };

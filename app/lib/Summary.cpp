@@ -18,6 +18,7 @@
 #include "game/prison/Triggers.h"
 #include "game/state/EnergyManager.h"
 #include "game/trade/TableSell.h"
+#include "game/trade/AuctionManager.h"
 #include "game/underground/Breakable.h"
 #include "game/underground/InventoryManager.h"
 #include "game/underground/RandomObjectSpawner.h"
@@ -126,6 +127,8 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
     if (auto* spawner = game::RandomObjectSpawner::Instance) s["spawnedLive"] = spawner->liveCount();
     if (auto* cups = scene->FindObjectOfType<game::GuessBallControl>())
       s["cups"] = {{"level", cups->indexLevel}, {"bets", cups->bets}, {"wins", cups->wins}};
+    if (auto* auction = scene->FindObjectOfType<game::AuctionManager>())
+      s["auction"] = {{"lots", auction->itemsData.items.size()}, {"pending", auction->Pending()}, {"paid", auction->paidThisRun}};
   }
   if (auto* c = services::config::RemoteConfigController::instance)
     s["config"] = {{"source", c->source}, {"fetchMs", static_cast<long long>(c->fetchMs + 0.5)}};

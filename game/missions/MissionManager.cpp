@@ -109,7 +109,11 @@ void MissionManager::StartMission() {
       // Picks from before a quit count: the bag keeps those ores, and room for three more
       // may not be left in it.
       numPick = std::clamp(engine::Prefs().GetInt(kPickedKey, 0), 0, countPick - 1);
+      // Ores picked up before the lesson (junk stuck in the wall) fill the bag too, and it is
+      // emptied only at the table, a later lesson: the picks asked for never exceed its room.
+      if (bag) numPick = std::clamp(countPick - bag->Room(), numPick, countPick - 1);
       ShowPick();
+      if (bag && bag->Room() == 0) Check(M::interact_items);  // nothing more fits: it is met
       break;
     case M::interact_table:
       SetProps(false, true, false, false, false);

@@ -57,6 +57,7 @@ class MissionManager : public engine::Component {
 
   // Links to the pieces above the chain, set by the scene.
   engine::Link<IAnalytics> analytics{this, "analytics", engine::LinkNeed::Optional};
+  engine::Link<IBagRoom> bag{this, "bag", engine::LinkNeed::Optional};
   std::function<void(glm::vec3)> rotateTo;   // the player's view turns to a place
   std::function<bool()> isLunch;              // lunch is the running timed event
   std::function<void()> collapsePanel;        // the mission panel to its collapsed state

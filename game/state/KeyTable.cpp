@@ -28,10 +28,11 @@ constexpr std::array<std::pair<std::string_view, KeyKind>, 47> kExact{{
 constexpr std::pair<std::string_view, KeyKind> kAdsConfig{"data_adsconfig_default", K::String};
 // Keys of our own (the "uc." prefix cannot collide with the game's): settings, safe-keeping, and
 // the cell as it was left (what a lesson in progress needs at the next start).
-constexpr std::array<std::pair<std::string_view, KeyKind>, 8> kOwn{{
+constexpr std::array<std::pair<std::string_view, KeyKind>, 9> kOwn{{
     {"uc.settings.lookSensitivity", K::Float},
     {"uc.settings.invertY", K::Int},
     {"uc.SpawnedObjects.unreadable", K::String},
+    {"uc.dataAuction.unreadable", K::String},
     {"uc.box.open", K::Int},
     {"uc.toilet.dirt", K::Int},
     {"uc.tool.hidden", K::Int},

@@ -7,7 +7,9 @@
 #include "engine/ui/Ui.h"
 #include "game/state/Types.h"
 #include "game/AutoHidePanel.h"
+#include "game/Links.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <optional>
@@ -16,7 +18,7 @@ namespace game {
 
 class ItemCollect;
 
-class InventoryManager : public engine::Component {
+class InventoryManager : public engine::Component, public IBagRoom {
  public:
   static inline InventoryManager* Instance = nullptr;
   static const std::map<ObjectType, int> orePrices;
@@ -39,6 +41,7 @@ class InventoryManager : public engine::Component {
   void ClearInventory();
   void UpdateInventoryUI();
   bool IsEmpty() const { return currentCount == 0; }
+  int Room() const override { return std::max(totalCapacity - currentCount, 0); }
   int GetOreCount(ObjectType type) const;
   // The oldest ore out of the bag and its counts (the flight to the table is the table's part);
   // nothing when the bag's order is empty.

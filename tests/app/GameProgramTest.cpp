@@ -1,12 +1,15 @@
 // The game program end to end: it is started as a player or a script would start it.
 #include "harness/SceneHarness.h"
 #include "harness/TempDir.h"
+#include "game/trade/AuctionClock.h"
+#include "game/trade/AuctionData.h"
 #include "scenes/SceneData.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -371,7 +374,7 @@ class MovedCellData {
 
   // The loading screen stops at the mode screen, as the remote switch "isShowChooseMode" asks.
   void ShowModeScreen() {
-    Edit("boot.json", [](nlohmann::json& doc) { doc["loading"]["startup"]["isShowChooseMode"] = 1; });
+    Edit("remote_config.json", [](nlohmann::json& doc) { doc["isShowChooseMode"] = 1; });
   }
 
  private:
@@ -444,6 +447,23 @@ TEST_F(GameProgram, AStartGoesThroughTheLoadingScreenAndTheModeScreenWaitsForPla
       EXPECT_EQ(s["day"], 1);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Past the chain, the bot opens the auction panel when a lot is about to end, and the lot pays
+// once; the summary counts it.
+TEST_F(GameProgram, TheBotCollectsAnAuctionLotThatIsAboutToEnd) {
+  game::AuctionData d;
+  d.items[0] = game::AuctionItemData(game::ObjectType::bear, 3, 8, 24, 3);
+  d.items[0].startTime = game::PackLocalTicks(std::chrono::system_clock::now());
+  auto r = Run("--autoplay --seconds 8 --summary --pref IndexMission=26 --pref 'dataAuction=" + game::WriteAuction(d) + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("auction: 24$ paid so far, 0 lot(s) still running"), std::string::npos) << r.out;
+  nlohmann::json s = LastLine(r.out);
+  EXPECT_EQ(s["auction"], nlohmann::json({{"lots", 0}, {"pending", 0}, {"paid", 24}})) << s.dump();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "harness/SceneHarness.h"
+#include "scenes/RemoteConfig.h"
 
 #include "engine/ui/Ui.h"
 #include "game/player/CameraLook.h"
@@ -29,6 +30,9 @@ void SceneHarness::Start(std::function<void(engine::PrefStore&)> beforeLoad) {
   }
   rt_ = std::make_unique<engine::Runtime>(1);
   systems_ = std::make_unique<app::EngineSystems>(*rt_);
+  // The start-up screens run the configuration's start-up, which the game keeps in the
+  // persistent scene (no address here: the built-in values).
+  if (!firstScene.empty() && firstScene != scenes::kGameplayScene) scenes::AddRemoteConfig(*rt_, "");
   scenes::RegisterScenes(*rt_);
   rt_->LoadScene(firstScene.empty() ? scenes::kGameplayScene : firstScene);
 }

@@ -18,6 +18,8 @@
 #include "harness/SceneHarness.h"
 #include "harness/TempDir.h"
 
+#include "scenes/RemoteConfig.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -37,6 +39,7 @@ TEST(SceneLinks, EverySceneOfTheGameLoadsWithEachRequiredLinkBound) {
   {
     engine::Runtime rt(1);
     app::EngineSystems systems(rt);
+    scenes::AddRemoteConfig(rt, "");  // the persistent start-up and ad facade, as the game has them
     scenes::RegisterScenes(rt);
     ASSERT_GT(rt.sceneCount(), 0);
     engine::log::EnableCapture(true);

@@ -54,8 +54,8 @@ TEST(HudPanels, SellDoneBannerHidesByItself) {
 
 namespace {
 
-// No text sends the player to something the game does not have yet (a boat, an auction): every
-// HUD text of the scene, shown or waiting to be shown, before and at lunch.
+// No text sends the player to something the game does not have yet (a boat): every HUD text of
+// the scene, shown or waiting to be shown, before and at lunch.
 TEST(HudPanels, NoTextAnnouncesWhatIsNotBuilt) {
   testing_support::SceneHarness h;
   h.Step(3);
@@ -66,7 +66,7 @@ TEST(HudPanels, NoTextAnnouncesWhatIsNotBuilt) {
         ++texts;
         std::string s = t->text;
         for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        for (const char* word : {"boat", "auction"})
+        for (const char* word : {"boat"})
           EXPECT_EQ(s.find(word), std::string::npos) << when << ": " << o->name << " says \"" << t->text << "\"";
       }
     EXPECT_GT(texts, 50) << "the whole HUD was looked at";

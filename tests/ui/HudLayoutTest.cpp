@@ -7,7 +7,10 @@
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/Ui.h"
 #include "game/prison/InteractObjs.h"
+#include "game/trade/AuctionManager.h"
+#include "game/trade/SellUIManager.h"
 #include "game/trade/UpdateThings.h"
+#include "game/underground/InventoryManager.h"
 #include "harness/SceneHarness.h"
 #include "scenes/SceneData.h"
 #include "ui/UIManager.h"
@@ -287,6 +290,36 @@ std::vector<Panel> Panels() {
          engine::save::ReportSuccess("test");
          SetActive(h, "SaveAlertBanner", false);
        }},
+      // Every ore kind in the bag: the longest list of rows.
+      {"bag sell",
+       [](SceneHarness& h) {
+         auto& bag = *game::InventoryManager::Instance;
+         bag.totalCapacity = 99;
+         for (size_t i = 0; i < engine::EnumCount<game::ObjectType>(); ++i) bag.AddOre(static_cast<game::ObjectType>(i), 12);
+         h.Tap("bagSellButton");
+       },
+       [](SceneHarness& h) {
+         h.Tap("closeBagSell");
+         game::InventoryManager::Instance->ClearInventory();
+       }},
+      {"bag sell, empty", [](SceneHarness& h) { h.Tap("bagSellButton"); }, [](SceneHarness& h) { h.Tap("closeBagSell"); }},
+      // More lots than rows, the widest numbers, and a payout's line.
+      {"auction",
+       [](SceneHarness& h) {
+         std::vector<game::AuctionItemData> lots;
+         for (int i = 0; i < 8; ++i) lots.emplace_back(game::ObjectType::clock, 99, 9999, 989901, 23 * 3600.f + 3599);
+         h.scene().FindObjectOfType<game::AuctionManager>()->OpenAndAdd(lots);
+         SetActive(h, "AuctionPop", true);
+         h.scene().Find("AuctionPopText")->GetComponent<engine::ui::Text>()->text =
+             "Auction completed. clockx99 for 989901$.";
+       },
+       [](SceneHarness& h) {
+         auto* a = h.scene().FindObjectOfType<game::AuctionManager>();
+         a->Close();
+         a->itemsData.items.clear();
+         h.prefs().DeleteKey("dataAuction");
+       }},
+      {"auction, empty", [](SceneHarness& h) { h.Tap("auctionButton"); }, [](SceneHarness& h) { h.Tap("closeAuction"); }},
       // The one hint that speaks about a dialog while it is open.
       {"upgrade hint in the upgrades panel",
        [](SceneHarness& h) {

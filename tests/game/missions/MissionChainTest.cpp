@@ -136,6 +136,32 @@ TEST(MissionChain, PickingCountsInTheTextUntilTheThirdOreAcrossAQuit) {
   EXPECT_EQ(h.prefs().GetInt(game::MissionManager::kPickedKey, -1), 0) << "the next picking lesson counts from 0";
 }
 
+// Junk taken before the picking lesson (stuck in the wall the pen breaks) sits in the bag, which
+// is emptied only at the table, a later lesson: the lesson never asks for more than the bag takes.
+TEST(MissionChain, PickingAsksNoMoreThanTheBagHasRoomFor) {
+  struct Case {
+    int inBag;
+    const char* text;  // the count shown at the start; none: the lesson is met at once
+  } cases[] = {{1, "(1/3)"}, {2, "(2/3)"}, {3, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inBag);
+    SceneHarness h([&](engine::PrefStore& p) {
+      p.SetInt("IndexMission", 6);
+      p.SetInt("soap", c.inBag);
+      p.SetInt("CurrentCount", c.inBag);
+    });
+    h.Step(3);
+    auto& m = Chain();
+    if (!c.text) {
+      EXPECT_EQ(m.indexMission, 7);
+      continue;
+    }
+    EXPECT_NE(engine::ui::PlainText(m.missionText->text).find(c.text), std::string::npos) << m.missionText->text;
+    for (int i = c.inBag; i < 3; ++i) m.Check(M::interact_items);
+    EXPECT_EQ(m.indexMission, 7);
+  }
+}
+
 TEST(MissionChain, LessonsAlreadyDoneCompleteAtTheirStart) {
   SceneHarness h([](engine::PrefStore& p) {
     p.SetInt("IndexMission", 22);
