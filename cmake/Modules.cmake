@@ -3,10 +3,10 @@
 # headers becomes an INTERFACE library, so a piece can start as headers and grow sources.
 # Every module is also listed in the global property UC_MODULES, which the test and benchmark
 # binaries link whole, so a new module's tests link without editing those lists.
-# A folder that holds other modules' folders (game/) takes only its own files.
+# A folder that holds other modules' folders (game/, services/) takes only its own files.
 function(uc_module name dir)
   set_property(GLOBAL APPEND PROPERTY UC_MODULES ${name})
-  if(dir STREQUAL "game")
+  if(dir STREQUAL "game" OR dir STREQUAL "services")
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   else()
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)

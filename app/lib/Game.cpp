@@ -1,5 +1,6 @@
 #include "app/lib/Game.h"
 
+#include "app/lib/AnalyticsSetup.h"
 #include "app/lib/Autoplay.h"
 #include "app/lib/DataDirLock.h"
 #include "app/lib/InputScript.h"
@@ -130,6 +131,7 @@ int Run(const Options& o) {
 
   engine::Runtime rt(o.seed.value_or(1));
   EngineSystems systems(rt, headless);
+  AddAnalytics(rt, o, dataDir);
   Screen screen(rt, systems.input);
   scenes::RegisterScenes(rt);
   rt.LoadScene(scenes::kGameplayScene);

@@ -18,6 +18,7 @@
 #include "game/underground/Breakable.h"
 #include "game/underground/InventoryManager.h"
 #include "game/underground/RandomObjectSpawner.h"
+#include "services/analytics/Analytics.h"
 
 #include <nlohmann/json.hpp>
 
@@ -116,6 +117,10 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
   if (auto* e = game::EnergyManager::Instance) {
     s["energy"] = e->currentEnergy;
     s["energyMax"] = e->maxEnergy;
+  }
+  if (auto* a = services::analytics::Analytics::Instance) {
+    auto c = a->counts();
+    s["analytics"] = {{"queued", c.queued}, {"sent", c.sent}, {"dropped", c.dropped}};
   }
   return s;
 }
