@@ -307,9 +307,15 @@ void Analytics::SendCurrent() {
                                                         std::chrono::duration<double>(retryDelay_));
       std::string why = !res.ok ? res.error : res.status < 200 || res.status >= 300 ? "HTTP " + std::to_string(res.status)
                                                                                     : "an answer that is not JSON";
-      engine::log::Warn("analytics: batch of {} not accepted ({}); kept, next try in {:.0f} s", n, why, retryDelay_);
+      // One warning per run of failures: a day offline is one line, not hundreds.
+      if (failures_++ == 0)
+        engine::log::Warn("analytics: batch of {} not accepted ({}); kept, trying again with growing delays", n, why);
+      else
+        engine::log::Debug("analytics: batch of {} not accepted ({}); next try in {:.1f} s", n, why, retryDelay_);
       return;
     }
+    if (failures_ > 0) engine::log::Info("analytics: the collector accepts batches again after {} failed tries", failures_);
+    failures_ = 0;
     retryDelay_ = 0;
     {
       std::lock_guard lock(mutex_);

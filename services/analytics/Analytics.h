@@ -36,10 +36,11 @@
 namespace services::analytics {
 
 struct Settings {
-  std::filesystem::path outboxFile;  // e.g. <data>/analytics.db
-  std::string url;                   // the collector; empty: events are kept, nothing is sent
-  std::string apiKey;                // the project key the collector files the events under
-  std::filesystem::path logFile;     // every event appended as a JSON line; empty: none
+  // Every member has an initializer, so `Settings{.url = u}` builds without a warning.
+  std::filesystem::path outboxFile{};  // e.g. <data>/analytics.db
+  std::string url{};                   // the collector; empty: events are kept, nothing is sent
+  std::string apiKey{};                // the project key the collector files the events under
+  std::filesystem::path logFile{};     // every event appended as a JSON line; empty: none
   std::size_t maxEvents = 10000;     // the outbox's bound; the oldest go first
   std::size_t batchSize = 500;
   double writeEverySeconds = 1.0;
@@ -150,6 +151,7 @@ class Analytics : public engine::Component, public game::IAnalytics {
   std::optional<Batch> current_;
   engine::net::RequestId requestId_ = 0;
   double retryDelay_ = 0;
+  int failures_ = 0;  // in a row
   std::chrono::steady_clock::time_point nextTry_{};
   bool warnedNoUrl_ = false;
 };
