@@ -64,12 +64,15 @@ TEST(AnalyticsProgramTest, AKillLosesNoEventTheOutboxHadAccepted) {
                        "--analytics-log", log.string()});
     ASSERT_GT(pid, 0);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (JsonLines(log).size() < wanted && std::chrono::steady_clock::now() < end)
+    int status = 0;
+    bool ended = false;
+    while (JsonLines(log).size() < wanted && std::chrono::steady_clock::now() < end &&
+           !(ended = waitpid(pid, &status, WNOHANG) == pid))
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(ended) << "the game ended by itself (status " << status << "); UNDERCELL_BIN=" << Bin();
     auto logged = JsonLines(log);
     std::this_thread::sleep_for(std::chrono::milliseconds(1250));
     kill(pid, SIGKILL);
-    int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended before the kill";
     ASSERT_GE(logged.size(), wanted) << "too few events in a minute of play";
