@@ -57,13 +57,22 @@ pid_t Spawn(std::vector<std::string> args) {
 TEST(AnalyticsProgramTest, AKillLosesNoEventTheOutboxHadAccepted) {
   TempDir dir;
   const fs::path data = dir.path() / "data", log = dir.path() / "events.jsonl";
-  // Two kills at different moments of one installation; the second run adds to the first's outbox.
-  for (std::size_t wanted : {12u, 30u}) {
-    SCOPED_TRACE(wanted);
+  // Two kills of one installation: the first a dozen events into a new game, the second a few
+  // seconds into the next start (which may log little: the bot goes on from the saved lesson).
+  // What a run logged within its last second may be lost with it; what it logged before must
+  // stay, also through the next run.
+  std::vector<nlohmann::json> accepted;
+  struct Round {
+    std::size_t fresh;
+    int seconds;
+  };
+  for (Round round : {Round{12, 60}, Round{1, 4}}) {
+    SCOPED_TRACE(round.fresh);
+    const std::size_t before = JsonLines(log).size(), wanted = before + round.fresh;
     pid_t pid = Spawn({Bin(), "--headless", "--autoplay", "--seconds", "100000", "--data-dir", data.string(),
                        "--analytics-log", log.string()});
     ASSERT_GT(pid, 0);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(round.seconds);
     int status = 0;
     bool ended = false;
     while (JsonLines(log).size() < wanted && std::chrono::steady_clock::now() < end &&
@@ -71,16 +80,19 @@ TEST(AnalyticsProgramTest, AKillLosesNoEventTheOutboxHadAccepted) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_FALSE(ended) << "the game ended by itself (status " << status << "); UNDERCELL_BIN=" << Bin();
     auto logged = JsonLines(log);
+    accepted.insert(accepted.end(), logged.begin() + static_cast<std::ptrdiff_t>(before), logged.end());
     std::this_thread::sleep_for(std::chrono::milliseconds(1250));
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended before the kill";
-    ASSERT_GE(logged.size(), wanted) << "too few events in a minute of play";
+    if (round.seconds == 60) {
+      ASSERT_GE(logged.size(), wanted) << "too few events in a minute of play";
+    }
 
     std::set<std::string> stored;
     for (auto& r : OutboxRecords(data / "analytics.db")) stored.insert(r["uuid"]);
     int missing = 0;
-    for (auto& e : logged)
+    for (auto& e : accepted)
       if (!stored.count(e["uuid"])) ++missing, ADD_FAILURE() << "lost: " << e.dump();
     EXPECT_EQ(missing, 0);
   }
