@@ -166,6 +166,16 @@ class IAnalytics {
   virtual void LogUpgrade(const std::string& track, int level) = 0;
   virtual void LogButton(const std::string& name) = 0;
   virtual void LogMission(const std::string& type) = 0;  // a lesson of the chain completed
+  // An event named by a FireBaseEventName member ("Sell", "SkipAuction").
+  virtual void LogEventName(const std::string& name) = 0;
+  // What the ad layer reports: a placement's request ("rw" or "fa", the placement's member
+  // name, whether an ad was there), the show counters, and every paid impression.
+  virtual void LogEventAds(const std::string& adType, const std::string& placement, bool stat) = 0;
+  virtual void LogFAAdsCount() = 0;    // an interstitial shown
+  virtual void LogRwAdsCount() = 0;    // a rewarded ad shown
+  virtual void LogRwFAAdsCount() = 0;  // an interstitial shown in place of a rewarded ad
+  virtual void LogAdImpression(const std::string& platform, const std::string& adUnitName, const std::string& placement,
+                               const std::string& adFormat, double revenue, const std::string& adNetwork) = 0;
 };
 
 // The bag as the lessons see it: how many more ores it takes.

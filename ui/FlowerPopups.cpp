@@ -40,7 +40,7 @@ void FlowerPopups::OnClaimFlower(bool isRW) {
     return;
   }
   if (ads) ads->ShowForcedAds("claimHarvest");
-  if (logButton) logButton("harvest");
+  if (analytics) analytics->LogButton("harvest");
   if (auto* c = Currency()) c->AddDollar(kHarvestDollars);
 }
 

@@ -34,7 +34,7 @@ class FlowerPopups : public engine::Component {
   engine::Link<IAds> ads{this, "ads"};
   engine::Link<IRewardedAds> rewardedAds{this, "rewardedAds"};
   engine::Link<CurrencyManager> currency{this, "currency"};
-  std::function<void(const std::string&)> logButton;  // analytics button event
+  engine::Link<IAnalytics> analytics{this, "analytics", engine::LinkNeed::Optional};
   std::function<void()> speedUp;                      // the flower's SpeedUp
 
   void ShowClaimFlower();

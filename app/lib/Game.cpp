@@ -1,5 +1,6 @@
 #include "app/lib/Game.h"
 
+#include "app/lib/AnalyticsSetup.h"
 #include "app/lib/Autoplay.h"
 #include "app/lib/DataDirLock.h"
 #include "app/lib/InputScript.h"
@@ -145,6 +146,7 @@ int Run(const Options& o) {
 
   engine::Runtime rt(o.seed.value_or(1));
   EngineSystems systems(rt, headless);
+  AddAnalytics(rt, o, dataDir);
   // The configuration and the ad layer live in the persistent scene. In a window the loading
   // scene runs their start-up behind its bar (the splash leads to it). A headless run steps
   // simulated time as fast as it can, so a fetch's real-time wait would eat its --seconds and

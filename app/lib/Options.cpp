@@ -44,6 +44,9 @@ std::string UsageText() {
   --autoplay            a player bot: plays the mission chain through the player's own
                         controls, a line per lesson done (and per hour), then keeps the cell
                         tidy for the guard; without --seconds it runs one in-game day
+  --analytics-url URL   upload the events to the collector at URL (POST URL/batch/)
+  --analytics-key KEY   the project key sent with each batch (default: assets/data/analytics.json)
+  --analytics-log FILE  append every event to FILE as one JSON line
   --help                this text
 )";
 }
@@ -173,6 +176,19 @@ std::optional<Options> ParseArgs(int argc, const char* const* argv, std::string*
         return std::nullopt;
       }
       o.prefs.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+    } else if (a == "--analytics-url" || a == "--analytics-key" || a == "--analytics-log") {
+      const char* v = need(i, a.c_str());
+      if (!v) return std::nullopt;
+      if (!*v) {
+        *error = a + " takes a value, not an empty string";
+        return std::nullopt;
+      }
+      std::string value = v;
+      if (a == "--analytics-url" && value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0) {
+        *error = "--analytics-url takes an http:// or https:// address, not '" + value + "'";
+        return std::nullopt;
+      }
+      (a == "--analytics-url" ? o.analyticsUrl : a == "--analytics-key" ? o.analyticsKey : o.analyticsLog) = value;
     } else if (a == "--input") {
       const char* v = need(i, "--input");
       if (!v) return std::nullopt;

@@ -26,6 +26,9 @@ struct Options {
   double skip = 0;                 // --skip N: simulated seconds run headless before the window
   std::string screenshot;          // --screenshot FILE: the last frame, at exit
   std::string scene = "splash";    // --scene: splash, loading, menu or gameplay
+  std::string analyticsUrl;        // --analytics-url URL: the collector the events go to
+  std::string analyticsKey;        // --analytics-key KEY: the project key, instead of the data file's
+  std::string analyticsLog;        // --analytics-log FILE: every event appended as a JSON line
 };
 
 // Parses argv; on a bad argument returns nullopt and sets *error to one line.

@@ -23,6 +23,7 @@
 #include "game/underground/InventoryManager.h"
 #include "game/underground/RandomObjectSpawner.h"
 #include "services/config/RemoteConfigController.h"
+#include "services/analytics/Analytics.h"
 
 #include <nlohmann/json.hpp>
 
@@ -135,6 +136,10 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
   if (auto* e = game::EnergyManager::Instance) {
     s["energy"] = e->currentEnergy;
     s["energyMax"] = e->maxEnergy;
+  }
+  if (auto* a = services::analytics::Analytics::Instance) {
+    auto c = a->counts();
+    s["analytics"] = {{"queued", c.queued}, {"sent", c.sent}, {"dropped", c.dropped}};
   }
   return s;
 }

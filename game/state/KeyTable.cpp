@@ -28,7 +28,7 @@ constexpr std::array<std::pair<std::string_view, KeyKind>, 47> kExact{{
 constexpr std::pair<std::string_view, KeyKind> kAdsConfig{"data_adsconfig_default", K::String};
 // Keys of our own (the "uc." prefix cannot collide with the game's): settings, safe-keeping, and
 // the cell as it was left (what a lesson in progress needs at the next start).
-constexpr std::array<std::pair<std::string_view, KeyKind>, 9> kOwn{{
+constexpr std::array<std::pair<std::string_view, KeyKind>, 11> kOwn{{
     {"uc.settings.lookSensitivity", K::Float},
     {"uc.settings.invertY", K::Int},
     {"uc.SpawnedObjects.unreadable", K::String},
@@ -38,6 +38,8 @@ constexpr std::array<std::pair<std::string_view, KeyKind>, 9> kOwn{{
     {"uc.tool.hidden", K::Int},
     {"uc.guard.takings", K::Int},
     {"uc.mission.picked", K::Int},
+    {"uc.analytics.installId", K::String},
+    {"uc.analytics.url", K::String},
 }};
 // The remote configuration's server address and its last good document.
 constexpr std::array<std::pair<std::string_view, KeyKind>, 2> kRemoteConfig{{

@@ -147,7 +147,7 @@ void Flower::Watering() {
   Save();
   canWater = false;
   InitScale();
-  if (logButton) logButton("watering");
+  if (analytics) analytics->LogButton("watering");
 }
 
 void Flower::SpeedUp() {

@@ -40,13 +40,13 @@ class Flower : public Interactable, public IFlower {
   int scaleTime = 4;
   float savedTime = 0;  // running time when last hidden; not saved
 
-  // Links (see game/Links.h) and hooks to the HUD and analytics.
+  // Links (see game/Links.h) and hooks to the HUD.
   engine::Link<ISoundFx> sound{this, "sound"};
   engine::Link<IRewardedAds> rewardedAds{this, "rewardedAds"};
   std::function<void()> showSpeedFlower;
   std::function<void()> hideSpeedFlower;
   std::function<void()> showClaimFlower;
-  std::function<void(const std::string&)> logButton;  // analytics button event
+  engine::Link<IAnalytics> analytics{this, "analytics", engine::LinkNeed::Optional};
 
   static constexpr float kStageScale = 25;  // plant scale per visible stage
   static constexpr float kScaleSeconds = 0.5f;

@@ -10,6 +10,34 @@
 
 namespace testing_support {
 
+// The analytics calls, as "Name" or "Name:argument" lines in order; buttons also on their own.
+struct RecordingAnalytics : game::IAnalytics {
+  std::vector<std::string> calls, buttons;
+  void LogTimePlay() override { calls.push_back("TimePlay"); }
+  void LogEarnCurrency(const std::string& p) override { calls.push_back("EarnCurrency:" + p); }
+  void LogSpendCurrency(const std::string& p) override { calls.push_back("SpendCurrency:" + p); }
+  void LogReasonDie(const std::string& r) override { calls.push_back("ReasonDie:" + r); }
+  void LogLoseGame() override { calls.push_back("LoseGame"); }
+  void LogStartGame() override { calls.push_back("StartGame"); }
+  void LogUpgrade(const std::string& t, int level) override { calls.push_back("Upgrade:" + t + std::to_string(level)); }
+  void LogButton(const std::string& b) override {
+    calls.push_back("Button:" + b);
+    buttons.push_back(b);
+  }
+  void LogMission(const std::string& m) override { calls.push_back("Mission:" + m); }
+  void LogEventName(const std::string& n) override { calls.push_back("EventName:" + n); }
+  void LogEventAds(const std::string& t, const std::string& p, bool stat) override {
+    calls.push_back("Ads:" + t + "," + p + "," + (stat ? "True" : "False"));
+  }
+  void LogFAAdsCount() override { calls.push_back("FAAdsCount"); }
+  void LogRwAdsCount() override { calls.push_back("RwAdsCount"); }
+  void LogRwFAAdsCount() override { calls.push_back("RwFAAdsCount"); }
+  void LogAdImpression(const std::string& platform, const std::string&, const std::string&, const std::string&,
+                       double, const std::string&) override {
+    calls.push_back("AdImpression:" + platform);
+  }
+};
+
 // Every sound the game layer asked for, counted by kind; footsteps keep their index.
 struct RecordingSoundFx : game::ISoundFx {
   int alerts = 0, buttons = 0, interacts = 0, callGuards = 0, toilets = 0, digs = 0;

@@ -26,19 +26,6 @@ struct FakeStartup : game::IRemoteStartup {
   int FirstSessionOA() const override { return firstSession; }
 };
 
-struct ButtonEvents : game::IAnalytics {
-  std::vector<std::string> buttons;
-  void LogTimePlay() override {}
-  void LogEarnCurrency(const std::string&) override {}
-  void LogSpendCurrency(const std::string&) override {}
-  void LogReasonDie(const std::string&) override {}
-  void LogLoseGame() override {}
-  void LogStartGame() override {}
-  void LogUpgrade(const std::string&, int) override {}
-  void LogButton(const std::string& name) override { buttons.push_back(name); }
-  void LogMission(const std::string&) override {}
-};
-
 constexpr float kFrame = 1.f / 60;
 
 // A loading scene at build index 0 (the DataManager, its bar, tip, panels and Play button) and
@@ -50,7 +37,7 @@ struct Loading : ::testing::Test {
   engine::tween::TweenSystem tweens;
   FakeStartup startup;
   testing_support::RecordingAds ads;
-  ButtonEvents events;
+  testing_support::RecordingAnalytics events;
   game::DataManager* dm = nullptr;
 
   void SetUp() override {

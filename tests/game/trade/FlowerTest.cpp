@@ -89,7 +89,7 @@ TEST(Flower, WateringSkipsOncePerShowingThenOffersTheSpeedUp) {
   EXPECT_FLOAT_EQ(Saved(s), 400) << "saved at once";
   EXPECT_FALSE(s.Active("WaterIcon"));
   EXPECT_FALSE(f->canWater);
-  EXPECT_EQ(s.buttonEvents, std::vector<std::string>{"watering"});
+  EXPECT_EQ(s.analytics.buttons, std::vector<std::string>{"watering"});
   EXPECT_EQ(s.sound.interacts, 1);
   EXPECT_TRUE(Logged(engine::log::TakeCaptured(), "Water"));
   engine::log::EnableCapture(false);
@@ -140,7 +140,7 @@ TEST(Flower, HarvestStartsOverSavesAndPaysThroughThePopup) {
   EXPECT_FALSE(s.Active("ClaimFLower"));
   EXPECT_FALSE(s.ads.hudHidden);
   EXPECT_EQ(s.ads.forced, std::vector<std::string>{"claimHarvest"});
-  EXPECT_EQ(s.buttonEvents, std::vector<std::string>{"harvest"});
+  EXPECT_EQ(s.analytics.buttons, std::vector<std::string>{"harvest"});
   EXPECT_EQ(s.currency->currentDollar, dollars + 5);
 
   // The rewarded button pays only when the ad rewards.

@@ -63,7 +63,7 @@ class Scene {
   engine::GameObject* collectPoint = nullptr;
   testing_support::RecordingSoundFx sound;
   testing_support::RecordingAds ads;  // also the HUD's ad views
-  std::vector<std::string> buttonEvents;
+  testing_support::RecordingAnalytics analytics;
   int claims = 0;
 
  private:
@@ -80,16 +80,15 @@ class Scene {
     collectPoint->transform().SetPosition({24.f, 1.f, 10.f});
 
     parts = scenes::BuildFlower(s, canvas, &camera->transform());
-    auto log = [this](const std::string& e) { buttonEvents.push_back(e); };
     parts.flower->sound = &sound;
     parts.flower->rewardedAds = &ads;
-    parts.flower->logButton = log;
+    parts.flower->analytics = &analytics;
     parts.popups->sound = &sound;
     parts.popups->hud = &ads;
     parts.popups->ads = &ads;
     parts.popups->rewardedAds = &ads;
     parts.popups->currency = currency;
-    parts.popups->logButton = log;
+    parts.popups->analytics = &analytics;
 
     bottles = scenes::BuildWaterBottles(s, camera);
     takings = scenes::BuildTakings(s, collectPoint);

@@ -1,0 +1,131 @@
+// The game program's analytics, run as a player would: killed outright mid-play it loses no event
+// the outbox had accepted, and with a collector it uploads what it logs and reports the counts.
+//
+// Accepted means committed to <data>/analytics.db; the writer commits at least once a second,
+// so an event logged a second before the kill (plus a quarter second for the scheduler) must be
+// there. --analytics-log writes each event at the moment it is logged: the reference here.
+#include "harness/LocalServer.h"
+#include "harness/TempDir.h"
+#include "services/analytics/AnalyticsRig.h"
+#include "tools/analytics/Collector.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::LocalServer;
+using testing_support::OutboxRecords;
+using testing_support::TempDir;
+
+std::string Bin() {
+  const char* b = std::getenv("UNDERCELL_BIN");
+  return b ? b : "undercell";
+}
+
+std::vector<nlohmann::json> JsonLines(const fs::path& file) {
+  std::vector<nlohmann::json> out;
+  std::ifstream in(file);
+  std::string line;
+  // A line still being written has no newline yet: it is not counted.
+  while (std::getline(in, line) && !in.eof()) out.push_back(nlohmann::json::parse(line));
+  return out;
+}
+
+pid_t Spawn(std::vector<std::string> args) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+TEST(AnalyticsProgramTest, AKillLosesNoEventTheOutboxHadAccepted) {
+  TempDir dir;
+  const fs::path data = dir.path() / "data", log = dir.path() / "events.jsonl";
+  // Two kills of one installation: the first a dozen events into a new game, the second a few
+  // seconds into the next start (which may log little: the bot goes on from the saved lesson).
+  // What a run logged within its last second may be lost with it; what it logged before must
+  // stay, also through the next run.
+  std::vector<nlohmann::json> accepted;
+  struct Round {
+    std::size_t fresh;
+    int seconds;
+  };
+  for (Round round : {Round{12, 60}, Round{1, 4}}) {
+    SCOPED_TRACE(round.fresh);
+    const std::size_t before = JsonLines(log).size(), wanted = before + round.fresh;
+    pid_t pid = Spawn({Bin(), "--headless", "--autoplay", "--seconds", "100000", "--data-dir", data.string(),
+                       "--analytics-log", log.string()});
+    ASSERT_GT(pid, 0);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(round.seconds);
+    int status = 0;
+    bool ended = false;
+    while (JsonLines(log).size() < wanted && std::chrono::steady_clock::now() < end &&
+           !(ended = waitpid(pid, &status, WNOHANG) == pid))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(ended) << "the game ended by itself (status " << status << "); UNDERCELL_BIN=" << Bin();
+    auto logged = JsonLines(log);
+    accepted.insert(accepted.end(), logged.begin() + static_cast<std::ptrdiff_t>(before), logged.end());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1250));
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended before the kill";
+    if (round.seconds == 60) {
+      ASSERT_GE(logged.size(), wanted) << "too few events in a minute of play";
+    }
+
+    std::set<std::string> stored;
+    for (auto& r : OutboxRecords(data / "analytics.db")) stored.insert(r["uuid"]);
+    int missing = 0;
+    for (auto& e : accepted)
+      if (!stored.count(e["uuid"])) ++missing, ADD_FAILURE() << "lost: " << e.dump();
+    EXPECT_EQ(missing, 0);
+  }
+}
+
+TEST(AnalyticsProgramTest, TheProgramUploadsWhatItLogsAndSummarisesTheCounts) {
+  TempDir dir;
+  collector::Collector c;
+  LocalServer server([&](httplib::Server& s, LocalServer&) { c.Install(s); });
+  const fs::path data = dir.path() / "data", log = dir.path() / "events.jsonl";
+  std::string cmd = Bin() + " --headless --autoplay --seconds 600 --summary --data-dir " + data.string() +
+                    " --analytics-log " + log.string() + " --analytics-url " + server.Url("") +
+                    " --analytics-key test-key 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string last;
+  char buf[1 << 16];
+  while (std::fgets(buf, sizeof buf, p)) last = buf;
+  ASSERT_EQ(pclose(p), 0);
+  auto summary = nlohmann::json::parse(last, nullptr, false);
+  ASSERT_TRUE(summary.contains("analytics")) << last;
+  const auto& a = summary["analytics"];
+  const std::size_t logged = JsonLines(log).size(), sent = a["sent"], queued = a["queued"];
+  EXPECT_GE(logged, 20u);
+  EXPECT_EQ(a["dropped"], 0);
+  EXPECT_GT(sent, 0u);
+  EXPECT_EQ(sent + queued, logged);
+  EXPECT_EQ(OutboxRecords(data / "analytics.db").size(), queued);
+  // A batch in flight at the exit may have arrived without its answer: kept, sent again later.
+  EXPECT_GE(c.report().events, sent);
+  EXPECT_LE(c.report().events, logged);
+  EXPECT_EQ(c.report().duplicates, 0u);
+  for (auto& e : c.events()) EXPECT_EQ(e["api_key"], "test-key");
+}
+
+}  // namespace
