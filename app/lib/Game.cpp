@@ -24,6 +24,7 @@
 #include "scenes/GameplayScene.h"
 #include "scenes/RemoteConfig.h"
 #include "services/config/InitRemoteBrinAds.h"
+#include "services/config/RemoteConfigController.h"
 #include "scenes/SceneList.h"
 
 #include <chrono>
@@ -146,7 +147,7 @@ int Run(const Options& o) {
 
   engine::Runtime rt(o.seed.value_or(1));
   EngineSystems systems(rt, headless);
-  AddAnalytics(rt, o, dataDir);
+  auto& analytics = AddAnalytics(rt, o, dataDir);
   // The configuration and the ad layer live in the persistent scene. In a window the loading
   // scene runs their start-up behind its bar (the splash leads to it). A headless run steps
   // simulated time as fast as it can, so a fetch's real-time wait would eat its --seconds and
@@ -157,6 +158,13 @@ int Run(const Options& o) {
   const std::string first = o.listControls ? scenes::kGameplayScene : FirstScene(o.scene);
   const bool loadingComes = first == scenes::kLoadingScene || first == game::kSplashSceneName;
   if (!o.listControls && (headless || !loadingComes)) RunRemoteStartup(rt, *startup);
+  // While a fetch runs some events are dropped; the revenue multipliers are the configuration's.
+  using services::config::RemoteConfigController;
+  analytics.SetFetching([] { return RemoteConfigController::instance && RemoteConfigController::instance->isFetching; });
+  analytics.SetRevenueMultipliers([] {
+    auto* c = RemoteConfigController::instance;
+    return c ? std::pair{c->value_impress_ads, c->value_super_impression_ads} : std::pair{1, 1};
+  });
   Screen screen(rt, systems.input);
   scenes::RegisterScenes(rt);
   // Addresses (the privacy policy) open in the desktop's browser only when a person is there.

@@ -166,7 +166,7 @@ void AuctionManager::Save() {
 }
 
 void AuctionManager::Skip() {
-  if (analytics) analytics->LogButton("SkipAuction");
+  if (analytics) analytics->LogEventName("SkipAuction");
   if (sound) sound->PlayButton();
 }
 

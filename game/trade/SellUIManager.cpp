@@ -81,7 +81,7 @@ void SellUIManager::UpdateSellPanel() {
 
 void SellUIManager::SellOres() {
   if (totalEarnings <= 0) return;
-  if (analytics) analytics->LogButton("Sell");
+  if (analytics) analytics->LogEventName("Sell");
   if (sound) sound->PlayButton();
   if (currencyManager) currencyManager->AddMoney(totalEarnings);
   if (inventoryManager) inventoryManager->ClearInventory();

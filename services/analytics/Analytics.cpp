@@ -1,5 +1,7 @@
 #include "services/analytics/Analytics.h"
 
+#include <tuple>
+
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/state/Param.h"
@@ -129,6 +131,7 @@ void Analytics::LogRwFAAdsCount() { Log({"show_rwfa_ads", {}}); }
 void Analytics::LogAdImpression(const std::string& platform, const std::string& adUnitName, const std::string& /*placement*/,
                                 const std::string& adFormat, double revenue, const std::string& adNetwork) {
   if (Fetching()) return;
+  if (readMul_) std::tie(impressMul_, superMul_) = readMul_();
   auto impression = [&](const char* name, double value) {
     Log({name,
          {{"ad_platform", platform},

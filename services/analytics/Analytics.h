@@ -67,6 +67,8 @@ class Analytics : public engine::Component, public game::IAnalytics {
   // Hooks for the remote configuration (set by whoever owns it; defaults: never fetching, 1 and 1).
   void SetFetching(std::function<bool()> isFetching) { isFetching_ = std::move(isFetching); }
   void SetRevenueMultipliers(int impressAds, int superImpressionAds);
+  // The same read at each impression, from the configuration, whose later fetches change them.
+  void SetRevenueMultipliers(std::function<std::pair<int, int>()> read) { readMul_ = std::move(read); }
   void SetCollectorUrl(std::string url) { settings_.url = std::move(url); }
   // Any network route besides loopback ("internets" of Ads_status); replaceable for tests.
   void SetReachability(std::function<bool()> reachable) { reachable_ = std::move(reachable); }
@@ -127,6 +129,7 @@ class Analytics : public engine::Component, public game::IAnalytics {
   std::function<bool()> isFetching_;
   std::function<bool()> reachable_;
   int impressMul_ = 1, superMul_ = 1;
+  std::function<std::pair<int, int>()> readMul_;
   UuidSource uuids_;
   std::FILE* log_ = nullptr;
 
