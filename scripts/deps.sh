@@ -12,6 +12,8 @@ packages=(
   # The network layer (libcurl), the loopback servers of its tests (cpp-httplib), ad creatives.
   libcurl4-openssl-dev libcpp-httplib-dev libsdl2-image-dev zlib1g-dev
   xvfb xauth python3
+  # notify-send: the reminders the user's timers show on the desktop.
+  libnotify-bin
   # The fuzz step: clang, its libFuzzer and sanitizer runtimes, llvm-symbolizer for its reports.
   clang libclang-rt-14-dev llvm
   "$@"
