@@ -154,6 +154,13 @@ class IRemoteStartup {
   virtual int FirstSessionOA() const = 0;
 };
 
+// The outside store review that follows a rating; `done` runs when it ends, whatever the outcome.
+class IStoreReview {
+ public:
+  virtual ~IStoreReview() = default;
+  virtual void RateAndReview(std::function<void()> done) = 0;
+};
+
 class IAnalytics {
  public:
   virtual ~IAnalytics() = default;

@@ -11,7 +11,11 @@ packages=(
   libbullet-dev libzstd-dev librecast-dev
   # The network layer (libcurl), the loopback servers of its tests (cpp-httplib), ad creatives.
   libcurl4-openssl-dev libcpp-httplib-dev libsdl2-image-dev zlib1g-dev
+  # Opening an address (the privacy policy, the store page) in the desktop's browser.
+  xdg-utils
   xvfb xauth python3
+  # notify-send: the reminders the user's timers show on the desktop.
+  libnotify-bin
   # The fuzz step: clang, its libFuzzer and sanitizer runtimes, llvm-symbolizer for its reports.
   clang libclang-rt-14-dev llvm
   "$@"

@@ -56,12 +56,12 @@ void PopupRate::Rate() {
     gameObject()->SetActive(false);
     if (auto* h = Hud()) h->UnHideAds();
   };
-  if (!rateAndReview) {
+  if (!review) {
     engine::log::Info("rating: no store review on this platform");
     done();
     return;
   }
-  rateAndReview(done);
+  review->RateAndReview(done);
 }
 
 void PopupRate::CloseRate() {

@@ -4,8 +4,8 @@
 // restarts the clock and shows them again, so a player is never left on a frozen screen.
 //
 // Submitting marks the game as rated ("Rated" in the preference store) whatever the number of
-// stars, then hands over to the outside store review through `rateAndReview`; this build has
-// no store review, so with the hook unset the completion runs at once. Closing leaves "Rated"
+// stars, then hands over to the outside store review (the `review` link); with none linked
+// the completion runs at once. Closing leaves "Rated"
 // unset, so the prompt comes back at the next gameplay start.
 //
 // The component sits on the pop-up's own object; the scene owns the star images and binds the
@@ -31,8 +31,7 @@ class PopupRate : public engine::Component {
   engine::Link<IHudAds> hud{this, "hud"};
   engine::Link<ISoundFx> sound{this, "sound"};
   std::function<void(float multiplier)> setClock;  // stops (0) and restarts (1) the game clock
-  // The outside review flow; it must run `done` when it ends, whatever the outcome.
-  std::function<void(std::function<void()> done)> rateAndReview;
+  engine::Link<IStoreReview> review{this, "review", engine::LinkNeed::Optional};
 
   void Pop();
   void OnClickStar(int j);

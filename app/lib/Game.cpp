@@ -6,6 +6,7 @@
 #include "app/lib/InputScript.h"
 #include "app/lib/Screen.h"
 #include "app/lib/PrefArgs.h"
+#include "app/lib/ReminderSetup.h"
 #include "app/lib/RemoteStartupRun.h"
 #include "app/lib/Summary.h"
 #include "engine/core/Log.h"
@@ -148,6 +149,8 @@ int Run(const Options& o) {
   engine::Runtime rt(o.seed.value_or(1));
   EngineSystems systems(rt, headless);
   auto& analytics = AddAnalytics(rt, o, dataDir);
+  AddReminders(rt, !headless, o.seed.value_or(1));
+  AddRateControl(rt);
   // The configuration and the ad layer live in the persistent scene. In a window the loading
   // scene runs their start-up behind its bar (the splash leads to it). A headless run steps
   // simulated time as fast as it can, so a fetch's real-time wait would eat its --seconds and
@@ -291,6 +294,10 @@ int Main(int argc, const char* const* argv) {
   }
   if (o->help) {
     std::cout << UsageText();
+    return 0;
+  }
+  if (o->listNotifications) {
+    PrintReminderPlan(std::cout, o->seed.value_or(1));
     return 0;
   }
   return Run(*o);

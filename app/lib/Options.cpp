@@ -33,6 +33,7 @@ std::string UsageText() {
                         "look":[DX,DY],"for":D  "touch":[X,Y],"for":D  "tap":"NAME"
                         "hold":"NAME","for":D  "key":"W","for":D  "screenshot":"FILE.png"
   --list-controls       print the names of the HUD controls and exit
+  --list-notifications  print the reminders a start now would plan (local times) and exit
   --window WxH          window size (default 1280x720); --fullscreen for the whole screen
   --skip N              run N simulated seconds headless-fast first, then open the window
                         (--seconds then counts from there)
@@ -115,6 +116,8 @@ std::optional<Options> ParseArgs(int argc, const char* const* argv, std::string*
       o.scene = name;
     } else if (a == "--list-controls") {
       o.listControls = true;
+    } else if (a == "--list-notifications") {
+      o.listNotifications = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--seconds") {

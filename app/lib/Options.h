@@ -20,6 +20,7 @@ struct Options {
   std::string configUrl;           // --config-url URL: the remote configuration's server
   bool help = false;
   bool listControls = false;
+  bool listNotifications = false;  // --list-notifications: print the reminder plan and exit
   int width = 1280, height = 720;  // --window WxH
   bool fullscreen = false;
   bool touchUi = false;            // --touch-ui: show the touch controls on the desktop too

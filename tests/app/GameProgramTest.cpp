@@ -264,6 +264,17 @@ TEST_F(GameProgram, AScriptedStickWalksThePlayerAndTheControlsAreListed) {
     EXPECT_NE(r.out.find(name), std::string::npos) << name;
 }
 
+// The plan as the player's desktop would get it: today's reminders by the hour, then 60 days of them.
+TEST_F(GameProgram, ListNotificationsPrintsThePlanInLocalTimeAndExits) {
+  auto r = Run("--list-notifications");
+  EXPECT_EQ(r.code, 0);
+  const auto lines = std::count(r.out.begin(), r.out.end(), '\n');
+  EXPECT_GE(lines, 27) << r.out;
+  EXPECT_LE(lines, 29) << r.out;
+  EXPECT_NE(r.out.find(" 08:00:00  d1  "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" 20:00:00  d60-2  "), std::string::npos) << r.out;
+}
+
 TEST_F(GameProgram, UnusableDataDirectoryIsAnErrorNotACrash) {
   auto file = dir.path() / "plain-file";
   std::ofstream(file) << "x";

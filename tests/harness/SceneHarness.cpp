@@ -33,6 +33,7 @@ void SceneHarness::Start(std::function<void(engine::PrefStore&)> beforeLoad) {
   // The start-up screens run the configuration's start-up, which the game keeps in the
   // persistent scene (no address here: the built-in values).
   if (!firstScene.empty() && firstScene != scenes::kGameplayScene) scenes::AddRemoteConfig(*rt_, "");
+  if (beforeScene) beforeScene(*rt_);
   scenes::RegisterScenes(*rt_);
   rt_->LoadScene(firstScene.empty() ? scenes::kGameplayScene : firstScene);
 }

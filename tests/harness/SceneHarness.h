@@ -21,6 +21,8 @@ class SceneHarness {
   float frameTime = kFrame;
   // The scene Start loads (the game's by default); set it on a harness made with start = false.
   std::string firstScene;
+  // Runs on each new runtime before the first scene loads: pieces of the persistent scene.
+  std::function<void(engine::Runtime&)> beforeScene;
 
   // `beforeLoad` runs with the store open and before the scene is built: set keys there.
   explicit SceneHarness(std::function<void(engine::PrefStore&)> beforeLoad = {}, bool start = true);

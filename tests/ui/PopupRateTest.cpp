@@ -151,9 +151,16 @@ TEST_F(Popups, EveryWayOutOfTheRatingPromptRestartsTheClock) {
   EXPECT_EQ(reopened->GetInt("Rated"), 1);
 }
 
-TEST_F(Popups, StoreReviewClosesThePromptWhenItEnds) {
+// A review that answers when the test says so.
+struct HeldReview : game::IStoreReview {
   std::function<void()> pending;
-  ui->rate->rateAndReview = [&pending](std::function<void()> done) { pending = std::move(done); };
+  void RateAndReview(std::function<void()> done) override { pending = std::move(done); }
+};
+
+TEST_F(Popups, StoreReviewClosesThePromptWhenItEnds) {
+  HeldReview review;
+  std::function<void()>& pending = review.pending;
+  ui->rate->review = &review;
   ui->ShowRate();
   Tap("rateButton");
   EXPECT_TRUE(store->HasKey("Rated"));
