@@ -99,12 +99,26 @@ void AdView::Present(const ads::Ad& ad, std::function<void(ads::DisplayEvent)> e
     picture_->color = {0.2f, 0.2f, 0.24f, 1.f};
     title_->text = ad.creative.title.empty() ? "Ad" : ad.creative.title;
   }
+  leadIn_ = false;
+  picture_->gameObject()->SetActive(true);
   heldScale_ = runtime().time.timeScale;
   runtime().time.timeScale = 0;
   root_->SetActive(true);
   Refresh();
   engine::log::Info("ads: showing a {} ad of {} ({} s)", ads::FormatName(ad.format), ad.network, duration_);
   events_(ads::DisplayEvent::Impression);
+}
+
+void AdView::SetLeadIn(bool on) {
+  if (showing_ || on == leadIn_ || !root_) return;
+  leadIn_ = on;
+  root_->SetActive(on);
+  if (!on) return;
+  picture_->gameObject()->SetActive(false);
+  title_->text.clear();
+  countdown_->text = "The ad starts in a moment";
+  rule_->text.clear();
+  closeButton_->SetActive(false);
 }
 
 double AdView::remaining() const { return showing_ ? std::max(0.0, duration_ - elapsed_) : 0; }

@@ -42,6 +42,9 @@ class AdView : public engine::Component, public ads::IAdDisplay {
   bool closeOffered() const;
   // The close control: a rewarded ad closed before its end earns nothing.
   void Close();
+  // The one-second lead-in before an ad: the screen covered, nothing to tap through.
+  void SetLeadIn(bool on);
+  bool leadIn() const { return leadIn_; }
 
  private:
   void Build();
@@ -53,6 +56,7 @@ class AdView : public engine::Component, public ads::IAdDisplay {
   engine::ui::Text *title_ = nullptr, *countdown_ = nullptr, *rule_ = nullptr;
   std::function<void(ads::DisplayEvent)> events_;
   bool showing_ = false;
+  bool leadIn_ = false;
   bool rewarded_ = false;
   bool earned_ = false;
   double elapsed_ = 0, duration_ = 0;

@@ -126,6 +126,7 @@ void AdsManager::Update() {
   house_->Poll();
   router_.Update(real);
   gate_.Update(time().time, real);
+  if (view) view->SetLeadIn(gate_.covering());
 }
 
 void AdsManager::ShowOpenAds() {
