@@ -7,6 +7,8 @@
 #include "harness/SceneHarness.h"
 #include "services/AdView.h"
 #include "services/AdsManager.h"
+#include "engine/ui/Ui.h"
+#include "ui/UIManager.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,24 @@ TEST(AdsInGame, TheRewardedReviveGrantsOnlyAtTheAdsEndAndTheAdHoldsTheGame) {
     EXPECT_NE(std::find(calls.begin(), calls.end(), "RwAdsCount"), calls.end());
     EXPECT_NE(std::find(calls.begin(), calls.end(), "AdImpression:openrtb"), calls.end());
   }
+}
+
+TEST(AdsInGame, ARewardedRequestBeforeAnyAdLoadedSaysSoAndGrantsNothing) {
+  SceneHarness h(LateInChain);
+  Ads ads(h);
+  testing_support::RecordingAnalytics analytics;
+  ads.manager.analytics = &analytics;
+  ASSERT_FALSE(ads.manager.router().RewardedReady()) << "no frame has run: nothing is loaded yet";
+  bool granted = false;
+  ads.manager.ShowRewaredAds("rwMoney", [&] { granted = true; });
+  h.StepSeconds(2);
+  EXPECT_FALSE(granted);
+  EXPECT_FALSE(ads.view.showing());
+  auto* notice = game::UIManager::instance->notice;
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->activeSelf());
+  EXPECT_EQ(notice->GetComponentInChildren<engine::ui::Text>()->text, "No ad available");
+  EXPECT_EQ(analytics.calls, std::vector<std::string>{"Ads:rw,rwMoney,False"});
 }
 
 TEST(AdsInGame, TheBuiltInTableKeepsEveryForcedPlacementOffAndRewardedOn) {
