@@ -23,7 +23,8 @@
 #include "scenes/SceneData.h"
 #include "scenes/SceneParts.h"
 #include "scenes/Usable.h"
-#include "services/NoAds.h"
+#include "scenes/RemoteConfig.h"
+#include "services/AdsManager.h"
 #include "game/AutoHidePanel.h"
 #include "ui/UIManager.h"
 
@@ -77,8 +78,9 @@ void WireLife(engine::Scene& scene, const Hud& hud, engine::GameObject* playerOb
     engine::log::Error("gameplay scene: no flow director or HUD keeper; the cell block stays empty");
     return;
   }
-  // The ad stand-in every ad link of the scene binds to.
-  scene.CreateObject("Ads")->AddComponent<services::NoAds>();
+  // The ad layer lives in the persistent scene; a game started without the start-up (a test, a
+  // benchmark) gets one of its own here, with the built-in texts.
+  if (!scene.runtime().persistentScene().FindObjectOfType<services::AdsManager>()) AddAds(scene);
   auto* digger = scene.FindObjectOfType<game::PlayerDigger>();
 
   auto* spawn = scene.CreateObject("PlayerSpawn");

@@ -6,12 +6,18 @@
 
 #include <string>
 
-namespace services::config {
+namespace services {
+class AdsManager;
+namespace config {
 class InitRemoteBrinAds;
 }
+}  // namespace services
 
 namespace scenes {
 
 services::config::InitRemoteBrinAds* AddRemoteConfig(engine::Runtime& rt, const std::string& url);
+// The ad layer (the facade and its full-screen view) as object "AdsControl" of `scene`, given
+// the house catalog and the built-in mediation and placement texts from the game's data.
+services::AdsManager* AddAds(engine::Scene& scene);
 
 }  // namespace scenes

@@ -14,7 +14,6 @@
 #include "scenes/SceneData.h"
 #include "scenes/SceneParts.h"
 #include "scenes/Usable.h"
-#include "services/NoAds.h"
 #include "ui/UIManager.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // What the start-up and the remote configuration ask of the ad layer: the controller that
 // chooses and starts the networks from the mediation text, and the manager of the placement
-// table. The ad layer implements them (NoAds while no network is linked in); both live in the
+// table. The ad layer implements them (AdsManager); both live in the
 // persistent scene, since ads outlast every scene.
 #include <string>
 

@@ -24,6 +24,7 @@
 #include "game/trade/AuctionClock.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/RemoteConfig.h"
+#include "services/AdView.h"
 #include "services/config/InitRemoteBrinAds.h"
 #include "services/config/RemoteConfigController.h"
 #include "scenes/SceneList.h"
@@ -158,6 +159,8 @@ int Run(const Options& o) {
   // scene, as does a run that starts where no loading scene comes (--scene gameplay, the menu).
   // The loading scene then finds it done.
   auto* startup = scenes::AddRemoteConfig(rt, o.configUrl);
+  // With nobody at the screen (headless, the bot) an ad closes itself when its time has run.
+  if (auto* adView = rt.persistentScene().FindObjectOfType<services::AdView>()) adView->autoClose = headless || o.autoplay;
   const std::string first = o.listControls ? scenes::kGameplayScene : FirstScene(o.scene);
   const bool loadingComes = first == scenes::kLoadingScene || first == game::kSplashSceneName;
   if (!o.listControls && (headless || !loadingComes)) RunRemoteStartup(rt, *startup);

@@ -24,6 +24,7 @@
 #include "game/underground/RandomObjectSpawner.h"
 #include "services/config/RemoteConfigController.h"
 #include "services/analytics/Analytics.h"
+#include "services/AdsManager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -140,6 +141,13 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
   if (auto* a = services::analytics::Analytics::Instance) {
     auto c = a->counts();
     s["analytics"] = {{"queued", c.queued}, {"sent", c.sent}, {"dropped", c.dropped}};
+  }
+  if (auto* ads = services::AdsManager::instance) {
+    const services::AdCounts& n = ads->counts();
+    s["ads"] = {{"set", ads->networkSet()},
+                {"shown", {{"interstitial", n.interstitial}, {"rewarded", n.rewarded}, {"appOpen", n.appOpen}}},
+                {"rewards", n.rewards},
+                {"revenue", n.revenue}};
   }
   return s;
 }

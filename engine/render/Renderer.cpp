@@ -14,6 +14,7 @@
 #include "engine/render/gl/FontAtlas.h"
 #include "engine/render/gl/Program.h"
 #include "engine/render/gl/RendererParts.h"
+#include "engine/ui/PixelImages.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Ui.h"
 
@@ -57,6 +58,11 @@ struct Renderer::Impl {
   std::unordered_map<uint64_t, GpuMesh> meshes;
   std::vector<uint64_t> deadMeshes;  // filled by Mesh destructors while this renderer lives
   std::unordered_map<std::string, GLuint> textures;
+  struct PixelTex {
+    GLuint id = 0;
+    std::uint64_t version = 0;
+  };
+  std::unordered_map<std::string, PixelTex> pixelTextures;  // run-time pictures (ui::PutPixels)
   gl::FontAtlas font;
   float anisotropy = 0;
   RenderStats stats;
@@ -76,6 +82,7 @@ struct Renderer::Impl {
   void EnsureTargets(int width, int height);
   GpuMesh* Upload(Mesh& m);
   GLuint Texture(const std::string& name);
+  GLuint PixelTexture(const std::string& name, const ui::PixelImage& img);
   void FreeDeadMeshes();
   void Draw(Runtime& rt);
   void DrawBatch(Batch& b, const glm::mat4& mvp);
@@ -100,6 +107,7 @@ Renderer::Impl::~Impl() {
     glDeleteBuffers(1, &g.ebo);
   }
   for (auto& [n, t] : textures) glDeleteTextures(1, &t);
+  for (auto& [n, t] : pixelTextures) glDeleteTextures(1, &t.id);
   glDeleteTextures(1, &whiteTex);
   glDeleteVertexArrays(1, &emptyVao);
   glDeleteVertexArrays(1, &batchVao);
@@ -244,8 +252,26 @@ void Renderer::Impl::FreeDeadMeshes() {
   }
 }
 
+// A run-time picture is drawn once across its rectangle (clamped, no repeat), and uploaded
+// again only when its owner replaced it.
+GLuint Renderer::Impl::PixelTexture(const std::string& name, const ui::PixelImage& img) {
+  PixelTex& t = pixelTextures[name];
+  if (t.id && t.version == img.version) return t.id;
+  if (!t.id) glGenTextures(1, &t.id);
+  t.version = img.version;
+  glBindTexture(GL_TEXTURE_2D, t.id);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return t.id;
+}
+
 GLuint Renderer::Impl::Texture(const std::string& name) {
   if (name.empty()) return whiteTex;
+  if (const ui::PixelImage* img = ui::FindPixels(name)) return PixelTexture(name, *img);
   auto it = textures.find(name);
   if (it != textures.end()) return it->second;
   Image8 img = GenerateTexture(name, 256);

@@ -2,6 +2,8 @@
 // The vocabulary every piece of the ad layer shares: formats, priced units, loaded ads and the
 // notices a loaded ad owes its exchange. Prices are always per thousand impressions (CPM, the
 // unit of OpenRTB's `price` and `bidfloor`), so that two networks' offers compare as they are.
+#include "engine/core/Log.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -74,6 +76,12 @@ struct LoadRequest {
   std::string unit;
   double floor = 0;  // CPM; 0: no floor
 };
+
+// How loudly a failed load is logged: "no bid" is an ordinary answer (a fill rate, a floor above
+// the bids), any other reason a fault worth a warning; either way the load is tried again.
+inline engine::log::Level LoadFailureLevel(const std::string& reason) {
+  return reason == "no bid" ? engine::log::Level::Info : engine::log::Level::Warn;
+}
 
 // One ad network as the loading logic sees it: loads are asynchronous, and `done` runs later on
 // the main thread, never inside Load, exactly once.

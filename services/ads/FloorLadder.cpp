@@ -64,7 +64,9 @@ void FloorLadder::OnLoaded(const LoadOutcome& outcome) {
     index_ = 0;
     return;
   }
-  engine::log::Error("{} ad failed to load an ad with error : {}", rw ? "Rewarded" : "interstitial", outcome.reason);
+  const char* kind = rw ? "Rewarded" : "interstitial";
+  engine::log::Write(LoadFailureLevel(outcome.reason), "{} ad failed to load an ad with error : {}",
+                     fmt::make_format_args(kind, outcome.reason));
   ++index_;
   wakeAt_ = now_ + delayLoad_;
 }

@@ -64,9 +64,11 @@ void SecondNetwork::LoadNow(AdFormat f) {
     }
     ++s.failures;
     s.retryAt = now_ + RetryDelaySeconds(s.failures);
-    if (f == AdFormat::Interstitial) engine::log::Error("Interstitial failed to load with error code: {}", o.reason);
-    else if (f == AdFormat::Rewarded) engine::log::Error("Rewarded ad failed to load with error code: {}", o.reason);
-    else engine::log::Error("ads: {} ad failed to load: {}", FormatName(f), o.reason);
+    const engine::log::Level level = LoadFailureLevel(o.reason);
+    const char* name = FormatName(f);
+    if (f == AdFormat::Interstitial) engine::log::Write(level, "Interstitial failed to load with error code: {}", fmt::make_format_args(o.reason));
+    else if (f == AdFormat::Rewarded) engine::log::Write(level, "Rewarded ad failed to load with error code: {}", fmt::make_format_args(o.reason));
+    else engine::log::Write(level, "ads: {} ad failed to load: {}", fmt::make_format_args(name, o.reason));
   });
 }
 

@@ -78,7 +78,7 @@ void SideBySide::LoadFirstAppOpen() {
       openFailures_ = 0;
       return;
     }
-    engine::log::Error("app open ad failed to load an ad with error : {}", o.reason);
+    engine::log::Write(LoadFailureLevel(o.reason), "app open ad failed to load an ad with error : {}", fmt::make_format_args(o.reason));
     openRetryAt_ = now_ + RetryDelaySeconds(++openFailures_);
   });
 }
@@ -101,7 +101,10 @@ void SideBySide::LoadFirst(AdFormat f, double target, bool withBenchmark) {
   s.slot.Load(tier->id, tier->value, [f](const LoadOutcome& o) {
     const bool rw = f == AdFormat::Rewarded;
     if (o.ad) engine::log::Info("{} ad loaded with response : {} {}", rw ? "Rewarded" : "Interstitial", o.ad->network, o.ad->unit);
-    else engine::log::Error("{} ad failed to load an ad with error : {}", rw ? "Rewarded" : "interstitial", o.reason);
+    else {
+      const char* kind = rw ? "Rewarded" : "interstitial";
+      engine::log::Write(LoadFailureLevel(o.reason), "{} ad failed to load an ad with error : {}", fmt::make_format_args(kind, o.reason));
+    }
   });
 }
 

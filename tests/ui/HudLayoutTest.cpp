@@ -19,6 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include "services/AdView.h"
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -196,6 +198,19 @@ Panel Cups(const char* banner) {
           }};
 }
 game::UpdateThings& Upgrades(SceneHarness& h) { return *h.scene().FindObjectOfType<game::UpdateThings>(); }
+// A house ad on the full-screen view, `watched` seconds into it.
+Panel AdShown(const char* name, services::ads::AdFormat format, double watched) {
+  return {name,
+          [format, watched](SceneHarness& h) {
+            services::ads::Ad ad;
+            ad.format = format;
+            ad.network = "house";
+            ad.creative = {"house:creative/guard", "The guard is coming. Hide the hole!", 0, 0};
+            h.scene().FindObjectOfType<services::AdView>()->Present(ad, [](services::ads::DisplayEvent) {});
+            h.StepSeconds(watched);
+          },
+          [](SceneHarness& h) { h.scene().FindObjectOfType<services::AdView>()->Close(); }};
+}
 
 std::vector<Panel> Panels() {
   return {
@@ -320,6 +335,8 @@ std::vector<Panel> Panels() {
          h.prefs().DeleteKey("dataAuction");
        }},
       {"auction, empty", [](SceneHarness& h) { h.Tap("auctionButton"); }, [](SceneHarness& h) { h.Tap("closeAuction"); }},
+      AdShown("rewarded ad", services::ads::AdFormat::Rewarded, 1),
+      AdShown("interstitial ad at its end", services::ads::AdFormat::Interstitial, services::kInterstitialAdSeconds + 0.1),
       // The one hint that speaks about a dialog while it is open.
       {"upgrade hint in the upgrades panel",
        [](SceneHarness& h) {
@@ -409,6 +426,7 @@ TEST(HudLayout, NoControlsOverlapAndNoTextLeavesItsPanelAtAnyWindowSize) {
       c.Check(where, faults);
       // A check that saw nothing passes for nothing: the lesson bar and the panel must be there.
       if (!c.Shows("MissionText") && p.name.rfind("lesson", 0) == 0) faults.push_back(where + ": no lesson text shown");
+      if (!c.Shows("AdTitle") && p.name.find(" ad") != std::string::npos) faults.push_back(where + ": no ad shown");
       p.close(h);
       h.Step();
     }

@@ -12,7 +12,8 @@
 #include "game/state/EnergyManager.h"
 #include "harness/Recorders.h"
 #include "harness/SceneHarness.h"
-#include "services/NoAds.h"
+#include "services/AdView.h"
+#include "services/AdsManager.h"
 #include "ui/UIManager.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ game::Runner& Treadmill(SceneHarness& h) { return *h.scene().Find("Canteen/Tread
 game::VendingMachine& Machine(SceneHarness& h) {
   return *h.scene().Find("Canteen/VendingMachine")->GetComponent<game::VendingMachine>();
 }
-services::NoAds& Ads(SceneHarness& h) { return *h.scene().FindObjectOfType<services::NoAds>(); }
+services::AdsManager& Ads(SceneHarness& h) { return *h.scene().FindObjectOfType<services::AdsManager>(); }
 game::EnergyManager& Energy() { return *game::EnergyManager::Instance; }
 long Reported(game::missionType t) {
   const auto& r = game::MissionManager::instance->reported;
@@ -233,9 +234,13 @@ TEST(VendingMachine, TheRewardedSodasNeedAWatchedAd) {
   int requests = Ads(h).rewardedRequests;
   machine.Interact();
   Click(h, "buySodaRwButton");
-  h.StepSeconds(3);
+  h.StepSeconds(1.5);  // the lead-in, then the house ad is up
   EXPECT_EQ(Ads(h).rewardedRequests, requests + 1);
-  EXPECT_TRUE(CansOnFloor(h).empty()) << "the no-ad layer never grants";
+  auto& view = *h.scene().FindObjectOfType<services::AdView>();
+  ASSERT_TRUE(view.showing());
+  view.Close();  // early: no reward
+  h.StepSeconds(1);
+  EXPECT_TRUE(CansOnFloor(h).empty()) << "an ad closed early grants nothing";
   EXPECT_TRUE(h.Active("PopupSoda"));
   EXPECT_EQ(h.flow().numSoda, 0);
   EXPECT_EQ(game::CurrencyManager::Instance->currentDollar, dollars);

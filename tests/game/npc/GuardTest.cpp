@@ -11,6 +11,7 @@
 #include "game/underground/InventoryManager.h"
 #include "harness/SceneHarness.h"
 #include "game/npc/NpcTestSupport.h"
+#include "services/AdView.h"
 
 #include <gtest/gtest.h>
 
@@ -209,7 +210,7 @@ TEST(Guard, OutsideWhenTheCountdownEndsIsBustedBeforeHeWalks) {
   EXPECT_FALSE(npctest::GuardOf(h).isMoving) << "no walk: caught at once";
 }
 
-TEST(Guard, RevivesRefuseShortDollarsAndAnAbsentAdAndThenResumeWithoutANewInspection) {
+TEST(Guard, RevivesRefuseShortDollarsAndAnUnwatchedAdAndThenResumeWithoutANewInspection) {
   SceneHarness h([](engine::PrefStore& p) {
     npctest::LateInChain(p);
     p.SetInt("CurrentDollar", 19);
@@ -225,8 +226,12 @@ TEST(Guard, RevivesRefuseShortDollarsAndAnAbsentAdAndThenResumeWithoutANewInspec
   EXPECT_TRUE(flow.isBusted) << "19 dollars are not enough";
   EXPECT_TRUE(h.Active("AlertDollar"));
   flow.OnClickRevive();
+  h.StepSeconds(1.2);  // the lead-in, then the house ad
+  auto* adView = h.scene().FindObjectOfType<services::AdView>();
+  ASSERT_TRUE(adView && adView->showing());
+  adView->Close();  // before its end
   h.Step(3);
-  EXPECT_TRUE(flow.isBusted) << "no ad, no reward";
+  EXPECT_TRUE(flow.isBusted) << "an ad closed early, no reward";
   EXPECT_EQ(flow.gameTimeMultiplier, 0);
 
   game::CurrencyManager::Instance->AddDollarNoUi(1);

@@ -10,7 +10,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "harness/LocalServer.h"
 #include "scenes/RemoteConfig.h"
-#include "services/NoAds.h"
+#include "services/AdsManager.h"
 #include "services/config/InitRemoteBrinAds.h"
 #include "services/config/RemoteConfigController.h"
 #include "tools/config_server/ConfigRoutes.h"
@@ -44,7 +44,7 @@ struct Boot {
   engine::Runtime rt;
   InitRemoteBrinAds* startup = nullptr;
   RemoteConfigController* remote = nullptr;
-  NoAds* ads = nullptr;
+  AdsManager* ads = nullptr;
   double seconds = 0;  // wall time until the start-up was done
   std::vector<std::string> lines;
 
@@ -54,7 +54,7 @@ struct Boot {
     const auto begin = std::chrono::steady_clock::now();
     startup = scenes::AddRemoteConfig(rt, url);
     remote = RemoteConfigController::instance;
-    ads = rt.persistentScene().Find("AdsControl")->GetComponent<NoAds>();
+    ads = rt.persistentScene().Find("AdsControl")->GetComponent<AdsManager>();
     remote->timeoutSeconds = timeout;
     startup->Init();
     RunUntil([&] { return startup->IsLoadedDone(); });
@@ -122,7 +122,7 @@ TEST_F(RemoteConfig, AGoodDocumentIsAppliedKeptAndHandedToTheAdLayer) {
   EXPECT_TRUE(b.startup->IsInitAds());
   ASSERT_TRUE(b.ads->mediation);
   EXPECT_EQ(b.ads->mediation->TypeMediation, 1);
-  EXPECT_EQ(store->GetString(NoAds::kDefaultMediationKey), c.my_mediation);
+  EXPECT_EQ(store->GetString(AdsManager::kDefaultMediationKey), c.my_mediation);
   EXPECT_TRUE(b.ads->structAds.StructAds.at("btnSell").IsShow);
   ASSERT_TRUE(b.ads->native);
   EXPECT_TRUE(b.ads->native->IsEnable);
@@ -181,7 +181,9 @@ TEST_F(RemoteConfig, NoServerIsRemoteLoadFailedAtOnceWithTheDefaults) {
     EXPECT_EQ(b.rt.time.frameCount, 0u);  // settled inside Init, no frame waited
     EXPECT_EQ(b.remote->source, "defaults");
     EXPECT_EQ(b.remote->isShowOA, 1);
-    EXPECT_FALSE(b.ads->mediation);  // no built-in mediation text: no ads
+    ASSERT_TRUE(b.ads->mediation) << "the built-in text routes to the house exchange";
+    EXPECT_EQ(b.ads->mediation->TypeMediation, 1);
+    EXPECT_FALSE(store->HasKey(AdsManager::kDefaultMediationKey)) << "the built-in text is no remote answer to keep";
   }
   EXPECT_EQ(doc.hits(), 0);
 }
@@ -235,11 +237,11 @@ TEST_F(RemoteConfig, AMediationTextOfNullUsesTheStoredOneAndAMalformedOneServesN
   } cases[] = {{"null", 2}, {"{bad", -1}, {"", 2}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.mediation);
-    store->SetString(NoAds::kDefaultMediationKey, stored);
+    store->SetString(AdsManager::kDefaultMediationKey, stored);
     doc.Set(nlohmann::json{{"my_mediation", c.mediation}}.dump());
     Boot b(url);
     EXPECT_EQ(b.ads->mediation ? b.ads->mediation->TypeMediation : -1, c.type);
-    EXPECT_EQ(store->GetString(NoAds::kDefaultMediationKey), stored);  // not overwritten
+    EXPECT_EQ(store->GetString(AdsManager::kDefaultMediationKey), stored);  // not overwritten
   }
 }
 

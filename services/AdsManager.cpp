@@ -1,0 +1,192 @@
+#include "services/AdsManager.h"
+
+#include "engine/core/LinkTarget.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/PrefStore.h"
+#include "game/missions/MissionManager.h"
+#include "services/AdView.h"
+#include "services/AdsSetup.h"
+#include "services/config/RemoteConfigController.h"
+#include "ui/UIManager.h"
+
+UC_LINK_TARGET(services::AdView)
+
+namespace services {
+
+AdsManager* AdsManager::instance = nullptr;
+
+void AdsManager::OnCreate() {
+  instance = this;
+  gate_.onStatus = [this](const ads::AdStatus& s) {
+    engine::log::Info("ads: {} request at '{}': {}", s.rewarded ? "rewarded" : "forced", s.placement,
+                      s.shown ? "shown" : "no ad");
+    if (analytics) analytics->LogEventAds(s.rewarded ? "rw" : "fa", s.placement, s.shown);
+  };
+  gate_.onNoAd = [] {
+    engine::log::Info("ads: no ad available");
+    if (auto* ui = game::UIManager::instance) ui->ShowNotice(true, "No ad available");
+    else engine::log::Warn("ads: no HUD to say \"No ad available\" on");
+  };
+}
+
+// The networks are made at the first use, not at creation: the scene gives the catalog after
+// adding the component.
+void AdsManager::MakeNetworks() {
+  if (exchange_) return;
+  ads::HouseCatalog catalog;
+  if (catalogText.empty()) {
+    engine::log::Error("ads: no house catalog was given; the built-in one (one creative) serves");
+    catalog = ads::BuiltInHouseCatalog();
+  } else {
+    catalog = ads::ReadHouseCatalog(catalogText);
+  }
+  exchange_ = std::make_unique<ads::HouseExchange>(std::move(catalog), 1);
+  house_ = std::make_unique<ads::HouseNetwork>(exchange_.get(), ads::rtb::AppInfo{"com.undercell.game", "Undercell", "1"});
+  // The house answers as both networks: the priced tiers as the first, the plain units as the second.
+  sideBySide_ = std::make_unique<ads::SideBySide>(house_.get(), house_.get());
+  floors_ = std::make_unique<ads::FloorThenSecond>(house_.get(), house_.get());
+  if (view) view->exchange = exchange_.get();
+  else engine::log::Error("ads: no ad view; ads load but none is shown");
+}
+
+void AdsManager::Start() {
+  // A scene without the start-up (a test, a benchmark) still gets its ads from the built-in texts.
+  if (!initialised_) Init();
+  if (!tableRead_) {
+    auto* remote = config::RemoteConfigController::instance;
+    InitDataStructAds(remote ? remote->dataAdsConfig : std::string());
+  }
+}
+
+void AdsManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void AdsManager::Init() {
+  initialised_ = true;
+  auto* remote = config::RemoteConfigController::instance;
+  ReInitAllData(remote ? remote->my_mediation : std::string());
+  std::string why;
+  native = config::ResolveNative(remote ? remote->ads_config_native : std::string(), &why);
+  if (!why.empty()) engine::log::Warn("ads: {}; native overlays stay off", why);
+}
+
+void AdsManager::ReInitAllData(const std::string& mediationText) {
+  initialised_ = true;
+  auto& prefs = engine::Prefs();
+  std::optional<std::string> stored;
+  if (prefs.HasKey(kDefaultMediationKey)) stored = prefs.GetString(kDefaultMediationKey);
+  // The built-in text arrives as the configuration's own value when nothing was fetched: it is
+  // not a remote answer, so it neither overrides the last good copy nor is kept as one.
+  const std::string& remoteText = mediationText == defaultMediation ? std::string() : mediationText;
+  auto choice = config::ResolveMediation(remoteText, stored, defaultMediation);
+  if (choice.store) prefs.SetString(kDefaultMediationKey, *choice.store);
+  mediation = std::move(choice.model);
+  if (!choice.error.empty()) engine::log::Error("ads: {}; no ads are served", choice.error);
+  else if (!mediation) engine::log::Info("ads: no mediation configuration; no ads are served");
+  else engine::log::Info("ads: mediation set {} ({} text)", mediation->TypeMediation, choice.from);
+  Configure();
+}
+
+void AdsManager::Configure() {
+  MakeNetworks();
+  const int set = NetworkSet(mediation);
+  const double now = time().unscaledTime;
+  if (set == 0) {
+    sideBySide_->Configure(SideBySideFrom(*mediation), now);
+    router_.Configure(0, sideBySide_.get(), nullptr);
+  } else if (set == 1 || set == 2) {
+    floors_->Configure(FloorSetFrom(*mediation), now);
+    router_.Configure(set, nullptr, floors_.get());
+  } else {
+    if (mediation) engine::log::Warn("ads: network set {} is unknown; no ads are served", set);
+    router_.Configure(-1, nullptr, nullptr);
+  }
+}
+
+bool AdsManager::IsLoadOpenAdsDone() const { return router_.networkSet() < 0 || router_.AppOpenReady(); }
+
+void AdsManager::InitDataStructAds(const std::string& placementText) {
+  tableRead_ = true;
+  std::string why;
+  const std::string& text = placementText.empty() ? defaultPlacements : placementText;
+  structAds = config::ResolvePlacements(text, &why);
+  if (!why.empty()) engine::log::Warn("ads: {}; no placement shows a forced ad", why);
+  gate_.SetTable(PlacementsFrom(structAds));
+}
+
+int AdsManager::MissionIndex() const {
+  auto* m = game::MissionManager::instance;
+  return m ? m->indexMission : -1;
+}
+
+void AdsManager::Update() {
+  MakeNetworks();
+  const double real = time().unscaledTime;
+  house_->Poll();
+  router_.Update(real);
+  gate_.Update(time().time, real);
+  if (view) view->SetLeadIn(gate_.covering());
+}
+
+void AdsManager::ShowOpenAds() {
+  auto* remote = config::RemoteConfigController::instance;
+  if (!remote || remote->isShowOA != 1) return;
+  if (router_.showing() || gate_.covering()) return;
+  requestRewarded_ = false;
+  placement_ = "appOpen";
+  if (!router_.ShowAppOpen()) engine::log::Debug("ads: no app-open ad ready");
+}
+
+void AdsManager::ShowForcedAds(const std::string& placement) {
+  ++forcedRequests;
+  const ads::Verdict v = gate_.RequestForced(placement, MissionIndex(), time().time, time().unscaledTime);
+  engine::log::Debug("ads: forced ad at '{}': {}", placement, ads::VerdictName(v));
+  if (v != ads::Verdict::LeadIn) return;
+  placement_ = placement;
+  requestRewarded_ = false;
+}
+
+void AdsManager::ShowRewaredAds(const std::string& placement, std::function<void()> onReward) {
+  ++rewardedRequests;
+  auto counted = [this, onReward = std::move(onReward)] {
+    ++counts_.rewards;
+    if (onReward) onReward();
+  };
+  const ads::Verdict v = gate_.RequestRewarded(placement, std::move(counted), time().unscaledTime);
+  engine::log::Debug("ads: rewarded ad at '{}': {}", placement, ads::VerdictName(v));
+  if (v != ads::Verdict::LeadIn) return;
+  placement_ = placement;
+  requestRewarded_ = true;
+}
+
+void AdsManager::Present(const ads::Ad& ad, std::function<void(ads::DisplayEvent)> events) {
+  if (!view) {
+    engine::log::Error("ads: no ad view; the {} ad is not shown", ads::FormatName(ad.format));
+    events(ads::DisplayEvent::Failed);
+    return;
+  }
+  const bool appOpen = ad.format == ads::AdFormat::AppOpen;
+  const bool rewarded = !appOpen && requestRewarded_;
+  const std::string placement = placement_;
+  const bool inPlace = rewarded && ad.format == ads::AdFormat::Interstitial;
+  auto counting = [this, ad, rewarded, appOpen, inPlace, placement,
+                   events = std::move(events)](ads::DisplayEvent e) {
+    if (e == ads::DisplayEvent::Impression) {
+      (appOpen ? counts_.appOpen : rewarded ? counts_.rewarded : counts_.interstitial) += 1;
+      // The bid's price is per thousand impressions: one impression earns a thousandth of it.
+      const double revenue = ad.cpm / 1000.0;
+      counts_.revenue += revenue;
+      if (analytics) {
+        if (inPlace) analytics->LogRwFAAdsCount();
+        else if (rewarded) analytics->LogRwAdsCount();
+        else if (!appOpen) analytics->LogFAAdsCount();
+        analytics->LogAdImpression("openrtb", ad.unit, placement, ads::FormatName(ad.format), revenue, ad.network);
+      }
+    }
+    events(e);
+  };
+  view->Present(ad, std::move(counting));
+}
+
+}  // namespace services
