@@ -7,7 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -29,13 +32,21 @@ void BM_DigStrikeWithColliders(benchmark::State& state) {
   rt.LoadScene("s");
   // A shaft going down, then a tunnel sideways: each strike next to the last, as a player digs.
   int i = 0;
+  std::vector<double> us;
+  us.reserve(512);
   for (auto _ : state) {
     float depth = std::min(0.15f * i, 12.f);
     float side = i * 0.15f > 12.f ? (i * 0.15f - 12.f) : 0.f;
     glm::vec3 at{std::fmod(side, 10.f) - 5.f, -0.3f - depth, 0.3f * std::sin(i * 0.7f)};
+    const auto t0 = std::chrono::steady_clock::now();
     kit->Modify(at, 0, 0, 2, 1, size);
+    us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     ++i;
   }
+  // The median strike and the worst one, as a frame pays them.
+  std::sort(us.begin(), us.end());
+  state.counters["p50_us"] = us.empty() ? 0.0 : us[us.size() / 2];
+  state.counters["worst_us"] = us.empty() ? 0.0 : us.back();
   state.counters["chunk_objects"] = static_cast<double>(kit->chunkObjects());
   rt.Shutdown();
   rt.RemoveSystem(&physics);

@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BulletMath.h"
 
+#include <glm/common.hpp>
+
 #include <cmath>
 
 namespace engine::physics {
@@ -63,7 +65,18 @@ std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(const glm::vec3& scale
   part.m_vertexType = PHY_FLOAT;
   mesh_ = std::make_unique<btTriangleIndexVertexArray>();
   mesh_->addIndexedMesh(part, PHY_INTEGER);
-  return std::make_unique<btBvhTriangleMeshShape>(mesh_.get(), true);
+  // The bounds of the triangles' corners, in one pass: left to itself, the shape finds them
+  // with six passes over every triangle.
+  glm::vec3 lo(INFINITY), hi(-INFINITY);
+  for (uint32_t i : indices_) {
+    const glm::vec3 p(scaled_[3 * i], scaled_[3 * i + 1], scaled_[3 * i + 2]);
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  mesh_->setPremadeAabb(btVector3(lo.x, lo.y, lo.z), btVector3(hi.x, hi.y, hi.z));
+  // A tree of plain bounds builds in three quarters of the time of a quantized one (terrain
+  // chunks rebuild theirs on every strike), for 64 bytes a node instead of 16.
+  return std::make_unique<btBvhTriangleMeshShape>(mesh_.get(), false);
 }
 
 }  // namespace engine::physics

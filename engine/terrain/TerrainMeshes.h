@@ -19,9 +19,10 @@ class TerrainMeshes {
   // returns how many were remeshed. The rest stay dirty for the next call.
   std::size_t Update(TerrainField& field, std::size_t maxChunks = std::numeric_limits<std::size_t>::max());
 
-  // Chunks remeshed since the last call, each once, in the order they were first remeshed; the
-  // glue replaces exactly these render meshes and colliders. A chunk whose new mesh is empty is
-  // listed too, so its old mesh can be dropped.
+  // Chunks whose mesh changed since the last call, each once, in the order they first changed;
+  // the glue replaces exactly these render meshes and colliders. A remeshed chunk whose mesh
+  // came out the same is not listed. A chunk whose new mesh is empty is listed too (when it had
+  // triangles), so its old mesh can be dropped.
   std::vector<ChunkCoord> TakeChangedChunks();
 
   const ChunkMesh& Mesh(ChunkCoord c) const;
@@ -36,6 +37,7 @@ class TerrainMeshes {
   std::vector<ChunkCoord> changed_;
   std::vector<ChunkCoord> work_;
   ChunkMesh empty_;
+  ChunkMesh scratch_;  // the new mesh, kept only when it differs from the chunk's current one
 };
 
 }  // namespace engine::terrain

@@ -190,6 +190,25 @@ TEST(Mesher, ChangedChunksAreOnlyThoseAnEditReached) {
   EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());  // each once
 }
 
+// The glue rebuilds a collider for every listed chunk: a remesh that gives the same mesh must
+// not be listed.
+TEST(Mesher, ChunksRemeshedToTheSameMeshAreNotListed) {
+  TerrainField f;
+  TerrainMeshes meshes(f);
+  meshes.Update(f);
+  meshes.TakeChangedChunks();
+  // Deep in the rock, a tiny dig at a cell's centre moves samples but opens none.
+  const glm::vec3 deep{2.125f, -30.375f, 2.125f};
+  const Snapshot before = TakeSnapshot(f);
+  f.Modify(Edit(EditAction::dig, deep, 0.05f));
+  ASSERT_FALSE(TakeSnapshot(f) == before);
+  EXPECT_GE(meshes.Update(f), 1u);
+  EXPECT_TRUE(meshes.TakeChangedChunks().empty());
+  f.Modify(Edit(EditAction::dig, deep, 0.6f));
+  meshes.Update(f);
+  EXPECT_FALSE(meshes.TakeChangedChunks().empty());
+}
+
 TEST(Mesher, PaintedHolesLeaveTheSurfaceOpen) {
   TerrainField f;
   TerrainMeshes meshes(f);
