@@ -8,11 +8,8 @@
 #include "ui/SliderPro.h"
 
 namespace scenes {
-namespace {
 
 using nlohmann::json;
-
-}  // namespace
 
 void BuildLoading(engine::Scene& scene) {
   json data = LoadBootData();

@@ -150,20 +150,6 @@ int Run(const Options& o) {
   engine::Runtime rt(o.seed.value_or(1));
   EngineSystems systems(rt, headless);
   auto& analytics = AddAnalytics(rt, o, dataDir);
-  AddReminders(rt, !headless, o.seed.value_or(1));
-  AddRateControl(rt);
-  // The configuration and the ad layer live in the persistent scene. In a window the loading
-  // scene runs their start-up behind its bar (the splash leads to it). A headless run steps
-  // simulated time as fast as it can, so a fetch's real-time wait would eat its --seconds and
-  // make the run depend on the server's speed: it runs the start-up here, before the first
-  // scene, as does a run that starts where no loading scene comes (--scene gameplay, the menu).
-  // The loading scene then finds it done.
-  auto* startup = scenes::AddRemoteConfig(rt, o.configUrl);
-  // With nobody at the screen (headless, the bot) an ad closes itself when its time has run.
-  if (auto* adView = rt.persistentScene().FindObjectOfType<services::AdView>()) adView->autoClose = headless || o.autoplay;
-  const std::string first = o.listControls ? scenes::kGameplayScene : FirstScene(o.scene);
-  const bool loadingComes = first == scenes::kLoadingScene || first == game::kSplashSceneName;
-  if (!o.listControls && (headless || !loadingComes)) RunRemoteStartup(rt, *startup);
   // While a fetch runs some events are dropped; the revenue multipliers are the configuration's.
   using services::config::RemoteConfigController;
   analytics.SetFetching([] { return RemoteConfigController::instance && RemoteConfigController::instance->isFetching; });
@@ -171,6 +157,20 @@ int Run(const Options& o) {
     auto* c = RemoteConfigController::instance;
     return c ? std::pair{c->value_impress_ads, c->value_super_impression_ads} : std::pair{1, 1};
   });
+  AddReminders(rt, !headless, o.seed.value_or(1));
+  AddRateControl(rt);
+  auto* startup = scenes::AddRemoteConfig(rt, o.configUrl);
+  // With nobody at the screen (headless, the bot) an ad closes itself when its time has run.
+  if (auto* adView = rt.persistentScene().FindObjectOfType<services::AdView>()) adView->autoClose = headless || o.autoplay;
+  // The configuration and the ad layer live in the persistent scene. In a window the loading
+  // scene runs their start-up behind its bar (the splash leads to it). A headless run steps
+  // simulated time as fast as it can, so a fetch's real-time wait would eat its --seconds and
+  // make the run depend on the server's speed: it runs the start-up here, before the first
+  // scene, as does a run that starts where no loading scene comes (--scene gameplay, the menu).
+  // The loading scene then finds it done.
+  const std::string first = o.listControls ? scenes::kGameplayScene : FirstScene(o.scene);
+  const bool loadingComes = first == scenes::kLoadingScene || first == game::kSplashSceneName;
+  if (!o.listControls && (headless || !loadingComes)) RunRemoteStartup(rt, *startup);
   Screen screen(rt, systems.input);
   scenes::RegisterScenes(rt);
   // Addresses (the privacy policy) open in the desktop's browser only when a person is there.
