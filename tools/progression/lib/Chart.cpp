@@ -59,19 +59,19 @@ void DrawAxes(Raster& r, const PanelLayout& p) {
 }
 
 void DrawSeries(Raster& r, const PanelLayout& p, const Progression& prog, const Series& s) {
-  std::optional<std::pair<int, int>> last;
-  int lastDay = 0;
+  bool hasLast = false;  // the previous day had a value
+  int lastX = 0, lastY = 0, lastDay = 0;
   for (const DayRecord& d : prog.days) {
     std::optional<double> v = s.value(d);
     if (!v) {
-      last.reset();
+      hasLast = false;
       continue;
     }
-    std::pair<int, int> at{p.PixelX(d.day), p.PixelY(*v) - s.offset};
-    if (last && lastDay + 1 == d.day) r.Line(last->first, last->second, at.first, at.second, s.colour, s.thickness);
-    r.FillRect(at.first - s.thickness, at.second - s.thickness, 2 * s.thickness + 1, 2 * s.thickness + 1, s.colour);
-    last = at;
-    lastDay = d.day;
+    const int x = p.PixelX(d.day), y = p.PixelY(*v) - s.offset;
+    if (hasLast && lastDay + 1 == d.day) r.Line(lastX, lastY, x, y, s.colour, s.thickness);
+    r.FillRect(x - s.thickness, y - s.thickness, 2 * s.thickness + 1, 2 * s.thickness + 1, s.colour);
+    hasLast = true;
+    lastX = x, lastY = y, lastDay = d.day;
   }
 }
 
