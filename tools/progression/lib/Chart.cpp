@@ -19,7 +19,7 @@ constexpr int kBelowPlot = 44;  // tick labels under the day axis, and room befo
 constexpr int kLeft = 100;
 constexpr int kLegendWidth = 190;
 constexpr int kPad = 8;  // between the frame and the axes' ends, so a line on an end stays visible
-constexpr int kLevelSpread = 2;  // pixels between level lines that share a value
+constexpr int kLevelSpread = 3;  // at most, pixels between level lines that share a value
 
 constexpr Rgb kBackground{255, 255, 255};
 constexpr Rgb kInk{30, 30, 30};
@@ -91,6 +91,16 @@ void DrawLegend(Raster& r, const PanelLayout& p, const std::vector<Series>& seri
   }
 }
 
+// Lines that share a level are set a little apart, centred on it; the band they make stays
+// within a quarter of a level, so no line reads as the level next to it.
+void SpreadLevels(std::vector<Series>& levels, const PanelLayout& p) {
+  if (levels.size() < 2) return;
+  const double perLevel = (p.data.h - 1) / (p.values.hi - p.values.lo);
+  const double spread = std::clamp(perLevel / 4 / static_cast<double>(levels.size() - 1), 1.0, double(kLevelSpread));
+  for (size_t i = 0; i < levels.size(); ++i)
+    levels[i].offset = static_cast<int>(std::lround((static_cast<double>(i) - (levels.size() - 1) / 2.0) * spread));
+}
+
 std::pair<double, double> Range(const Progression& p, const std::vector<Series>& series) {
   double lo = 0, hi = 0;
   for (const DayRecord& d : p.days)
@@ -128,13 +138,11 @@ Chart DrawChart(const Progression& p, const std::string& caption) {
   std::vector<Series> depth = {{"deepest", kDepthColour, 2, field(&DayRecord::depth)}};
   std::vector<Series> levels;
   for (size_t i = 0; i < p.tracks.size(); ++i) {
-    int offset = static_cast<int>(std::lround((static_cast<double>(i) - (p.tracks.size() - 1) / 2.0) * kLevelSpread));
-    levels.push_back({p.tracks[i], TrackColour(i), 1,
+    levels.push_back({p.tracks[i], TrackColour(i), 2,
                       [t = p.tracks[i]](const DayRecord& d) -> std::optional<double> {
                         if (auto l = d.Level(t)) return *l;
                         return std::nullopt;
-                      },
-                      offset});
+                      }});
   }
   struct Spec {
     const char* title;
@@ -156,6 +164,7 @@ Chart DrawChart(const Progression& p, const std::string& caption) {
     panel.days = days;
     auto [lo, hi] = Range(p, *specs[i].series);
     panel.values = ValueScale(lo, hi, 5, specs[i].minStep);
+    if (i == kLevelsPanel) SpreadLevels(levels, panel);
     DrawAxes(r, panel);
     // The first series is the panel's own: drawn last, over the others.
     for (auto s = specs[i].series->rbegin(); s != specs[i].series->rend(); ++s) DrawSeries(r, panel, p, *s);
