@@ -148,6 +148,7 @@ TEST(ProgressionChart, FlatSeriesAndALoneDayKeepUsableAxes) {
   EXPECT_EQ(TickLabel(0.2, 0.1), "0.2");
   EXPECT_EQ(TickLabel(1500, 500), "1500");
   EXPECT_EQ(TickLabel(250000, 50000), "250k");
+  EXPECT_EQ(TickLabel(15000000, 5000000), "15M");
 
   // One day with nothing earned: its dot sits mid-panel on the zero line.
   Progression p;

@@ -54,7 +54,8 @@ AxisScale DayScale(int first, int last, int maxTicks) {
 
 std::string TickLabel(double value, double step) {
   if (!(step > 0)) step = 1;
-  if (std::abs(value) >= 100000 && step >= 1000) return FormatNumber(std::round(value / 100) / 10) + "k";
+  if (std::abs(value) >= 1e7 && step >= 1e6) return FormatNumber(std::round(value / 1e5) / 10) + "M";
+  if (std::abs(value) >= 1e5 && step >= 1e3) return FormatNumber(std::round(value / 100) / 10) + "k";
   // Steps are 1, 2 or 5 times a power of ten: that power's decimals are enough.
   int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
   char buf[64];

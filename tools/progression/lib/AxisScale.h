@@ -20,7 +20,8 @@ AxisScale ValueScale(double min, double max, int maxTicks, double minStep);
 // Days first..last (first > last: no days yet), ticks on whole days.
 AxisScale DayScale(int first, int last, int maxTicks);
 
-// A tick's label: as many decimals as the step needs; thousands as "k" once labels get long.
+// A tick's label: as many decimals as the step needs; thousands as "k" and millions as "M" once
+// labels get long.
 std::string TickLabel(double value, double step);
 
 }  // namespace tools::progression

@@ -3,7 +3,7 @@
 #include "tools/progression/lib/Chart.h"
 #include "tools/progression/lib/Csv.h"
 #include "tools/progression/lib/DayLog.h"
-#include "tools/progression/lib/GameRun.h"
+#include "tools/progression/lib/RunProgram.h"
 #include "tools/progression/lib/Png.h"
 #include "tools/progression/lib/WriteFile.h"
 

@@ -1,4 +1,4 @@
-#include "tools/progression/lib/GameRun.h"
+#include "tools/progression/lib/RunProgram.h"
 
 #include <fcntl.h>
 #include <signal.h>
