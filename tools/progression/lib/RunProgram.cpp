@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 extern char** environ;
@@ -18,15 +19,16 @@ namespace {
 
 constexpr size_t kLongestLine = 64 * 1024;
 
-// Waits for `pid`; once it has been sent SIGTERM, 30 s at most before SIGKILL.
-int Reap(pid_t pid, bool terminated) {
+// Waits for `pid`; once it has been sent SIGTERM, 30 s at most before SIGKILL. Nothing when
+// waiting fails (errno says why).
+std::optional<int> Reap(pid_t pid, bool terminated) {
   using namespace std::chrono;
   const auto deadline = steady_clock::now() + seconds(30);
   int status = 0;
   for (;;) {
     pid_t got = waitpid(pid, &status, terminated ? WNOHANG : 0);
     if (got == pid) return status;
-    if (got < 0 && errno != EINTR) return status;
+    if (got < 0 && errno != EINTR) return std::nullopt;
     if (terminated && got == 0) {
       if (steady_clock::now() > deadline) {
         kill(pid, SIGKILL);
@@ -41,13 +43,13 @@ int Reap(pid_t pid, bool terminated) {
 }  // namespace
 
 bool RunResult::Ok() const {
-  if (!started) return false;
+  if (!started || !error.empty()) return false;
   if (stoppedByUs) return signal == 0 || signal == SIGTERM;
   return signal == 0 && exitCode == 0;
 }
 
 std::string RunResult::Describe() const {
-  if (!started) return error;
+  if (!error.empty()) return error;
   if (signal) return std::string("ended by signal ") + std::to_string(signal) + " (" + strsignal(signal) + ")";
   return "exited with code " + std::to_string(exitCode);
 }
@@ -107,9 +109,10 @@ RunResult RunProgram(const std::vector<std::string>& argv, const std::filesystem
     result.stoppedByUs = true;
     kill(pid, SIGTERM);
   }
-  int status = Reap(pid, !more);
-  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  std::optional<int> status = Reap(pid, !more);
+  if (!status) result.error = "cannot wait for " + argv[0] + ": " + std::strerror(errno);
+  else if (WIFEXITED(*status)) result.exitCode = WEXITSTATUS(*status);
+  else if (WIFSIGNALED(*status)) result.signal = WTERMSIG(*status);
   return result;
 }
 

@@ -17,7 +17,7 @@ struct RunResult {
   bool stoppedByUs = false;  // the reader asked for the stop
   int exitCode = -1;         // when it exited
   int signal = 0;            // when a signal ended it
-  std::string error;         // why it did not start
+  std::string error;         // why it did not start, or could not be waited for
   // True when it ran to its end or stopped when asked, and did not crash.
   bool Ok() const;
   std::string Describe() const;
