@@ -6,8 +6,10 @@
 // there. --analytics-log writes each event at the moment it is logged: the reference here.
 #include "harness/LocalServer.h"
 #include "harness/TempDir.h"
+#include "scenes/SceneData.h"
 #include "services/analytics/AnalyticsRig.h"
 #include "tools/analytics/Collector.h"
+#include "tools/config_server/ConfigRoutes.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,11 +18,14 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ClosedPort;
 using testing_support::LocalServer;
 using testing_support::OutboxRecords;
 using testing_support::TempDir;
@@ -126,6 +131,97 @@ TEST(AnalyticsProgramTest, TheProgramUploadsWhatItLogsAndSummarisesTheCounts) {
   EXPECT_LE(c.report().events, logged);
   EXPECT_EQ(c.report().duplicates, 0u);
   for (auto& e : c.events()) EXPECT_EQ(e["api_key"], "test-key");
+}
+
+// A new game played by the bot, told by the remote configuration where its collector is (and
+// with every forced placement switched on, so the ad layer reports too), while that collector
+// is not there yet: the first tries are refused, then it comes up on the same port and takes
+// every batch. What the run could not send before its end stays in the outbox, and the next
+// start sends it. Every logged event arrives once, by uuid, under the configuration's key.
+TEST(AnalyticsProgramTest, ANewGameDeliversEveryEventOnceThoughTheCollectorCameLate) {
+  TempDir dir;
+  const fs::path data = dir.path() / "data", log = dir.path() / "events.jsonl";
+  std::optional<ClosedPort> absent(std::in_place);
+  const int port = absent->port();
+  ASSERT_GT(port, 0);
+
+  std::ifstream defaults(scenes::AssetDir() / "data" / "remote_config.json");
+  auto ads = nlohmann::json::parse(defaults)["dataAdsConfig"];
+  for (auto& [name, rule] : ads["StructAds"].items()) rule["IsShow"] = true;
+  tools::config_server::Document doc;
+  doc.Set(nlohmann::json{{"analytics_url", "http://127.0.0.1:" + std::to_string(port)},
+                         {"analytics_key", "config-key"},
+                         {"dataAdsConfig", ads}}
+              .dump());
+  LocalServer config([&](httplib::Server& srv, LocalServer&) { tools::config_server::AddRoutes(srv, doc); });
+
+  std::string last;
+  int exitCode = -1;
+  std::thread game([&] {
+    std::string cmd = Bin() + " --headless --autoplay --seconds 3600 --summary --data-dir " + data.string() +
+                      " --analytics-log " + log.string() + " --config-url " + config.Url("/config.json") + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return;
+    char buf[1 << 16];
+    while (std::fgets(buf, sizeof buf, p)) last = buf;
+    exitCode = pclose(p);
+  });
+  // The collector comes up once the run is well under way (or after 60 s, a slow machine).
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (JsonLines(log).size() < 40 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const std::size_t loggedWhileAbsent = JsonLines(log).size();
+  absent.reset();
+  collector::Collector c;
+  LocalServer server([&](httplib::Server& srv, LocalServer&) { c.Install(srv); }, nullptr, 32, port);
+  ASSERT_EQ(server.port(), port);
+  game.join();
+  ASSERT_EQ(exitCode, 0);
+  auto summary = nlohmann::json::parse(last, nullptr, false);
+  ASSERT_TRUE(summary.contains("analytics")) << last;
+  EXPECT_EQ(summary["config"]["source"], "remote");
+  EXPECT_GT(summary["analytics"]["sent"].get<std::size_t>(), 0u) << "nothing went once the collector was up";
+  EXPECT_EQ(summary["analytics"]["refused"], 0);
+  EXPECT_EQ(summary["analytics"]["dropped"], 0);
+  std::ifstream gameLog(data / "undercell.log");
+  const std::string said((std::istreambuf_iterator<char>(gameLog)), std::istreambuf_iterator<char>());
+  EXPECT_NE(said.find("analytics: batch of"), std::string::npos) << "no try was refused while the collector was away";
+  EXPECT_EQ(said.find("config-key"), std::string::npos) << "the project key is in the log";
+
+  // The next start: what was left in the outbox goes too.
+  {
+    testing_support::AnalyticsRig next(data, {.url = server.Url(""), .apiKey = "config-key", .writeEverySeconds = 0.02});
+    ASSERT_TRUE(next.RunUntil([&] { return next.analytics->counts().queued == 0; }));
+  }
+
+  const auto logged = JsonLines(log);
+  EXPECT_GT(logged.size(), loggedWhileAbsent);
+  std::map<std::string, nlohmann::json> arrived;
+  for (auto& e : c.events()) {
+    EXPECT_EQ(e["api_key"], "config-key");
+    arrived[e["uuid"]] = e;
+  }
+  EXPECT_EQ(c.report().duplicates, 0u);
+  EXPECT_EQ(c.report().rejected, 0u);
+  EXPECT_EQ(arrived.size(), logged.size());
+  std::map<std::string, int> kinds;
+  for (auto& e : logged) {
+    auto it = arrived.find(e["uuid"]);
+    if (it == arrived.end()) {
+      ADD_FAILURE() << "never arrived: " << e.dump();
+      continue;
+    }
+    it->second.erase("api_key");
+    EXPECT_EQ(it->second, e);
+    ++kinds[e["event"]];
+  }
+  // The events of a new game's first hour: each mission, the sale, the purchases, the forced
+  // placements and the ads they showed, the first play's time marks, a loss and the restart.
+  EXPECT_EQ(kinds["Mission_complete"], summary["mission"]["index"].get<int>());
+  for (const char* kind : {"Earn_vitual_currency", "Upgrade_Wall", "Ads_status", "show_FA_ads", "ad_impression",
+                           "super_impression_ads", "ad_revenue", "Button_click"})
+    EXPECT_GT(kinds[kind], 0) << kind;
+  EXPECT_EQ(kinds["Timeplay"], 10);
 }
 
 }  // namespace
