@@ -100,7 +100,8 @@ void Analytics::LogUpgrade(const std::string& track, int level) {
 }
 void Analytics::LogEventName(const std::string& name) {
   Log({name, {{name, name}}});
-  engine::log::Debug("Log{}", name);
+  // The dashboards' people read this line in the player's log: a plain information line.
+  engine::log::Info("Log{}", name);
 }
 
 int Analytics::RaiseCounter(const char* key) {
