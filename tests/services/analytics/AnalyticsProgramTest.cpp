@@ -16,8 +16,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -44,11 +46,12 @@ std::vector<nlohmann::json> JsonLines(const fs::path& file) {
   return out;
 }
 
-pid_t Spawn(std::vector<std::string> args) {
+pid_t Spawn(std::vector<std::string> args, const char* out = "/dev/null") {
   pid_t pid = fork();
   if (pid == 0) {
     int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
+    int o = open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(o, 1);
     dup2(null, 2);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -135,9 +138,11 @@ TEST(AnalyticsProgramTest, TheProgramUploadsWhatItLogsAndSummarisesTheCounts) {
 
 // A new game played by the bot, told by the remote configuration where its collector is (and
 // with every forced placement switched on, so the ad layer reports too), while that collector
-// is not there yet: the first tries are refused, then it comes up on the same port and takes
-// every batch. What the run could not send before its end stays in the outbox, and the next
-// start sends it. Every logged event arrives once, by uuid, under the configuration's key.
+// is not there yet: the first tries are refused, then it comes up on the same port and the run
+// sends it all it logged meanwhile (the retry delays are real time: the run is ended once that
+// has arrived, by SIGTERM, which quits cleanly). What the run logged at its very end waits in
+// the outbox, and the next start sends it. Every logged event arrives once, by uuid, under the
+// configuration's key.
 TEST(AnalyticsProgramTest, ANewGameDeliversEveryEventOnceThoughTheCollectorCameLate) {
   TempDir dir;
   const fs::path data = dir.path() / "data", log = dir.path() / "events.jsonl";
@@ -155,32 +160,51 @@ TEST(AnalyticsProgramTest, ANewGameDeliversEveryEventOnceThoughTheCollectorCameL
               .dump());
   LocalServer config([&](httplib::Server& srv, LocalServer&) { tools::config_server::AddRoutes(srv, doc); });
 
-  std::string last;
-  int exitCode = -1;
-  std::thread game([&] {
-    std::string cmd = Bin() + " --headless --autoplay --seconds 3600 --summary --data-dir " + data.string() +
-                      " --analytics-log " + log.string() + " --config-url " + config.Url("/config.json") + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return;
-    char buf[1 << 16];
-    while (std::fgets(buf, sizeof buf, p)) last = buf;
-    exitCode = pclose(p);
-  });
-  // The collector comes up once the run is well under way (or after 60 s, a slow machine).
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (JsonLines(log).size() < 40 && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const fs::path out = dir.path() / "summary.json";
+  pid_t pid = Spawn({Bin(), "--headless", "--autoplay", "--seconds", "100000", "--summary", "--data-dir", data.string(),
+                     "--analytics-log", log.string(), "--config-url", config.Url("/config.json")},
+                    out.c_str());
+  ASSERT_GT(pid, 0);
+  // The events of a new game's first half hour: each mission, the sale, the purchases, the
+  // forced placements and the ads they showed, the first play's time marks, a loss and the
+  // restart. The collector comes up once the run has logged one of each.
+  const char* const kinds[] = {"Mission_complete", "Earn_vitual_currency", "Upgrade_Wall", "Ads_status", "show_FA_ads",
+                               "ad_impression", "super_impression_ads", "ad_revenue", "Button_click", "Lose_Game",
+                               "Start_game"};
+  auto loggedEachKind = [&] {
+    std::set<std::string> seen;
+    bool lastMark = false;
+    for (auto& e : JsonLines(log)) {
+      seen.insert(e["event"].get<std::string>());
+      lastMark = lastMark || e["properties"].value("first_timeplay", "") == "_600s";
+    }
+    return lastMark && std::all_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return seen.count(k) > 0; });
+  };
+  auto waitFor = [&](const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return done();
+  };
+  bool late = !waitFor(loggedEachKind);
   const std::size_t loggedWhileAbsent = JsonLines(log).size();
   absent.reset();
   collector::Collector c;
   LocalServer server([&](httplib::Server& srv, LocalServer&) { c.Install(srv); }, nullptr, 32, port);
-  ASSERT_EQ(server.port(), port);
-  game.join();
-  ASSERT_EQ(exitCode, 0);
+  EXPECT_EQ(server.port(), port);
+  if (!late) late = !waitFor([&] { return c.report().events >= loggedWhileAbsent; });
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_FALSE(late) << loggedWhileAbsent << " events logged while the collector was away, " << c.report().events
+                     << " arrived";
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::ifstream summaryFile(out);
+  std::string last, line;
+  while (std::getline(summaryFile, line)) last = line;
   auto summary = nlohmann::json::parse(last, nullptr, false);
   ASSERT_TRUE(summary.contains("analytics")) << last;
   EXPECT_EQ(summary["config"]["source"], "remote");
-  EXPECT_GT(summary["analytics"]["sent"].get<std::size_t>(), 0u) << "nothing went once the collector was up";
+  EXPECT_GE(summary["analytics"]["sent"].get<std::size_t>(), loggedWhileAbsent);
   EXPECT_EQ(summary["analytics"]["refused"], 0);
   EXPECT_EQ(summary["analytics"]["dropped"], 0);
   std::ifstream gameLog(data / "undercell.log");
@@ -195,7 +219,6 @@ TEST(AnalyticsProgramTest, ANewGameDeliversEveryEventOnceThoughTheCollectorCameL
   }
 
   const auto logged = JsonLines(log);
-  EXPECT_GT(logged.size(), loggedWhileAbsent);
   std::map<std::string, nlohmann::json> arrived;
   for (auto& e : c.events()) {
     EXPECT_EQ(e["api_key"], "config-key");
@@ -204,7 +227,7 @@ TEST(AnalyticsProgramTest, ANewGameDeliversEveryEventOnceThoughTheCollectorCameL
   EXPECT_EQ(c.report().duplicates, 0u);
   EXPECT_EQ(c.report().rejected, 0u);
   EXPECT_EQ(arrived.size(), logged.size());
-  std::map<std::string, int> kinds;
+  std::map<std::string, int> count;
   for (auto& e : logged) {
     auto it = arrived.find(e["uuid"]);
     if (it == arrived.end()) {
@@ -213,15 +236,11 @@ TEST(AnalyticsProgramTest, ANewGameDeliversEveryEventOnceThoughTheCollectorCameL
     }
     it->second.erase("api_key");
     EXPECT_EQ(it->second, e);
-    ++kinds[e["event"]];
+    ++count[e["event"]];
   }
-  // The events of a new game's first hour: each mission, the sale, the purchases, the forced
-  // placements and the ads they showed, the first play's time marks, a loss and the restart.
-  EXPECT_EQ(kinds["Mission_complete"], summary["mission"]["index"].get<int>());
-  for (const char* kind : {"Earn_vitual_currency", "Upgrade_Wall", "Ads_status", "show_FA_ads", "ad_impression",
-                           "super_impression_ads", "ad_revenue", "Button_click"})
-    EXPECT_GT(kinds[kind], 0) << kind;
-  EXPECT_EQ(kinds["Timeplay"], 10);
+  EXPECT_EQ(count["Mission_complete"], summary["mission"]["index"].get<int>());
+  EXPECT_EQ(count["Timeplay"], 10);
+  EXPECT_EQ(count["show_FA_ads"], count["ad_revenue"]);
 }
 
 }  // namespace
