@@ -17,8 +17,9 @@
 // project key is refused, not the events: a later configuration may bring the right one).
 //
 // Lives in the persistent scene (its play-time routine must survive scene changes); reaches the
-// one HTTP client by link. The remote configuration plugs in through SetFetching and
-// SetRevenueMultipliers; until it does, nothing is "fetching" and both multipliers are 1.
+// one HTTP client by link. The remote configuration plugs in through SetFetching,
+// SetRevenueMultipliers and SetCollectorSource; until it does, nothing is "fetching", both
+// multipliers are 1 and the Settings' collector and key stand.
 #include "engine/core/Component.h"
 #include "engine/core/Link.h"
 #include "engine/net/HttpClient.h"
@@ -81,7 +82,6 @@ class Analytics : public engine::Component, public game::IAnalytics {
   void SetRevenueMultipliers(int impressAds, int superImpressionAds);
   // The same read at each impression, from the configuration, whose later fetches change them.
   void SetRevenueMultipliers(std::function<std::pair<int, int>()> read) { readMul_ = std::move(read); }
-  void SetCollectorUrl(std::string url) { settings_.url = std::move(url); }
   // Read at once and then twice a second, so a configuration that settles later, or changes
   // with a later fetch, is followed; without it, the Settings' url and key stand.
   void SetCollectorSource(std::function<CollectorAddress()> read);

@@ -180,9 +180,14 @@ TEST(AnalyticsProgramTest, ANewGameDeliversEveryEventOnceThoughTheCollectorCameL
     }
     return lastMark && std::all_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return seen.count(k) > 0; });
   };
+  int status = 0;
+  bool ended = false;  // by itself: it never should
   auto waitFor = [&](const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (!done() && !ended && std::chrono::steady_clock::now() < end) {
+      ended = waitpid(pid, &status, WNOHANG) == pid;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     return done();
   };
   bool late = !waitFor(loggedEachKind);
@@ -192,9 +197,11 @@ TEST(AnalyticsProgramTest, ANewGameDeliversEveryEventOnceThoughTheCollectorCameL
   LocalServer server([&](httplib::Server& srv, LocalServer&) { c.Install(srv); }, nullptr, 32, port);
   EXPECT_EQ(server.port(), port);
   if (!late) late = !waitFor([&] { return c.report().events >= loggedWhileAbsent; });
-  kill(pid, SIGTERM);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  if (!ended) {
+    kill(pid, SIGTERM);
+    waitpid(pid, &status, 0);
+  }
+  ASSERT_FALSE(ended) << "the game ended by itself (status " << status << "); UNDERCELL_BIN=" << Bin();
   ASSERT_FALSE(late) << loggedWhileAbsent << " events logged while the collector was away, " << c.report().events
                      << " arrived";
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
