@@ -1,7 +1,8 @@
 #pragma once
 // RemoteConfigController: the ad and analytics settings, fetched once at start-up from a
 // configuration server (one HTTP GET of a JSON object whose members are the fourteen keys, and
-// two of our own: the analytics collector's address and project key) and again when the game comes back to the foreground after a start that fetched nothing.
+// two of our own: the analytics collector's address and project key) and again when the game
+// comes back to the foreground after a start that fetched nothing.
 //
 // The "service" behind it: the dependency check answers at once (a well-formed http(s) URL and
 // an HTTP client to send it through); a fetch is one GET with a short timeout and a size cap,
