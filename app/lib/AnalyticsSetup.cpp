@@ -3,12 +3,36 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "scenes/SceneData.h"
+#include "services/config/RemoteConfigController.h"
 
 #include <nlohmann/json.hpp>
 
 #include <fstream>
 
 namespace app {
+
+services::analytics::CollectorAddress ChooseCollector(const Options& o, const services::config::RemoteConfigController* config,
+                                                      const std::string& savedUrl, const std::string& fileKey) {
+  services::analytics::CollectorAddress a;
+  const bool fetching = config && config->isFetching;
+  if (!o.analyticsUrl.empty()) {
+    a.url = o.analyticsUrl;
+    a.from = "--analytics-url";
+  } else if (fetching) {
+    a.ready = false;
+  } else if (config && !config->analytics_url.empty()) {
+    a.url = config->analytics_url;
+    a.from = "the remote configuration";
+  } else {
+    a.url = savedUrl;
+    a.from = "the saved key uc.analytics.url";
+  }
+  if (!o.analyticsKey.empty()) a.apiKey = o.analyticsKey;
+  else if (fetching) a.ready = false;
+  else if (config && !config->analytics_key.empty()) a.apiKey = config->analytics_key;
+  else a.apiKey = fileKey;
+  return a;
+}
 
 services::analytics::Analytics& AddAnalytics(engine::Runtime& rt, const Options& o, const std::filesystem::path& dataDir) {
   services::analytics::Settings s;
@@ -38,7 +62,13 @@ services::analytics::Analytics& AddAnalytics(engine::Runtime& rt, const Options&
   s.url = !o.analyticsUrl.empty() ? o.analyticsUrl : engine::Prefs().GetString("uc.analytics.url");
   s.outboxFile = dataDir / "analytics.db";
   s.logFile = o.analyticsLog;
-  return *rt.persistentScene().CreateObject("Analytics")->AddComponent<services::analytics::Analytics>(std::move(s));
+  const std::string fileKey = s.apiKey;
+  auto& a = *rt.persistentScene().CreateObject("Analytics")->AddComponent<services::analytics::Analytics>(std::move(s));
+  a.SetCollectorSource([o, fileKey] {
+    return ChooseCollector(o, services::config::RemoteConfigController::instance,
+                           engine::Prefs().GetString("uc.analytics.url"), fileKey);
+  });
+  return a;
 }
 
 }  // namespace app

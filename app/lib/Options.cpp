@@ -46,7 +46,9 @@ std::string UsageText() {
                         controls, a line per lesson done (and per hour), then keeps the cell
                         tidy for the guard; without --seconds it runs one in-game day
   --analytics-url URL   upload the events to the collector at URL (POST URL/batch/)
-  --analytics-key KEY   the project key sent with each batch (default: assets/data/analytics.json)
+                        (default: the remote configuration's "analytics_url")
+  --analytics-key KEY   the project key sent with each batch (default: the remote
+                        configuration's "analytics_key", else assets/data/analytics.json)
   --analytics-log FILE  append every event to FILE as one JSON line
   --help                this text
 )";

@@ -140,7 +140,7 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
   }
   if (auto* a = services::analytics::Analytics::Instance) {
     auto c = a->counts();
-    s["analytics"] = {{"queued", c.queued}, {"sent", c.sent}, {"dropped", c.dropped}};
+    s["analytics"] = {{"queued", c.queued}, {"sent", c.sent}, {"dropped", c.dropped}, {"refused", c.refused}};
   }
   if (auto* ads = services::AdsManager::instance) {
     const services::AdCounts& n = ads->counts();

@@ -19,6 +19,21 @@ namespace {
 // The installation's own random id, the events' distinct_id: never a device id.
 constexpr const char* kInstallIdKey = "uc.analytics.installId";
 constexpr auto kFlushWait = std::chrono::seconds(3);
+constexpr auto kCollectorReadEvery = std::chrono::milliseconds(500);
+
+// The address's host, for log lines: never its path, its query or a user name in it.
+std::string HostOf(const std::string& url) {
+  auto at = url.find("://");
+  std::string rest = at == std::string::npos ? url : url.substr(at + 3);
+  rest = rest.substr(0, rest.find_first_of("/?#"));
+  if (auto user = rest.rfind('@'); user != std::string::npos) rest = rest.substr(user + 1);
+  return rest;
+}
+
+// A 4xx that no number of tries will turn into an acceptance of this batch.
+bool RefusedForGood(int status) {
+  return status >= 400 && status < 500 && status != 401 && status != 403 && status != 408 && status != 429;
+}
 }  // namespace
 
 bool HasNetworkRoute() {
@@ -35,6 +50,7 @@ bool HasNetworkRoute() {
 
 Analytics::Analytics(Settings s) : settings_(std::move(s)), reachable_(HasNetworkRoute) {
   Instance = this;
+  apiKey_ = settings_.apiKey;
   auto& prefs = engine::Prefs();
   distinctId_ = prefs.GetString(kInstallIdKey);
   if (distinctId_.empty()) {
@@ -84,7 +100,8 @@ void Analytics::LogUpgrade(const std::string& track, int level) {
 }
 void Analytics::LogEventName(const std::string& name) {
   Log({name, {{name, name}}});
-  engine::log::Debug("Log{}", name);
+  // The dashboards' people read this line in the player's log: a plain information line.
+  engine::log::Info("Log{}", name);
 }
 
 int Analytics::RaiseCounter(const char* key) {
@@ -190,6 +207,7 @@ void Analytics::WriteOnce(std::unique_lock<std::mutex>& lock) {
   std::vector<std::int64_t> acked;
   acked.swap(acked_);
   bool want = wantBatch_ && !ready_;
+  const std::string apiKey = apiKey_;
   lock.unlock();
 
   std::vector<std::string> records;
@@ -210,7 +228,8 @@ void Analytics::WriteOnce(std::unique_lock<std::mutex>& lock) {
           b.ids.push_back(r.id);
           records.push_back(std::move(r.record));
         }
-        b.body = Gzip(BatchBody(settings_.apiKey, records));
+        b.apiKey = apiKey;
+        b.body = Gzip(BatchBody(apiKey, records));
         if (!b.body.empty()) batch = std::move(b);
       }
     }
@@ -252,7 +271,7 @@ bool Analytics::Flush() {
 
 Counts Analytics::counts() const {
   std::lock_guard lock(mutex_);
-  return {stored_ + queue_.size(), sent_, dropped_};
+  return {stored_ + queue_.size(), sent_, dropped_, refused_};
 }
 
 void Analytics::StopWriter() {
@@ -268,23 +287,72 @@ void Analytics::StopWriter() {
 // ---------------------------------------------------------------- uploads (main thread)
 
 void Analytics::Start() {
-  if (settings_.url.empty()) engine::log::Info("analytics: no collector address; events stay in the outbox");
+  if (!collector_ && settings_.url.empty()) engine::log::Info("analytics: no collector address; events stay in the outbox");
+}
+
+void Analytics::SetCollectorSource(std::function<CollectorAddress()> read) {
+  collector_ = std::move(read);
+  nextCollectorRead_ = {};
+}
+
+void Analytics::FollowCollector(const CollectorAddress& a) {
+  collectorReady_ = a.ready;
+  if (!a.ready) return;
+  if (!followedUrl_ || *followedUrl_ != a.url) {
+    if (a.url.empty()) engine::log::Info("analytics: no collector address; events stay in the outbox");
+    else engine::log::Info("analytics: events go to the collector at {} ({})", HostOf(a.url), a.from);
+    followedUrl_ = a.url;
+  }
+  if (a.url != settings_.url) {
+    // A new address owes nothing to the old one's failures.
+    settings_.url = a.url;
+    failures_ = 0;
+    retryDelay_ = 0;
+    nextTry_ = {};
+  }
+  std::lock_guard lock(mutex_);
+  apiKey_ = a.apiKey;
 }
 
 void Analytics::Update() {
-  if (settings_.url.empty() || !http || requestId_ != 0) return;
-  if (!current_) {
+  const auto now = std::chrono::steady_clock::now();
+  if (collector_ && now >= nextCollectorRead_) {
+    nextCollectorRead_ = now + kCollectorReadEvery;
+    FollowCollector(collector_());
+  }
+  if (!collectorReady_ || settings_.url.empty() || !http || requestId_ != 0) return;
+  {
     std::lock_guard lock(mutex_);
-    if (ready_) {
-      current_ = std::move(ready_);
-      ready_.reset();
-    } else {
-      wantBatch_ = true;  // the writer cuts one at its next write
-      return;
+    // Cut with another project key than the one now set: cut again from the same rows.
+    if (current_ && current_->apiKey != apiKey_) current_.reset();
+    if (ready_ && ready_->apiKey != apiKey_) ready_.reset();
+    if (!current_) {
+      if (ready_) {
+        current_ = std::move(ready_);
+        ready_.reset();
+      } else {
+        wantBatch_ = true;  // the writer cuts one at its next write
+        return;
+      }
     }
   }
-  if (std::chrono::steady_clock::now() < nextTry_) return;
+  if (now < nextTry_) return;
   SendCurrent();
+}
+
+void Analytics::Retire(bool refused) {
+  const std::size_t n = current_->ids.size();
+  failures_ = 0;
+  retryDelay_ = 0;
+  {
+    std::lock_guard lock(mutex_);
+    acked_.insert(acked_.end(), current_->ids.begin(), current_->ids.end());
+    (refused ? refused_ : sent_) += n;
+    stored_ -= std::min(stored_, n);
+    wantBatch_ = true;
+  }
+  wake_.notify_one();
+  current_.reset();
 }
 
 void Analytics::SendCurrent() {
@@ -299,6 +367,12 @@ void Analytics::SendCurrent() {
   const std::size_t n = current_->ids.size();
   requestId_ = http->Send(std::move(r), [this, n](const engine::net::Response& res) {
     requestId_ = 0;
+    if (res.ok && RefusedForGood(res.status)) {
+      engine::log::Error("analytics: the collector refused a batch of {} events for good (HTTP {}); they are dropped", n,
+                         res.status);
+      Retire(true);
+      return;
+    }
     bool accepted = res.ok && res.status >= 200 && res.status < 300;
     if (accepted) {
       auto j = nlohmann::json::parse(res.body, nullptr, false);
@@ -318,17 +392,7 @@ void Analytics::SendCurrent() {
       return;
     }
     if (failures_ > 0) engine::log::Info("analytics: the collector accepts batches again after {} failed tries", failures_);
-    failures_ = 0;
-    retryDelay_ = 0;
-    {
-      std::lock_guard lock(mutex_);
-      acked_.insert(acked_.end(), current_->ids.begin(), current_->ids.end());
-      sent_ += n;
-      stored_ -= std::min(stored_, n);
-      wantBatch_ = true;
-    }
-    wake_.notify_one();
-    current_.reset();
+    Retire(false);
   });
 }
 

@@ -9,13 +9,17 @@
 // risk. Rows leave the outbox only after the collector answered 2xx with a JSON object.
 //
 // Uploads: POST {url}/batch/ with {"api_key", "batch": [...]}, gzip-compressed, oldest first,
-// one batch in flight. A failure (refused, timeout, non-2xx, an answer that is not JSON) keeps
-// the batch and tries the same bytes again after a growing delay; each event carries its own
-// uuid, so a batch that arrived but whose answer was lost is not counted twice by the collector.
+// one batch in flight. A failure (refused, timeout, 5xx, an answer that is not JSON) keeps the
+// batch and tries the same bytes again after a growing delay; each event carries its own uuid,
+// so a batch that arrived but whose answer was lost is not counted twice by the collector. A 4xx
+// says this batch will never be taken, however often it comes: it is dropped, counted as
+// refused, with an error line. Except 408 and 429 (later, it will be) and 401 and 403 (the
+// project key is refused, not the events: a later configuration may bring the right one).
 //
 // Lives in the persistent scene (its play-time routine must survive scene changes); reaches the
-// one HTTP client by link. The remote configuration plugs in through SetFetching and
-// SetRevenueMultipliers; until it does, nothing is "fetching" and both multipliers are 1.
+// one HTTP client by link. The remote configuration plugs in through SetFetching,
+// SetRevenueMultipliers and SetCollectorSource; until it does, nothing is "fetching", both
+// multipliers are 1 and the Settings' collector and key stand.
 #include "engine/core/Component.h"
 #include "engine/core/Link.h"
 #include "engine/net/HttpClient.h"
@@ -53,6 +57,15 @@ struct Counts {
   std::size_t queued = 0;   // accepted or waiting to be, not yet acknowledged by the collector
   std::size_t sent = 0;     // acknowledged by the collector in this run
   std::size_t dropped = 0;  // pushed out by the bound in this run
+  std::size_t refused = 0;  // in batches the collector refused for good (a 4xx) in this run
+};
+
+// Where the batches go, as the program chooses it from its options and the remote configuration.
+struct CollectorAddress {
+  bool ready = true;   // false while the choice is still open (a fetch under way): nothing is sent
+  std::string url{};   // empty: none; the events wait in the outbox
+  std::string apiKey{};
+  std::string from{};  // for the log line, e.g. "--analytics-url"
 };
 
 class Analytics : public engine::Component, public game::IAnalytics {
@@ -69,7 +82,9 @@ class Analytics : public engine::Component, public game::IAnalytics {
   void SetRevenueMultipliers(int impressAds, int superImpressionAds);
   // The same read at each impression, from the configuration, whose later fetches change them.
   void SetRevenueMultipliers(std::function<std::pair<int, int>()> read) { readMul_ = std::move(read); }
-  void SetCollectorUrl(std::string url) { settings_.url = std::move(url); }
+  // Read at once and then twice a second, so a configuration that settles later, or changes
+  // with a later fetch, is followed; without it, the Settings' url and key stand.
+  void SetCollectorSource(std::function<CollectorAddress()> read);
   // Any network route besides loopback ("internets" of Ads_status); replaceable for tests.
   void SetReachability(std::function<bool()> reachable) { reachable_ = std::move(reachable); }
 
@@ -113,7 +128,8 @@ class Analytics : public engine::Component, public game::IAnalytics {
   };
   struct Batch {
     std::vector<std::int64_t> ids;
-    std::string body;  // gzip
+    std::string body;    // gzip
+    std::string apiKey;  // the key inside body: a batch cut with an older key is cut again
   };
 
   engine::Routine TimePlay();
@@ -122,6 +138,9 @@ class Analytics : public engine::Component, public game::IAnalytics {
   void WriterLoop();
   void WriteOnce(std::unique_lock<std::mutex>& lock);
   void SendCurrent();
+  void FollowCollector(const CollectorAddress& a);
+  // The batch in hand is done with: its rows leave the outbox, counted as sent or refused.
+  void Retire(bool refused);
   void StopWriter();
 
   Settings settings_;
@@ -145,7 +164,8 @@ class Analytics : public engine::Component, public game::IAnalytics {
   std::uint64_t flushAsked_ = 0, flushDone_ = 0;
   bool lastWriteOk_ = true;
   std::size_t stored_ = 0;  // rows in the outbox after the last write
-  std::size_t sent_ = 0, dropped_ = 0;
+  std::size_t sent_ = 0, dropped_ = 0, refused_ = 0;
+  std::string apiKey_;  // the writer puts it in each batch it cuts
   bool warnedDrop_ = false;
   std::unique_ptr<Outbox> outbox_;
   std::thread writer_;
@@ -156,7 +176,10 @@ class Analytics : public engine::Component, public game::IAnalytics {
   double retryDelay_ = 0;
   int failures_ = 0;  // in a row
   std::chrono::steady_clock::time_point nextTry_{};
-  bool warnedNoUrl_ = false;
+  std::function<CollectorAddress()> collector_;
+  bool collectorReady_ = true;
+  std::optional<std::string> followedUrl_;  // the address the last log line named
+  std::chrono::steady_clock::time_point nextCollectorRead_{};
 };
 
 // Reads /proc/net/route: true when any interface other than loopback has a route.

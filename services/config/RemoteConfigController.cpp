@@ -32,7 +32,7 @@ struct Key {
   std::variant<int C::*, std::string C::*> field;
 };
 // Applied in this order; each on its own.
-const std::array<Key, 14> kKeys{{
+const std::array<Key, 16> kKeys{{
     {"firstSessionOA", true, &C::firstSessionOA},
     {"isShowFirstOA", true, &C::isShowFirstOA},
     {"isShowOA", true, &C::isShowOA},
@@ -47,6 +47,8 @@ const std::array<Key, 14> kKeys{{
     {"value_super_impression_ads", false, &C::value_super_impression_ads},
     {"value_impress_ads", false, &C::value_impress_ads},
     {"banner_type", false, &C::banner_type},
+    {"analytics_url", true, &C::analytics_url},
+    {"analytics_key", true, &C::analytics_key},
 }};
 
 std::optional<double> ReadNumber(const std::string& text) {
@@ -68,6 +70,12 @@ std::string HostOf(const std::string& url) {
 }
 
 std::string Shorten(const std::string& text) { return text.size() > 40 ? text.substr(0, 40) + "..." : text; }
+
+bool IsHttpUrl(const std::string& url) {
+  return (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) && !HostOf(url).empty();
+}
+
+constexpr std::string C::* kAnalyticsUrl = &C::analytics_url;
 
 }  // namespace
 
@@ -116,6 +124,11 @@ void RemoteConfigController::RefrectProperties() {
     ConfigValue v = GetValue(k.name);
     if (k.guarded && v.text.empty()) continue;
     if (auto* s = std::get_if<std::string C::*>(&k.field)) {
+      if (*s == kAnalyticsUrl && !IsHttpUrl(v.text)) {
+        engine::log::Warn("remote config: analytics_url '{}' is not an http(s) address; the collector stays {}",
+                          Shorten(v.text), analytics_url.empty() ? "unset" : HostOf(analytics_url));
+        continue;
+      }
       this->*(*s) = v.text;
       continue;
     }
@@ -132,8 +145,7 @@ void RemoteConfigController::RefrectProperties() {
 
 std::string RemoteConfigController::Unavailable() const {
   if (url.empty()) return "no configuration server is set (--config-url)";
-  bool scheme = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-  if (!scheme || HostOf(url).empty()) return "'" + Shorten(url) + "' is not an http(s) address";
+  if (!IsHttpUrl(url)) return "'" + Shorten(url) + "' is not an http(s) address";
   if (!http) return "no HTTP client in the scene";
   return {};
 }

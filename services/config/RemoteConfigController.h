@@ -1,7 +1,8 @@
 #pragma once
 // RemoteConfigController: the ad and analytics settings, fetched once at start-up from a
-// configuration server (one HTTP GET of a JSON object whose members are the fourteen keys) and
-// again when the game comes back to the foreground after a start that fetched nothing.
+// configuration server (one HTTP GET of a JSON object whose members are the fourteen keys, and
+// two of our own: the analytics collector's address and project key) and again when the game
+// comes back to the foreground after a start that fetched nothing.
 //
 // The "service" behind it: the dependency check answers at once (a well-formed http(s) URL and
 // an HTTP client to send it through); a fetch is one GET with a short timeout and a size cap,
@@ -65,6 +66,11 @@ class RemoteConfigController : public engine::Component {
   int isWaitOpen = 0;
   int isShowChooseMode = 0;
   int isShowImmersive = 0;
+  // Our own keys, guarded like the string keys: where the analytics events go (an http(s)
+  // address; any other text keeps the field, with a line) and the project key they are filed
+  // under (never written to the log).
+  std::string analytics_url;
+  std::string analytics_key;
   bool isStart = false;
 
   // Settings of the component (the builder fills them).

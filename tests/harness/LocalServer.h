@@ -23,8 +23,10 @@ namespace testing_support {
 class LocalServer {
  public:
   // `tls`, when given, is the server to run (an httplib::SSLServer): the URLs are then https.
+  // `port`: 0 lets the system pick; another takes that one (a server that comes back where a
+  // client already knows it), and port() is -1 when it is taken.
   explicit LocalServer(const std::function<void(httplib::Server&, LocalServer&)>& routes,
-                       std::unique_ptr<httplib::Server> tls = nullptr, int threads = 32)
+                       std::unique_ptr<httplib::Server> tls = nullptr, int threads = 32, int port = 0)
       : scheme_(tls ? "https" : "http"),
         server_(tls ? std::move(tls) : std::make_unique<httplib::Server>()) {
     httplib::Server& server = *server_;
@@ -35,7 +37,7 @@ class LocalServer {
       httplib::default_socket_options(sock);
       listenFd_ = sock;
     });
-    port_ = server.bind_to_any_port("127.0.0.1");
+    port_ = port == 0 ? server.bind_to_any_port("127.0.0.1") : server.bind_to_port("127.0.0.1", port) ? port : -1;
     if (listenFd_ >= 0) ::listen(listenFd_, 128);
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -72,7 +74,8 @@ class LocalServer {
 class ClosedPort {
  public:
   ClosedPort() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    // Close-on-exec: a program the test starts must not hold the port after the test lets it go.
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

@@ -4,7 +4,8 @@
 // plain or gzip (Content-Encoding: gzip), checks every event's shape, keeps each event and
 // answers {"status": 1}. A uuid seen before is counted as a duplicate and not kept again, so a
 // report shows whether a client ever sent an event twice. Modes for the failures a client must
-// survive: fail (500), stall (holds the answer back), garbage (200 with a body that is not JSON).
+// survive: fail (500, or failStatus), stall (holds the answer back), garbage (200 with a body that
+// is not JSON), refuse (400 to every batch, which the client must drop).
 // GET /report: {"batches", "gzipBatches", "events", "duplicates", "rejected"}; POST /mode with the mode's name.
 #include "services/analytics/Record.h"
 
@@ -23,13 +24,14 @@
 
 namespace collector {
 
-enum class Mode { ok, fail, stall, garbage };
+enum class Mode { ok, fail, stall, garbage, refuse };
 
 inline bool ParseMode(const std::string& s, Mode* m) {
   if (s == "ok") *m = Mode::ok;
   else if (s == "fail") *m = Mode::fail;
   else if (s == "stall") *m = Mode::stall;
   else if (s == "garbage") *m = Mode::garbage;
+  else if (s == "refuse") *m = Mode::refuse;
   else return false;
   return true;
 }
@@ -43,6 +45,7 @@ class Collector {
       : outFile_(std::move(outFile)), stall_(std::move(stall)) {}
 
   std::atomic<Mode> mode{Mode::ok};
+  std::atomic<int> failStatus{500};  // what fail mode answers
 
   struct Report {
     std::size_t batches = 0, gzipBatches = 0, events = 0, duplicates = 0, rejected = 0;
@@ -60,7 +63,7 @@ class Collector {
       Mode m;
       if (!ParseMode(req.body, &m)) {
         res.status = 400;
-        res.set_content("modes: ok fail stall garbage\n", "text/plain");
+        res.set_content("modes: ok fail stall garbage refuse\n", "text/plain");
         return;
       }
       mode = m;
@@ -90,8 +93,9 @@ class Collector {
 
   void OnBatch(const httplib::Request& req, httplib::Response& res) {
     switch (mode.load()) {
+      case Mode::refuse: return Reject(res, "refusing on purpose");
       case Mode::fail:
-        res.status = 500;
+        res.status = failStatus.load();
         res.set_content("{\"error\":\"failing on purpose\"}", "application/json");
         return;
       case Mode::stall:

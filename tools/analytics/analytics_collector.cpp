@@ -1,4 +1,4 @@
-// analytics_collector PORT [OUT.jsonl] [--mode ok|fail|stall|garbage]
+// analytics_collector PORT [OUT.jsonl] [--mode ok|fail|stall|garbage|refuse]
 // Serves the analytics collector on 127.0.0.1:PORT (0: any free port, printed) until killed:
 // every event it keeps goes to OUT.jsonl (default analytics_events.jsonl), one JSON line each.
 // Switch the mode while it runs with `curl -d fail 127.0.0.1:PORT/mode`; read the counts with
@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: analytics_collector PORT [OUT.jsonl] [--mode ok|fail|stall|garbage]\n");
+    std::fprintf(stderr, "usage: analytics_collector PORT [OUT.jsonl] [--mode ok|fail|stall|garbage|refuse]\n");
     return 2;
   }
   int port = std::atoi(argv[1]);
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "--mode" && i + 1 < argc) {
       if (!collector::ParseMode(argv[++i], &mode)) {
-        std::fprintf(stderr, "analytics_collector: modes are ok, fail, stall, garbage\n");
+        std::fprintf(stderr, "analytics_collector: modes are ok, fail, stall, garbage, refuse\n");
         return 2;
       }
     } else {

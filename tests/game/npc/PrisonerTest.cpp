@@ -5,6 +5,7 @@
 #include "game/state/CurrencyManager.h"
 #include "game/state/EnergyManager.h"
 #include "game/underground/InventoryManager.h"
+#include "harness/Recorders.h"
 #include "harness/SceneHarness.h"
 #include "game/npc/NpcTestSupport.h"
 
@@ -104,6 +105,35 @@ TEST(Prisoner, TheCookNeverRunsOutAndNeverSavesHisTrack) {
         << "there is always more food";
   }
   EXPECT_FALSE(h.prefs().HasKey("updatefill_energy"));
+}
+
+// Each track's purchase as the dashboards name it: "Upgrade_" and the track's member, with the
+// level just bought; the cook's food always level 1 (his track is never counted), and the
+// trainer's energy none at all.
+TEST(Prisoner, EachTrackReportsItsUpgradeWithTheLevelBought) {
+  const struct {
+    const char* prisoner;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"PenTrader", {"Upgrade:Wall1", "Upgrade:Wall2"}},    {"ShovelTrader", {"Upgrade:UnderBed1", "Upgrade:UnderBed2"}},
+      {"Cook", {"Upgrade:Food1", "Upgrade:Food1"}},         {"Tailor", {"Upgrade:Bag1", "Upgrade:Bag2"}},
+      {"Runner", {"Upgrade:Shoes1", "Upgrade:Shoes2"}},     {"Trainer", {}},
+  };
+  SceneHarness h(Rich);
+  h.Step(3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prisoner);
+    auto* p = npctest::PrisonerNamed(h, c.prisoner);
+    ASSERT_NE(p, nullptr);
+    ASSERT_GE(p->objectToBuys.size(), 2u);
+    p->currentObj = p->objectToBuys[0];  // held out (the shovel trader comes with a later lesson)
+    testing_support::RecordingAnalytics events;
+    p->analytics = &events;
+    p->OnClaim();
+    p->OnClaim();
+    EXPECT_EQ(events.calls, c.calls);
+    p->analytics = nullptr;
+  }
 }
 
 TEST(Prisoner, SeatedAtLunchHeIgnoresTheApproachButLeavingSendsHimHome) {

@@ -1,10 +1,12 @@
 // Every event the game and the ad layer report, by name and parameters exactly as the
 // dashboards read them, and the record around them.
+#include "engine/core/Log.h"
 #include "harness/TempDir.h"
 #include "services/analytics/AnalyticsRig.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 namespace {
@@ -44,7 +46,13 @@ TEST(AnalyticsEventsTest, EachCallSendsItsNameAndParameters) {
   TempDir dir;
   AnalyticsRig rig(dir.path());
   rig.analytics->SetReachability([] { return false; });
+  engine::log::EnableCapture(true);
+  engine::log::TakeCaptured();
   for (const Case& c : cases) c.call(*rig.analytics);
+  const auto lines = engine::log::TakeCaptured();
+  engine::log::EnableCapture(false);
+  // A named event also says "Log" and its name, at the level the player's log keeps.
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "LogSell"), 1) << ::testing::PrintToString(lines);
   ASSERT_TRUE(rig.analytics->Flush());
 
   auto rows = OutboxRecords(dir.path() / "analytics.db");

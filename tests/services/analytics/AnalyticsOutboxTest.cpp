@@ -1,10 +1,12 @@
 // The outbox's bound: the oldest go first, counted, and a new start still holds the rest.
+#include "engine/core/Log.h"
 #include "harness/TempDir.h"
 #include "services/analytics/AnalyticsRig.h"
 #include "services/analytics/Outbox.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -49,6 +51,8 @@ TEST(AnalyticsOutboxTest, BeyondTheBoundTheOldestAreDroppedInOneWrite) {
 TEST(AnalyticsOutboxTest, TheServiceCountsWhatTheBoundDropped) {
   TempDir dir;
   AnalyticsRig rig(dir.path(), {.maxEvents = 4});
+  engine::log::EnableCapture(true);
+  engine::log::TakeCaptured();
   for (int i = 0; i < 10; ++i) rig.analytics->LogButton("b" + std::to_string(i));
   ASSERT_TRUE(rig.analytics->Flush());
   auto c = rig.analytics->counts();
@@ -58,6 +62,16 @@ TEST(AnalyticsOutboxTest, TheServiceCountsWhatTheBoundDropped) {
   std::vector<std::string> kept;
   for (auto& r : OutboxRecords(dir.path() / "analytics.db")) kept.push_back(r["properties"]["button"]);
   EXPECT_EQ(kept, (std::vector<std::string>{"b6", "b7", "b8", "b9"}));
+
+  // Four more push the four kept out of the outbox: one warning for the run, not one a drop.
+  for (int i = 10; i < 14; ++i) rig.analytics->LogButton("b" + std::to_string(i));
+  ASSERT_TRUE(rig.analytics->Flush());
+  EXPECT_EQ(rig.analytics->counts().dropped, 10u);
+  const auto lines = engine::log::TakeCaptured();
+  engine::log::EnableCapture(false);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("the oldest are dropped") != std::string::npos; }),
+            1);
 }
 
 TEST(AnalyticsOutboxTest, ADamagedOutboxIsSetAsideAndANewOneStarted) {

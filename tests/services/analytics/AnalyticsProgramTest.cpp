@@ -6,21 +6,28 @@
 // there. --analytics-log writes each event at the moment it is logged: the reference here.
 #include "harness/LocalServer.h"
 #include "harness/TempDir.h"
+#include "scenes/SceneData.h"
 #include "services/analytics/AnalyticsRig.h"
 #include "tools/analytics/Collector.h"
+#include "tools/config_server/ConfigRoutes.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
 #include <set>
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ClosedPort;
 using testing_support::LocalServer;
 using testing_support::OutboxRecords;
 using testing_support::TempDir;
@@ -39,11 +46,12 @@ std::vector<nlohmann::json> JsonLines(const fs::path& file) {
   return out;
 }
 
-pid_t Spawn(std::vector<std::string> args) {
+pid_t Spawn(std::vector<std::string> args, const char* out = "/dev/null") {
   pid_t pid = fork();
   if (pid == 0) {
     int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
+    int o = open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(o, 1);
     dup2(null, 2);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -126,6 +134,120 @@ TEST(AnalyticsProgramTest, TheProgramUploadsWhatItLogsAndSummarisesTheCounts) {
   EXPECT_LE(c.report().events, logged);
   EXPECT_EQ(c.report().duplicates, 0u);
   for (auto& e : c.events()) EXPECT_EQ(e["api_key"], "test-key");
+}
+
+// A new game played by the bot, told by the remote configuration where its collector is (and
+// with every forced placement switched on, so the ad layer reports too), while that collector
+// is not there yet: the first tries are refused, then it comes up on the same port and the run
+// sends it all it logged meanwhile (the retry delays are real time: the run is ended once that
+// has arrived, by SIGTERM, which quits cleanly). What the run logged at its very end waits in
+// the outbox, and the next start sends it. Every logged event arrives once, by uuid, under the
+// configuration's key.
+TEST(AnalyticsProgramTest, ANewGameDeliversEveryEventOnceThoughTheCollectorCameLate) {
+  TempDir dir;
+  const fs::path data = dir.path() / "data", log = dir.path() / "events.jsonl";
+  std::optional<ClosedPort> absent(std::in_place);
+  const int port = absent->port();
+  ASSERT_GT(port, 0);
+
+  std::ifstream defaults(scenes::AssetDir() / "data" / "remote_config.json");
+  auto ads = nlohmann::json::parse(defaults)["dataAdsConfig"];
+  for (auto& [name, rule] : ads["StructAds"].items()) rule["IsShow"] = true;
+  tools::config_server::Document doc;
+  doc.Set(nlohmann::json{{"analytics_url", "http://127.0.0.1:" + std::to_string(port)},
+                         {"analytics_key", "config-key"},
+                         {"dataAdsConfig", ads}}
+              .dump());
+  LocalServer config([&](httplib::Server& srv, LocalServer&) { tools::config_server::AddRoutes(srv, doc); });
+
+  const fs::path out = dir.path() / "summary.json";
+  pid_t pid = Spawn({Bin(), "--headless", "--autoplay", "--seconds", "100000", "--summary", "--data-dir", data.string(),
+                     "--analytics-log", log.string(), "--config-url", config.Url("/config.json")},
+                    out.c_str());
+  ASSERT_GT(pid, 0);
+  // The events of a new game's first half hour: each mission, the sale, the purchases, the
+  // forced placements and the ads they showed, the first play's time marks, a loss and the
+  // restart. The collector comes up once the run has logged one of each.
+  const char* const kinds[] = {"Mission_complete", "Earn_vitual_currency", "Upgrade_Wall", "Ads_status", "show_FA_ads",
+                               "ad_impression", "super_impression_ads", "ad_revenue", "Button_click", "Lose_Game",
+                               "Start_game"};
+  auto loggedEachKind = [&] {
+    std::set<std::string> seen;
+    bool lastMark = false;
+    for (auto& e : JsonLines(log)) {
+      seen.insert(e["event"].get<std::string>());
+      lastMark = lastMark || e["properties"].value("first_timeplay", "") == "_600s";
+    }
+    return lastMark && std::all_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return seen.count(k) > 0; });
+  };
+  int status = 0;
+  bool ended = false;  // by itself: it never should
+  auto waitFor = [&](const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!done() && !ended && std::chrono::steady_clock::now() < end) {
+      ended = waitpid(pid, &status, WNOHANG) == pid;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+  };
+  bool late = !waitFor(loggedEachKind);
+  const std::size_t loggedWhileAbsent = JsonLines(log).size();
+  absent.reset();
+  collector::Collector c;
+  LocalServer server([&](httplib::Server& srv, LocalServer&) { c.Install(srv); }, nullptr, 32, port);
+  EXPECT_EQ(server.port(), port);
+  if (!late) late = !waitFor([&] { return c.report().events >= loggedWhileAbsent; });
+  if (!ended) {
+    kill(pid, SIGTERM);
+    waitpid(pid, &status, 0);
+  }
+  ASSERT_FALSE(ended) << "the game ended by itself (status " << status << "); UNDERCELL_BIN=" << Bin();
+  ASSERT_FALSE(late) << loggedWhileAbsent << " events logged while the collector was away, " << c.report().events
+                     << " arrived";
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::ifstream summaryFile(out);
+  std::string last, line;
+  while (std::getline(summaryFile, line)) last = line;
+  auto summary = nlohmann::json::parse(last, nullptr, false);
+  ASSERT_TRUE(summary.contains("analytics")) << last;
+  EXPECT_EQ(summary["config"]["source"], "remote");
+  EXPECT_GE(summary["analytics"]["sent"].get<std::size_t>(), loggedWhileAbsent);
+  EXPECT_EQ(summary["analytics"]["refused"], 0);
+  EXPECT_EQ(summary["analytics"]["dropped"], 0);
+  std::ifstream gameLog(data / "undercell.log");
+  const std::string said((std::istreambuf_iterator<char>(gameLog)), std::istreambuf_iterator<char>());
+  EXPECT_NE(said.find("analytics: batch of"), std::string::npos) << "no try was refused while the collector was away";
+  EXPECT_EQ(said.find("config-key"), std::string::npos) << "the project key is in the log";
+
+  // The next start: what was left in the outbox goes too.
+  {
+    testing_support::AnalyticsRig next(data, {.url = server.Url(""), .apiKey = "config-key", .writeEverySeconds = 0.02});
+    ASSERT_TRUE(next.RunUntil([&] { return next.analytics->counts().queued == 0; }));
+  }
+
+  const auto logged = JsonLines(log);
+  std::map<std::string, nlohmann::json> arrived;
+  for (auto& e : c.events()) {
+    EXPECT_EQ(e["api_key"], "config-key");
+    arrived[e["uuid"]] = e;
+  }
+  EXPECT_EQ(c.report().duplicates, 0u);
+  EXPECT_EQ(c.report().rejected, 0u);
+  EXPECT_EQ(arrived.size(), logged.size());
+  std::map<std::string, int> count;
+  for (auto& e : logged) {
+    auto it = arrived.find(e["uuid"]);
+    if (it == arrived.end()) {
+      ADD_FAILURE() << "never arrived: " << e.dump();
+      continue;
+    }
+    it->second.erase("api_key");
+    EXPECT_EQ(it->second, e);
+    ++count[e["event"]];
+  }
+  EXPECT_EQ(count["Mission_complete"], summary["mission"]["index"].get<int>());
+  EXPECT_EQ(count["Timeplay"], 10);
+  EXPECT_EQ(count["show_FA_ads"], count["ad_revenue"]);
 }
 
 }  // namespace

@@ -5,7 +5,12 @@
 #include "services/analytics/AnalyticsRig.h"
 #include "tools/analytics/Collector.h"
 
+#include "engine/core/Log.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -96,6 +101,102 @@ TEST(AnalyticsUploadTest, AFailedAnswerKeepsTheEventsUntilOneIsAccepted) {
     ExpectEachOnce(c, 5, rig.analytics->distinctId());
     EXPECT_TRUE(OutboxRecords(dir.path() / "analytics.db").empty());
   }
+}
+
+// A 4xx is the collector saying it will never take this batch: dropped, counted, said. Except a
+// timeout (408), a "later" (429) and a refused project key (401, 403): kept and sent again.
+TEST(AnalyticsUploadTest, A4xxDropsTheBatchUnlessItMeansTryAgainLater) {
+  struct Case {
+    int status;
+    bool dropped;
+  };
+  engine::log::EnableCapture(true);
+  for (Case k : {Case{400, true}, Case{404, true}, Case{413, true}, Case{422, true}, Case{401, false},
+                 Case{403, false}, Case{408, false}, Case{429, false}}) {
+    SCOPED_TRACE(k.status);
+    TempDir dir;
+    collector::Collector c;
+    c.mode = collector::Mode::fail;
+    c.failStatus = k.status;
+    LocalServer server([&](httplib::Server& s, LocalServer&) { c.Install(s); });
+    AnalyticsRig rig(dir.path(), Quick(server.Url("")));
+    engine::log::TakeCaptured();
+    LogSome(*rig.analytics, 5);
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    rig.RunUntil([&] { return std::chrono::steady_clock::now() > until; });
+    rig.analytics->Flush();
+    const auto counts = rig.analytics->counts();
+    EXPECT_EQ(counts.refused, k.dropped ? 5u : 0u);
+    EXPECT_EQ(counts.queued, k.dropped ? 0u : 5u);
+    EXPECT_EQ(OutboxRecords(dir.path() / "analytics.db").size(), k.dropped ? 0u : 5u);
+    const auto lines = engine::log::TakeCaptured();
+    const auto said = std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.find("refused a batch of 5 events for good (HTTP " + std::to_string(k.status)) != std::string::npos;
+    });
+    EXPECT_EQ(said, k.dropped ? 1 : 0);
+
+    c.mode = collector::Mode::ok;
+    if (k.dropped) {
+      LogSome(*rig.analytics, 2);  // what comes after a refusal still goes
+      ASSERT_TRUE(rig.RunUntil([&] { return rig.analytics->counts().sent == 2; }));
+      EXPECT_EQ(c.report().events, 2u);
+    } else {
+      ASSERT_TRUE(rig.RunUntil([&] { return rig.analytics->counts().sent == 5; }));
+      ExpectEachOnce(c, 5, rig.analytics->distinctId());
+    }
+  }
+  engine::log::EnableCapture(false);
+}
+
+// The address and the key as the program chooses them, followed while it runs: nothing goes
+// while the choice waits on a fetch, then everything goes to the address chosen, under the key
+// chosen; a new key cuts the waiting batch again, and the key is never written to the log.
+TEST(AnalyticsUploadTest, TheCollectorChosenLaterIsFollowedWithItsKey) {
+  engine::log::EnableCapture(true);
+  engine::log::TakeCaptured();
+  TempDir dir;
+  collector::Collector c;
+  LocalServer server([&](httplib::Server& s, LocalServer&) { c.Install(s); });
+  std::mutex m;
+  CollectorAddress chosen{.ready = false};
+  Settings s = Quick("");
+  s.apiKey = "file-key";
+  AnalyticsRig rig(dir.path(), s);
+  rig.analytics->SetCollectorSource([&] {
+    std::lock_guard lock(m);
+    return chosen;
+  });
+  LogSome(*rig.analytics, 3);
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  rig.RunUntil([&] { return std::chrono::steady_clock::now() > until; });
+  EXPECT_EQ(c.report().batches, 0u);
+
+  {
+    std::lock_guard lock(m);
+    chosen = {.url = server.Url(""), .apiKey = "config-key-1", .from = "the remote configuration"};
+  }
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.analytics->counts().sent == 3; }));
+  {
+    std::lock_guard lock(m);
+    chosen.apiKey = "config-key-2";
+  }
+  // The next read (at most half a second on) brings the new key before these are sent.
+  c.mode = collector::Mode::fail;
+  LogSome(*rig.analytics, 2);
+  until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+  rig.RunUntil([&] { return std::chrono::steady_clock::now() > until; });
+  c.mode = collector::Mode::ok;
+  ASSERT_TRUE(rig.RunUntil([&] { return rig.analytics->counts().sent == 5; }));
+  auto events = c.events();
+  ASSERT_EQ(events.size(), 5u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(events[i]["api_key"], i < 3 ? "config-key-1" : "config-key-2") << i;
+  EXPECT_EQ(c.report().duplicates, 0u);
+  const auto lines = engine::log::TakeCaptured();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("collector at 127.0.0.1:") != std::string::npos && l.find("(the remote configuration)") != std::string::npos;
+  }));
+  for (const auto& l : lines) EXPECT_EQ(l.find("config-key"), std::string::npos) << l;
+  engine::log::EnableCapture(false);
 }
 
 // A batch whose answer was lost after the collector kept it comes again with the same uuids:

@@ -229,6 +229,34 @@ TEST_F(RemoteConfig, AValueThatIsNoNumberKeepsItsFieldAndTheOthersAreApplied) {
   EXPECT_TRUE(Said(w.lines, "value_impress_ads is not a whole number"));
 }
 
+// Our own members for the analytics collector: taken like the guarded texts, except that an
+// address other than http(s) keeps the one before, and the project key never reaches the log.
+TEST_F(RemoteConfig, TheAnalyticsCollectorComesFromTheConfigurationAndOnlyAsHttp) {
+  doc.Set(R"({"analytics_url": "https://collector.example/ingest", "analytics_key": "phc_secret_42"})");
+  Boot b(url);
+  EXPECT_EQ(b.remote->analytics_url, "https://collector.example/ingest");
+  EXPECT_EQ(b.remote->analytics_key, "phc_secret_42");
+  std::vector<std::string> said = b.lines;
+  auto fetchAgain = [&] {
+    b.remote->Reinit();
+    EXPECT_TRUE(b.RunUntil([&] { return !b.remote->isFetching; }));
+    auto fresh = engine::log::TakeCaptured();
+    said.insert(said.end(), fresh.begin(), fresh.end());
+    return fresh;
+  };
+  for (const char* bad : {"ftp://collector.example", "collector.example", "http://", "javascript:alert(1)"}) {
+    SCOPED_TRACE(bad);
+    doc.Set(nlohmann::json{{"analytics_url", bad}, {"analytics_key", "phc_secret_42"}}.dump());
+    EXPECT_TRUE(Said(fetchAgain(), "analytics_url '"));
+    EXPECT_EQ(b.remote->analytics_url, "https://collector.example/ingest");
+  }
+  doc.Set(R"({"analytics_url": "", "analytics_key": ""})");  // empty: kept, as any guarded key
+  fetchAgain();
+  EXPECT_EQ(b.remote->analytics_url, "https://collector.example/ingest");
+  EXPECT_EQ(b.remote->analytics_key, "phc_secret_42");
+  for (const auto& line : said) EXPECT_EQ(line.find("phc_secret_42"), std::string::npos) << line;
+}
+
 TEST_F(RemoteConfig, AMediationTextOfNullUsesTheStoredOneAndAMalformedOneServesNoAds) {
   const std::string stored = R"({"TypeMediation": 2})";
   struct {
