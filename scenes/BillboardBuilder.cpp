@@ -1,0 +1,87 @@
+#include "scenes/BillboardBuilder.h"
+
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/WorldText.h"
+#include "scenes/SceneAssets.h"
+#include "scenes/SceneData.h"
+#include "scenes/SceneParts.h"
+#include "services/billboards/Billboard.h"
+
+#include <memory>
+
+namespace scenes {
+namespace {
+
+using nlohmann::json;
+using engine::render::Mesh;
+
+// The face: a quad in local XY whose front is seen from -Z, the picture's top row at the top
+// and its left column on the viewer's left.
+Mesh Face(glm::vec2 size) {
+  Mesh m;
+  const float x = size.x * 0.5f, y = size.y * 0.5f;
+  m.positions = {{-x, -y, 0}, {x, -y, 0}, {x, y, 0}, {-x, y, 0}};
+  m.normals.assign(4, {0, 0, -1});
+  m.uvs = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  // Counter-clockwise seen from -Z (Mesh.h's order for a face seen from outside).
+  m.indices = {0, 2, 1, 0, 3, 2};
+  return m;
+}
+
+engine::Material* ScreenMaterial(engine::Scene& scene) {
+  auto* assets = scene.FindObjectOfType<SceneAssets>();
+  if (!assets) assets = scene.CreateObject("SceneAssets")->AddComponent<SceneAssets>();
+  return assets->Add(std::make_unique<engine::Material>("unlit"));
+}
+
+void BuildOne(engine::Scene& scene, const json& common, const json& e) {
+  const std::string placement = Value<std::string>(e, "placement", "");
+  const glm::vec2 size = Vec2(e, "size", glm::vec2(0.f));
+  if (placement.empty() || size.x <= 0 || size.y <= 0) {
+    engine::log::Warn("scene data: billboard {} needs a placement and a positive size; skipped", e.dump());
+    return;
+  }
+  const std::string group = Value<std::string>(e, "parent", "");
+  engine::GameObject* parent = group.empty() ? nullptr : scene.Find(group);
+  if (!group.empty() && !parent) engine::log::Warn("scene data: billboard '{}': no group '{}'; placed at the top", placement, group);
+  const std::string name = (group.empty() ? std::string() : group + "/") + "Billboard" + placement;
+  auto* o = scene.CreateObject(name, parent);
+  o->transform().SetPosition(Vec3(e, "at", glm::vec3(0.f)));
+  o->transform().SetEulerAngles({0, Value<float>(e, "yaw", 0.f), 0});
+
+  auto* board = o->AddComponent<services::billboards::Billboard>();
+  board->placement = placement;
+  board->size = size;
+  board->unit = Value<std::string>(e, "unit", Value<std::string>(common, "unit", board->unit));
+  board->pictureWidth = Value<int>(common, "pictureWidth", board->pictureWidth);
+  board->holdAfterImpression = Value<double>(common, "holdAfterImpression", board->holdAfterImpression);
+  board->maxCreativeSeconds = Value<double>(common, "maxCreativeSeconds", board->maxCreativeSeconds);
+  board->retrySeconds = Value<double>(common, "retrySeconds", board->retrySeconds);
+  board->titleHeight = Value<float>(e, "titleHeight", board->titleHeight);
+  board->material = ScreenMaterial(scene);
+  MeshObject(scene, name + "/Face", o, Face(size), board->material);
+
+  const json& f = common.value("frame", json::object());
+  const float border = Value<float>(f, "border", 0.06f), depth = Value<float>(f, "depth", 0.025f);
+  auto* frame = MeshObject(scene, name + "/Frame", o, Mesh::Box({size.x + 2 * border, size.y + 2 * border, depth}),
+                           NewMaterial(scene, "white", Vec4(f, "color", {0.08f, 0.08f, 0.09f, 1.f}), 0));
+  // Just behind the face, so the two never fight over the same depth.
+  frame->transform().localPosition = {0, 0, 0.005f + depth * 0.5f};
+
+  auto* titleObj = scene.CreateObject(name + "/Title", o);
+  titleObj->transform().localPosition = {0, size.y * 0.1f, -0.01f};
+  auto* title = titleObj->AddComponent<engine::render::WorldText>();
+  title->faceCamera = false;
+  title->size = board->titleHeight;
+  board->title = title;
+}
+
+}  // namespace
+
+void BuildBillboards(engine::Scene& scene) { BuildBillboards(scene, LoadData("billboards.json")); }
+
+void BuildBillboards(engine::Scene& scene, const json& data) {
+  for (const json& e : data.value("billboards", json::array())) BuildOne(scene, data, e);
+}
+
+}  // namespace scenes
