@@ -15,19 +15,6 @@ namespace {
 using nlohmann::json;
 using engine::render::Mesh;
 
-// The face: a quad in local XY whose front is seen from -Z, the picture's top row at the top
-// and its left column on the viewer's left.
-Mesh Face(glm::vec2 size) {
-  Mesh m;
-  const float x = size.x * 0.5f, y = size.y * 0.5f;
-  m.positions = {{-x, -y, 0}, {x, -y, 0}, {x, y, 0}, {-x, y, 0}};
-  m.normals.assign(4, {0, 0, -1});
-  m.uvs = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-  // Counter-clockwise seen from -Z (Mesh.h's order for a face seen from outside).
-  m.indices = {0, 2, 1, 0, 3, 2};
-  return m;
-}
-
 engine::Material* ScreenMaterial(engine::Scene& scene) {
   auto* assets = scene.FindObjectOfType<SceneAssets>();
   if (!assets) assets = scene.CreateObject("SceneAssets")->AddComponent<SceneAssets>();
@@ -59,7 +46,7 @@ void BuildOne(engine::Scene& scene, const json& common, const json& e) {
   board->retrySeconds = Value<double>(common, "retrySeconds", board->retrySeconds);
   board->titleHeight = Value<float>(e, "titleHeight", board->titleHeight);
   board->material = ScreenMaterial(scene);
-  MeshObject(scene, name + "/Face", o, Face(size), board->material);
+  MeshObject(scene, name + "/Face", o, Mesh::Picture(size), board->material);
 
   const json& f = common.value("frame", json::object());
   const float border = Value<float>(f, "border", 0.06f), depth = Value<float>(f, "depth", 0.025f);
