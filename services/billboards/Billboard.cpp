@@ -97,8 +97,11 @@ void Billboard::LateUpdate() {
   showingFor_ += dt;
   sighting_ = {};
   const engine::render::Camera* camera = engine::render::Camera::main;
-  if (camera && !(ads && ads->WorldCovered()))
-    sighting_ = Measure(panel(), View::Of(*camera), engine::physics::PhysicsWorld::current(), occluders);
+  // A creative counted already has nothing more to prove until the next one: no rays for it.
+  if (camera && !clock_.fired() && !(ads && ads->WorldCovered()))
+    sighting_ = Measure(panel(), View::Of(*camera), engine::physics::PhysicsWorld::current(), occluders, &rays_);
+  else
+    rays_ = {};  // what the rays found is not kept across a pause in the measuring
   if (clock_.Advance(sighting_.viewable, dt)) {
     ++impressions_;
     countedAt_ = showingFor_;

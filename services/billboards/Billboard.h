@@ -6,7 +6,8 @@
 // material and the title's text and hands them over; this component owns none of them.
 //
 // Each frame, late (after the camera has moved), it measures the face against Camera::main and
-// the physics world. Its creative changes `holdAfterImpression` seconds after a counted
+// the physics world, its rays' answers cached for 100 ms (Viewability.h), until its creative
+// is counted. Its creative changes `holdAfterImpression` seconds after a counted
 // impression, or after `maxCreativeSeconds` without one; a load that brought nothing is tried
 // again after `retrySeconds`. Times are real seconds: the clock stopping for a panel does not
 // stop the screen. While a full-screen ad covers the world nothing on it is viewable.
@@ -67,6 +68,7 @@ class Billboard : public engine::Component {
 
   std::optional<ads::BillboardCreative> creative_;
   Sighting sighting_;
+  RayCache rays_;
   ViewClock clock_;
   bool loading_ = false;
   double showingFor_ = 0;  // seconds the current creative has been up

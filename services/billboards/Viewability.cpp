@@ -40,16 +40,20 @@ bool View::Contains(glm::vec3 p) const {
 }
 
 Sighting Measure(const Panel& panel, const View& view, const engine::physics::PhysicsWorld* world,
-                 engine::physics::LayerMask occluders, float share) {
+                 engine::physics::LayerMask occluders, RayCache* cache, float share) {
   Sighting s;
+  const std::uint64_t now = cache ? ++cache->measurements : 0;
   if (glm::dot(panel.normal, view.eye - panel.centre) <= 0.f) return s;  // its back, or edge on
   constexpr int kSamples = kGrid * kGrid;
   const int needed = static_cast<int>(std::ceil(share * kSamples - 1e-4f));
   glm::vec3 points[kSamples];
+  int index[kSamples];
   for (int row = 0; row < kGrid; ++row)
     for (int col = 0; col < kGrid; ++col) {
       const glm::vec3 p = panel.Sample(col, row);
-      if (view.Contains(p)) points[s.onScreen++] = p;
+      if (!view.Contains(p)) continue;
+      points[s.onScreen] = p;
+      index[s.onScreen++] = row * kGrid + col;
     }
   if (s.onScreen < needed) return s;
   if (!world) {
@@ -57,21 +61,40 @@ Sighting Measure(const Panel& panel, const View& view, const engine::physics::Ph
     s.viewable = true;
     return s;
   }
-  for (int i = 0; i < s.onScreen; ++i) {
-    const glm::vec3 d = points[i] - view.eye;
+  auto reaches = [&](int k) {
+    const glm::vec3 d = points[k] - view.eye;
     const float distance = glm::length(d);
-    bool reached = distance <= kRayMargin;
-    if (!reached) {
-      ++s.rays;
-      reached = !world->Raycast(view.eye, d / distance, distance - kRayMargin, occluders,
-                                engine::physics::QueryTriggers::Ignore);
+    if (distance <= kRayMargin) return true;
+    ++s.rays;
+    return !world->Raycast(view.eye, d / distance, distance - kRayMargin, occluders,
+                           engine::physics::QueryTriggers::Ignore);
+  };
+  auto cast = [&](int k) {
+    const bool clear = reaches(k);
+    if (cache) {
+      const int i = index[k];
+      cache->known[i] = true;
+      cache->clear[i] = clear;
+      cache->castAt[i] = now;
     }
-    if (reached && ++s.clear >= needed) {
-      s.viewable = true;
-      break;
+    return clear;
+  };
+  // With a cache: the recent answers first, those whose turn it is cast again; the rest wait
+  // below with the samples of a cache-less measurement.
+  int open[kSamples];
+  int waiting = 0;
+  for (int k = 0; k < s.onScreen; ++k) {
+    const int i = index[k];
+    const bool fresh = cache && cache->known[i] && now - cache->castAt[i] < kRayFrames;
+    if (!fresh) {
+      open[waiting++] = k;
+      continue;
     }
-    if (s.clear + (s.onScreen - 1 - i) < needed) break;  // the rest could not make it
+    const bool turn = (now + static_cast<std::uint64_t>(i)) % kRayFrames == 0;
+    s.clear += turn ? cast(k) : cache->clear[i];
   }
+  for (int w = 0; w < waiting && s.clear < needed && s.clear + (waiting - w) >= needed; ++w) s.clear += cast(open[w]);
+  s.viewable = s.clear >= needed;
   return s;
 }
 

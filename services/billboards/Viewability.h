@@ -10,6 +10,9 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
+#include <cstdint>
+
 namespace engine::physics {
 class PhysicsWorld;
 }
@@ -43,6 +46,18 @@ struct View {
   bool Contains(glm::vec3 point) const;  // inside the frustum
 };
 
+// What each sample's ray found, kept between one face's measurements so that a face in view costs
+// a few rays a frame instead of up to 25. An on-screen sample's answer is used for fewer than
+// kRayFrames measurements (100 ms at 60 frames a second, the usual sampling step of viewability
+// measurement), and the samples' turns are staggered, so about one in kRayFrames of them is cast
+// each frame. The frustum test is never cached: turning away is seen at once.
+inline constexpr int kRayFrames = 6;
+struct RayCache {
+  std::uint64_t measurements = 0;
+  std::array<std::uint64_t, kGrid * kGrid> castAt{};
+  std::array<bool, kGrid * kGrid> known{}, clear{};
+};
+
 struct Sighting {
   int onScreen = 0;  // samples inside the frustum
   int clear = 0;     // of those, reached by their ray (counted only until the verdict was sure)
@@ -51,10 +66,11 @@ struct Sighting {
 };
 
 // Measures one face. The frustum test runs for every sample first (cheap); rays go only to the
-// samples on screen, and stop as soon as the verdict cannot change. A face seen from behind is
-// not viewable. With no physics world nothing occludes.
+// samples on screen: with a cache, to those whose turn it is and, while the verdict is open, to
+// those with no recent answer; without one, to every sample until the verdict cannot change. A
+// face seen from behind is not viewable. With no physics world nothing occludes.
 Sighting Measure(const Panel& panel, const View& view, const engine::physics::PhysicsWorld* world,
-                 engine::physics::LayerMask occluders, float share = kViewableShare);
+                 engine::physics::LayerMask occluders, RayCache* cache = nullptr, float share = kViewableShare);
 
 // The continuous second. Each frame that shows the face viewable adds that frame's duration;
 // a frame that does not starts the second again. It fires once, and then stays quiet until

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
@@ -274,6 +275,33 @@ TEST_F(BillboardView, ALoadWithoutACreativeLeavesTheFaceBlankAndIsTriedAgain) {
   Frames(1);
   ASSERT_TRUE(board->creative());
   EXPECT_EQ(board->creative()->title, "a");
+}
+
+}  // namespace
+
+namespace {
+
+// With its rays' answers cached, a face held in view costs a few rays a measurement, and a wall
+// that comes in front is still seen within 100 ms (six measurements at 60 a second).
+TEST_F(BillboardView, CachedRaysCostLittleAndStillSeeAWallComeBetween) {
+  using namespace services::billboards;
+  Fresh();
+  RayCache cache;
+  const View view = View::Of(*camera);
+  Sighting s = Measure(board->panel(), view, &world, board->occluders, &cache);
+  EXPECT_TRUE(s.viewable);
+  EXPECT_EQ(s.rays, 13) << "the first look casts until the verdict is sure";
+  int most = 0;
+  for (int i = 0; i < 12; ++i) {
+    s = Measure(board->panel(), view, &world, board->occluders, &cache);
+    EXPECT_TRUE(s.viewable);
+    most = std::max(most, s.rays);
+  }
+  EXPECT_LE(most, 3) << "then each sample in its turn";
+  Wall({0, 0, 3}, {6, 4, 0.2f});
+  int seenAfter = 0;
+  while (Measure(board->panel(), view, &world, board->occluders, &cache).viewable && seenAfter < 20) ++seenAfter;
+  EXPECT_LT(seenAfter, kRayFrames);
 }
 
 }  // namespace
