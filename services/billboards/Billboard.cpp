@@ -79,8 +79,9 @@ void Billboard::Show(ads::BillboardLoad load) {
   if (title) {
     title->text = c.title;
     const float chars = static_cast<float>(std::max<std::size_t>(c.title.size(), 1));
-    // A character is about half a line high across; the title keeps a margin at each side.
-    title->size = std::min(titleHeight, size.x * 0.9f / (0.55f * chars));
+    // The font's characters average about 0.42 of a line's height across; the title keeps a
+    // tenth of the face free at each side.
+    title->size = std::min(titleHeight, size.x * 0.8f / (0.42f * chars));
   }
   c.ad.Notify(ads::Notice::Win);
   clock_.Reset();
