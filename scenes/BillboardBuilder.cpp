@@ -8,6 +8,7 @@
 #include "services/billboards/Billboard.h"
 
 #include <memory>
+#include <set>
 
 namespace scenes {
 namespace {
@@ -21,11 +22,36 @@ engine::Material* ScreenMaterial(engine::Scene& scene) {
   return assets->Add(std::make_unique<engine::Material>("unlit"));
 }
 
-void BuildOne(engine::Scene& scene, const json& common, const json& e) {
+struct Times {
+  double hold, unseen, retry;
+};
+
+// Each time has a floor: a creative must be able to stay up for its second, and a refused load
+// must not be asked again every frame.
+Times ReadTimes(const json& common) {
+  const services::billboards::Billboard defaults;
+  auto seconds = [&](const char* key, double fallback, double least) {
+    const double v = Value<double>(common, key, fallback);
+    if (v >= least) return v;
+    engine::log::Warn("scene data: billboards' {} {} is below {} s; using {}", key, v, least, fallback);
+    return fallback;
+  };
+  return {seconds("holdAfterImpression", defaults.holdAfterImpression, 0),
+          seconds("maxCreativeSeconds", defaults.maxCreativeSeconds, 2 * services::billboards::kViewableSeconds),
+          seconds("retrySeconds", defaults.retrySeconds, 1)};
+}
+
+void BuildOne(engine::Scene& scene, const json& common, const Times& times, const json& e,
+              std::set<std::string>& placements) {
   const std::string placement = Value<std::string>(e, "placement", "");
   const glm::vec2 size = Vec2(e, "size", glm::vec2(0.f));
   if (placement.empty() || size.x <= 0 || size.y <= 0) {
     engine::log::Warn("scene data: billboard {} needs a placement and a positive size; skipped", e.dump());
+    return;
+  }
+  // The placement names the picture too: two of one name would show each other's.
+  if (!placements.insert(placement).second) {
+    engine::log::Warn("scene data: a second billboard at placement '{}' skipped", placement);
     return;
   }
   const std::string group = Value<std::string>(e, "parent", "");
@@ -41,9 +67,9 @@ void BuildOne(engine::Scene& scene, const json& common, const json& e) {
   board->size = size;
   board->unit = Value<std::string>(e, "unit", Value<std::string>(common, "unit", board->unit));
   board->pictureWidth = Value<int>(common, "pictureWidth", board->pictureWidth);
-  board->holdAfterImpression = Value<double>(common, "holdAfterImpression", board->holdAfterImpression);
-  board->maxCreativeSeconds = Value<double>(common, "maxCreativeSeconds", board->maxCreativeSeconds);
-  board->retrySeconds = Value<double>(common, "retrySeconds", board->retrySeconds);
+  board->holdAfterImpression = times.hold;
+  board->maxCreativeSeconds = times.unseen;
+  board->retrySeconds = times.retry;
   board->titleHeight = Value<float>(e, "titleHeight", board->titleHeight);
   board->material = ScreenMaterial(scene);
   MeshObject(scene, name + "/Face", o, Mesh::Picture(size), board->material);
@@ -68,7 +94,9 @@ void BuildOne(engine::Scene& scene, const json& common, const json& e) {
 void BuildBillboards(engine::Scene& scene) { BuildBillboards(scene, LoadData("billboards.json")); }
 
 void BuildBillboards(engine::Scene& scene, const json& data) {
-  for (const json& e : data.value("billboards", json::array())) BuildOne(scene, data, e);
+  const Times times = ReadTimes(data);
+  std::set<std::string> placements;
+  for (const json& e : data.value("billboards", json::array())) BuildOne(scene, data, times, e, placements);
 }
 
 }  // namespace scenes

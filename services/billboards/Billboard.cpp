@@ -41,7 +41,8 @@ void Billboard::Start() {
 void Billboard::Request() {
   if (loading_) return;
   if (!ads) {
-    engine::log::Error("billboard '{}': no ad layer to ask for a creative", placement);
+    if (!saidNoAds_) engine::log::Error("billboard '{}': no ad layer to ask for a creative", placement);
+    saidNoAds_ = true;
     retryIn_ = retrySeconds;
     return;
   }

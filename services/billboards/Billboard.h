@@ -71,6 +71,7 @@ class Billboard : public engine::Component {
   RayCache rays_;
   ViewClock clock_;
   bool loading_ = false;
+  bool saidNoAds_ = false;
   double showingFor_ = 0;  // seconds the current creative has been up
   double countedAt_ = -1;  // showingFor_ at its impression; < 0: not counted
   double retryIn_ = -1;    // seconds until a failed load is tried again; < 0: none due
