@@ -81,7 +81,8 @@ class AdsManager : public engine::Component,
 
   // ads::IBillboardAds (AdsBillboards.cpp): the billboards have a house exchange of their own,
   // so their loads never shift the draws of the full-screen ads.
-  void LoadBillboard(const std::string& unit, int width, int height, std::function<void(ads::BillboardLoad)> done) override;
+  void LoadBillboard(const std::string& unit, int width, int height,
+                     std::function<void(ads::BillboardLoad)> done) override;
   void CountBillboardImpression(const std::string& placement, const ads::Ad& ad) override;
   bool WorldCovered() const override;
 

@@ -34,7 +34,8 @@ class IBillboardAds {
   virtual ~IBillboardAds() = default;
   // Asks for one creative for unit `unit`, its picture `width` x `height`. `done` runs on a
   // later frame, exactly once, while the ad layer lives; the caller guards against outliving it.
-  virtual void LoadBillboard(const std::string& unit, int width, int height, std::function<void(BillboardLoad)> done) = 0;
+  virtual void LoadBillboard(const std::string& unit, int width, int height,
+                             std::function<void(BillboardLoad)> done) = 0;
   // One viewable impression of `ad` at the billboard `placement`.
   virtual void CountBillboardImpression(const std::string& placement, const Ad& ad) = 0;
   // True while a full-screen ad, or its lead-in, covers the world.
