@@ -27,6 +27,7 @@
 #include "audio/AudioSetup.h"
 #include "engine/ui/Slider.h"
 #include "scenes/BallBuilder.h"
+#include "scenes/BillboardBuilder.h"
 #include "scenes/CellBlock.h"
 #include "scenes/DiggingBuilder.h"
 #include "engine/render/MeshRenderer.h"
@@ -406,6 +407,7 @@ void BuildGameplay(engine::Scene& scene) {
   BuildRunAndSoda(scene, canvasObj);
   BuildCups(scene);
   BuildBall(scene, canvasObj);
+  BuildBillboards(scene);
   BuildRateAndDoneTut(scene, canvasObj, scene.FindObjectOfType<game::UIManager>());
   TutorialParts tut = BuildTutorial(scene, canvasObj, &playerObj->transform());
   BuildMissions(scene, canvasObj, *missions, tut);

@@ -124,6 +124,7 @@ void AdsManager::Update() {
   MakeNetworks();
   const double real = time().unscaledTime;
   house_->Poll();
+  if (billboardHouse_) billboardHouse_->Poll();
   router_.Update(real);
   gate_.Update(time().time, real);
   if (view) view->SetLeadIn(gate_.covering());

@@ -10,6 +10,7 @@
 #include "game/Links.h"
 #include "services/AdsControl.h"
 #include "services/ads/AdRouter.h"
+#include "services/ads/BillboardAds.h"
 #include "services/ads/FloorThenSecond.h"
 #include "services/ads/HouseNetwork.h"
 #include "services/ads/PlacementGate.h"
@@ -27,6 +28,7 @@ struct AdCounts {
   int interstitial = 0, rewarded = 0, appOpen = 0;  // impressions by the request's kind
   int rewards = 0;                                  // rewards handed to the game
   double revenue = 0;                               // USD: each impression's CPM / 1000
+  int billboards = 0;                               // viewable impressions of the world's billboards
 };
 
 class AdsManager : public engine::Component,
@@ -34,7 +36,8 @@ class AdsManager : public engine::Component,
                    public game::IRewardedAds,
                    public IAdsControl,
                    public IAdsManager,
-                   public ads::IAdDisplay {
+                   public ads::IAdDisplay,
+                   public ads::IBillboardAds {
  public:
   static constexpr const char* kDefaultMediationKey = "data_adsconfig_default";
   static AdsManager* instance;
@@ -76,6 +79,13 @@ class AdsManager : public engine::Component,
   void Present(const ads::Ad& ad, std::function<void(ads::DisplayEvent)> events) override;
   void HideBanner() override {}
 
+  // ads::IBillboardAds (AdsBillboards.cpp): the billboards have a house exchange of their own,
+  // so their loads never shift the draws of the full-screen ads.
+  void LoadBillboard(const std::string& unit, int width, int height,
+                     std::function<void(ads::BillboardLoad)> done) override;
+  void CountBillboardImpression(const std::string& placement, const ads::Ad& ad) override;
+  bool WorldCovered() const override;
+
   int networkSet() const { return router_.networkSet(); }
   const AdCounts& counts() const { return counts_; }
   ads::AdRouter& router() { return router_; }
@@ -99,6 +109,8 @@ class AdsManager : public engine::Component,
   std::string placement_;
   bool requestRewarded_ = false;
   AdCounts counts_;
+  std::unique_ptr<ads::HouseExchange> billboardExchange_;
+  std::unique_ptr<ads::HouseNetwork> billboardHouse_;
 };
 
 }  // namespace services

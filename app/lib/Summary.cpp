@@ -147,7 +147,8 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
     s["ads"] = {{"set", ads->networkSet()},
                 {"shown", {{"interstitial", n.interstitial}, {"rewarded", n.rewarded}, {"appOpen", n.appOpen}}},
                 {"rewards", n.rewards},
-                {"revenue", n.revenue}};
+                {"revenue", n.revenue},
+                {"billboards", n.billboards}};
   }
   return s;
 }

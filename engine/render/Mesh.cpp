@@ -147,6 +147,14 @@ Mesh Mesh::Plane(glm::vec2 s) {
   return m;
 }
 
+Mesh Mesh::Picture(glm::vec2 s) {
+  Mesh m;
+  AddQuad(m, {0, 0, 0}, {s.x * 0.5f, 0, 0}, {0, s.y * 0.5f, 0}, {0, 0, -1}, {1, 1});
+  // AddQuad counts v up from the bottom edge; a picture's first row is its top.
+  for (glm::vec2& uv : m.uvs) uv.y = 1.f - uv.y;
+  return m;
+}
+
 Mesh Mesh::Cylinder(float r, float height, int seg) {
   seg = std::max(seg, 3);
   Mesh m;

@@ -49,6 +49,9 @@ class Mesh {
 
   static Mesh Box(glm::vec3 size = glm::vec3(1.f));
   static Mesh Plane(glm::vec2 size = glm::vec2(1.f));  // in XZ, facing +Y
+  // A face for a picture: in XY, seen from -Z (looking along +Z, as a WorldText is read), its
+  // uv (0, 0) at the top left, so a picture whose rows run top to bottom shows upright.
+  static Mesh Picture(glm::vec2 size = glm::vec2(1.f));
   static Mesh Cylinder(float radius = 0.5f, float height = 1.f, int segments = 16);  // along Y
   static Mesh Capsule(float radius = 0.5f, float height = 2.f, int segments = 16, int rings = 8);
   static Mesh Sphere(float radius = 0.5f, int segments = 16, int rings = 12);

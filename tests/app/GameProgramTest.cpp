@@ -478,3 +478,28 @@ TEST_F(GameProgram, TheBotCollectsAnAuctionLotThatIsAboutToEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// The corridor's billboard is in view from the cell through the bars once the player turns to
+// the door (the right arrow key for 1.7 s); the summary counts its impression, and none while
+// the player faces the back wall.
+TEST_F(GameProgram, TheSummaryCountsABillboardSeenFromTheCell) {
+  struct Case {
+    const char* name;
+    const char* script;
+    int billboards;
+  } cases[] = {{"facing the back wall", "", 0}, {"turned to the corridor", "{\"at\":0.5,\"key\":\"Right\",\"for\":1.7}\n", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto script = dir.path() / "look.jsonl";
+    std::ofstream(script) << c.script << "{\"at\":4,\"quit\":true}\n";
+    std::filesystem::remove_all(dir.path() / "data");
+    auto r = Run("--seconds 5 --summary --input " + script.string());
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto s = LastLine(r.out);
+    EXPECT_EQ(s["ads"]["billboards"], c.billboards) << s.dump();
+  }
+}
+
+}  // namespace

@@ -32,9 +32,12 @@ struct RecordingAnalytics : game::IAnalytics {
   void LogFAAdsCount() override { calls.push_back("FAAdsCount"); }
   void LogRwAdsCount() override { calls.push_back("RwAdsCount"); }
   void LogRwFAAdsCount() override { calls.push_back("RwFAAdsCount"); }
-  void LogAdImpression(const std::string& platform, const std::string&, const std::string&, const std::string&,
-                       double, const std::string&) override {
+  // Each impression's "platform unit placement format network", in order.
+  std::vector<std::string> impressions;
+  void LogAdImpression(const std::string& platform, const std::string& unit, const std::string& placement,
+                       const std::string& format, double, const std::string& network) override {
     calls.push_back("AdImpression:" + platform);
+    impressions.push_back(platform + " " + unit + " " + placement + " " + format + " " + network);
   }
 };
 
