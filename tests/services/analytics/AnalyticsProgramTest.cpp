@@ -247,7 +247,8 @@ TEST(AnalyticsProgramTest, ANewGameDeliversEveryEventOnceThoughTheCollectorCameL
   }
   EXPECT_EQ(count["Mission_complete"], summary["mission"]["index"].get<int>());
   EXPECT_EQ(count["Timeplay"], 10);
-  EXPECT_EQ(count["show_FA_ads"], count["ad_revenue"]);
+  // Every full-screen ad shown and every billboard impression carries its revenue record.
+  EXPECT_EQ(count["show_FA_ads"] + count["show_rw_ads"] + summary["ads"]["billboards"].get<int>(), count["ad_revenue"]);
 }
 
 }  // namespace
