@@ -76,8 +76,8 @@ MaterialWeights Weights(std::uint64_t corners, std::uint64_t materials, float px
   return mw;
 }
 
-// Where the vertices go and what they carry: the world origin of the chunk's block in samples,
-// and the output arrays, written at the vertex's index.
+// Where the vertices go: the chunk's first sample, the lattice's origin and voxel in the world,
+// and the output arrays, written at each vertex's index.
 struct Placement {
   int base[3];
   glm::vec3 origin;
