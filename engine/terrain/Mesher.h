@@ -21,14 +21,23 @@ class Mesher {
   // Replaces `out` with the mesh of chunk `c` (empty when the surface does not cross it).
   void MeshChunk(const TerrainField& field, ChunkCoord c, ChunkMesh& out);
 
-  // One bit per sample of a row of the block (a chunk of up to 64 voxels has rows of 66).
-  using RowBits = unsigned __int128;
-
  private:
+  struct Block;
+  // The walk over the cells on bit rows of type Row: one word for chunks of up to 61 voxels,
+  // two for the largest (rows of up to 66 samples).
+  template <class Row>
+  void Walk(const TerrainField& field, const Block& b, ChunkMesh& out);
+
   std::vector<std::int8_t> d_;
   std::vector<std::uint8_t> m_;
-  std::vector<RowBits> solidRows_, holeRows_, vertRows_;
+  // One bit per sample (solid, hole) or cell (has a vertex) of a row of x, one or two words.
+  std::vector<std::uint64_t> solidRows_, holeRows_, vertRows_;
   std::vector<std::int32_t> vert_;  // two slices of cells, z even and odd
+  // One entry per vertex, in output order: its cell's eight corner densities and materials as
+  // bytes (corner k in byte k), and the cell as x | y << 8 | z << 16.
+  std::vector<std::uint64_t> corners_, textures_;
+  std::vector<std::uint32_t> cells_;
+  std::vector<std::uint32_t> indices_;
 };
 
 }  // namespace engine::terrain

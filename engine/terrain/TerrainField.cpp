@@ -1,5 +1,6 @@
 #include "engine/terrain/TerrainField.h"
 
+#include "engine/terrain/ByteRuns.h"
 #include "engine/terrain/ChunkFile.h"
 
 #include <glm/common.hpp>
@@ -124,30 +125,37 @@ void TerrainField::GatherBox(SampleIndex s, int dx, int dy, int dz, std::int8_t*
                              std::uint8_t* material) const {
   const int n = grid_.N();
   const int samples = grid_.ChunkSamples();
-  for (int z = 0; z < dz; ++z) {
-    const int k = s.z + z;
-    const int cz = TerrainGrid::FloorDiv(k, n), lz = k - cz * n;
-    for (int y = 0; y < dy; ++y) {
-      const int j = s.y + y;
-      const int cy = TerrainGrid::FloorDiv(j, n), ly = j - cy * n;
-      std::int8_t* drow = density + std::size_t(dx) * (y + std::size_t(dy) * z);
-      std::uint8_t* mrow = material + std::size_t(dx) * (y + std::size_t(dy) * z);
-      for (int x = 0; x < dx;) {
-        const int i = s.x + x;
-        const int cx = TerrainGrid::FloorDiv(i, n), lx = i - cx * n;
-        const int run = std::min(n - lx, dx - x);
+  // One chunk's part of the box at a time, so each chunk is looked up once, not once per row.
+  for (int z0 = 0; z0 < dz;) {
+    const int cz = TerrainGrid::FloorDiv(s.z + z0, n), lz = s.z + z0 - cz * n, nz = std::min(n - lz, dz - z0);
+    for (int y0 = 0; y0 < dy;) {
+      const int cy = TerrainGrid::FloorDiv(s.y + y0, n), ly = s.y + y0 - cy * n, ny = std::min(n - ly, dy - y0);
+      for (int x0 = 0; x0 < dx;) {
+        const int cx = TerrainGrid::FloorDiv(s.x + x0, n), lx = s.x + x0 - cx * n, nx = std::min(n - lx, dx - x0);
         const ChunkCoord c{cx, cy, cz};
         const std::uint8_t* data = grid_.ValidChunk(c) ? chunks_[grid_.ChunkIndex(c)].get() : nullptr;
-        if (data) {
-          const int off = lx + n * (ly + n * lz);
-          std::memcpy(drow + x, data + off, run);
-          std::memcpy(mrow + x, data + samples + off, run);
-        } else {
-          grid_.FillGroundRow(i, j, k, run, drow + x, mrow + x);
-        }
-        x += run;
+        const std::size_t to = std::size_t(x0) + std::size_t(dx) * (std::size_t(y0) + std::size_t(dy) * z0);
+        const std::size_t from = std::size_t(lx) + std::size_t(n) * (std::size_t(ly) + std::size_t(n) * lz);
+        auto copy = [&](std::uint8_t* dst, const std::uint8_t* src) {
+          for (int z = 0; z < nz; ++z)
+            for (int y = 0; y < ny; ++y)
+              CopyRun(dst + std::size_t(dx) * (std::size_t(y) + std::size_t(dy) * z),
+                      src + std::size_t(n) * (std::size_t(y) + std::size_t(n) * z), nx);
+        };
+        if (data && density) copy(reinterpret_cast<std::uint8_t*>(density) + to, data + from);
+        if (data && material) copy(material + to, data + samples + from);
+        if (!data)
+          for (int z = 0; z < nz; ++z)
+            for (int y = 0; y < ny; ++y) {
+              const std::size_t row = to + std::size_t(dx) * (std::size_t(y) + std::size_t(dy) * z);
+              grid_.FillGroundRow(s.x + x0, s.y + y0 + y, s.z + z0 + z, nx, density ? density + row : nullptr,
+                                  material ? material + row : nullptr);
+            }
+        x0 += nx;
       }
+      y0 += ny;
     }
+    z0 += nz;
   }
 }
 

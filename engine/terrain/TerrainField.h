@@ -79,7 +79,8 @@ class TerrainField {
   // Samples by global index; any index is valid (outside the stored range: untouched ground).
   std::int8_t Density(int i, int j, int k) const;
   std::uint8_t Material(int i, int j, int k) const;
-  // Copies the dim x dim x dim block starting at `start` (x fastest, then y, then z).
+  // Copies the dim x dim x dim block starting at `start` (x fastest, then y, then z). Either
+  // destination may be null: that half of the samples is not copied.
   void GatherBlock(SampleIndex start, int dim, std::int8_t* density, std::uint8_t* material) const {
     GatherBox(start, dim, dim, dim, density, material);
   }

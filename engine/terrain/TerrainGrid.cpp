@@ -1,5 +1,7 @@
 #include "engine/terrain/TerrainGrid.h"
 
+#include "engine/terrain/ByteRuns.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -51,9 +53,10 @@ void TerrainGrid::FillGroundRow(int i, int j, int k, int count, std::int8_t* d, 
   std::uint8_t gm = groundMaterial_[Clamp(j, 1)];
   bool slab = aboveFloor_[Clamp(j, 1)];
   bool shaftZ = inShaftZ_[Clamp(k, 2)];
-  std::memset(d, gd, std::size_t(count));
+  if (d) FillRun(reinterpret_cast<std::uint8_t*>(d), std::uint8_t(gd), count);
+  if (!m) return;
   if (!slab) {
-    std::memset(m, gm, std::size_t(count));
+    FillRun(m, gm, count);
     return;
   }
   for (int x = 0; x < count; ++x) {

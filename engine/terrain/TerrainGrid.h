@@ -65,7 +65,8 @@ class TerrainGrid {
   std::uint8_t GroundMaterial(int i, int j, int k) const {
     return InFloorSlab(i, j, k) ? s_.hardFloorMaterial : groundMaterial_[Clamp(j, 1)];
   }
-  // Writes `count` ground samples of row (j, k) starting at column i.
+  // Writes `count` ground samples of row (j, k) starting at column i (densities to `d`,
+  // materials to `m`; either may be null).
   void FillGroundRow(int i, int j, int k, int count, std::int8_t* d, std::uint8_t* m) const;
 
   // Immune() for `count` samples of row (j, k) from column i, as 0 / 1 bytes.
@@ -97,7 +98,7 @@ class TerrainGrid {
   float scale_;
   std::vector<std::int8_t> groundDensity_;
   std::vector<std::uint8_t> groundMaterial_;
-  std::vector<bool> aboveFloor_, inShaftX_, inShaftZ_;
+  std::vector<std::uint8_t> aboveFloor_, inShaftX_, inShaftZ_;  // flags as bytes: read per row
 };
 
 }  // namespace engine::terrain

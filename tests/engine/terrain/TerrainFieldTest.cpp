@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace terrain_test;
 namespace elog = engine::log;
@@ -36,6 +37,41 @@ TEST(TerrainField, UntouchedGroundHoldsNoChunksAndReadsAsTheSurface) {
   f.Modify(Edit(EditAction::add, {0, -6, 0}, 0.7f));   // deep inside solid ground
   EXPECT_EQ(f.EditedChunkCount(), 0u);
   EXPECT_LT(f.MemoryBytes(), budget);
+}
+
+// Boxes read a chunk at a time with runs of every length (one sample up to past a chunk's row),
+// across chunk borders, partly outside the volume and through the floor slab; a null half is
+// left alone. Each sample must be what reading it on its own gives.
+TEST(TerrainField, GatheredBoxesHoldTheSamplesReadOneByOne) {
+  TerrainField f;
+  for (int i = 0; i < 12; ++i)
+    f.Modify(Edit(EditAction::dig, {-1.2f + 0.4f * float(i), -0.6f - 0.3f * float(i), 0.9f - 0.2f * float(i)}, 0.5f, BrushShape::sphere, i % 8));
+  struct Box {
+    SampleIndex start;
+    int dx, dy, dz;
+  };
+  const int* sc = f.Grid().SampleCount();
+  const Box boxes[] = {{{40, 150, 40}, 1, 1, 1},   {{44, 155, 42}, 3, 5, 7},     {{31, 140, 33}, 18, 18, 18},
+                       {{-5, 158, 20}, 40, 9, 3},  {{sc[0] - 6, 150, 45}, 11, 4, 2}, {{45, 160, 45}, 17, 2, 33}};
+  for (const Box& b : boxes) {
+    SCOPED_TRACE(testing::Message() << b.start.x << "," << b.start.y << "," << b.start.z);
+    const std::size_t count = std::size_t(b.dx) * b.dy * b.dz;
+    std::vector<std::int8_t> d(count), dOnly(count);
+    std::vector<std::uint8_t> m(count), mOnly(count, 0xAB);
+    f.GatherBox(b.start, b.dx, b.dy, b.dz, d.data(), m.data());
+    f.GatherBox(b.start, b.dx, b.dy, b.dz, dOnly.data(), nullptr);
+    EXPECT_EQ(dOnly, d);
+    f.GatherBox(b.start, b.dx, b.dy, b.dz, nullptr, mOnly.data());
+    EXPECT_EQ(mOnly, m);
+    for (int z = 0; z < b.dz; ++z)
+      for (int y = 0; y < b.dy; ++y)
+        for (int x = 0; x < b.dx; ++x) {
+          const std::size_t at = std::size_t(x) + std::size_t(b.dx) * (y + std::size_t(b.dy) * z);
+          const int i = b.start.x + x, j = b.start.y + y, k = b.start.z + z;
+          ASSERT_EQ(d[at], f.Density(i, j, k)) << i << "," << j << "," << k;
+          ASSERT_EQ(m[at], f.Material(i, j, k)) << i << "," << j << "," << k;
+        }
+  }
 }
 
 TEST(TerrainField, DigAtTheSurfaceLowersTheGroundThereOnly) {
