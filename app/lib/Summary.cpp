@@ -148,6 +148,7 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
                 {"shown", {{"interstitial", n.interstitial}, {"rewarded", n.rewarded}, {"appOpen", n.appOpen}}},
                 {"rewards", n.rewards},
                 {"revenue", n.revenue}};
+    ads->AddToSummary(s["ads"]);
   }
   return s;
 }

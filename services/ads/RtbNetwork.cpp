@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
+#include "services/ads/ImageDecoder.h"
 
 #include <fmt/format.h>
 
@@ -12,9 +13,18 @@ namespace services::ads {
 namespace {
 constexpr double kNoticeTimeoutSeconds = 5;
 constexpr std::size_t kNoticeMaxBytes = 16 * 1024;
+
+bool IsHttp(const std::string& url) { return url.starts_with("http://") || url.starts_with("https://"); }
+
+// "malformed response: id mismatch" and "malformed response: not JSON" are one kind of failure.
+std::string KindOf(const std::string& reason) {
+  const auto colon = reason.find(':');
+  return colon == std::string::npos ? reason : reason.substr(0, colon);
+}
 }  // namespace
 
-RtbNetwork::RtbNetwork(engine::net::HttpClient* http, RtbEndpoint endpoint) : http_(http), endpoint_(std::move(endpoint)) {
+RtbNetwork::RtbNetwork(engine::net::HttpClient* http, RtbEndpoint endpoint, ImageDecoder* decoder)
+    : http_(http), endpoint_(std::move(endpoint)), decoder_(decoder) {
   if (!http_) engine::log::Error("ads: network '{}' has no HTTP client; its loads all fail", endpoint_.name);
 }
 
@@ -61,7 +71,7 @@ void RtbNetwork::Load(const LoadRequest& request, std::function<void(LoadOutcome
 
 void RtbNetwork::Finish(std::uint64_t token, const rtb::RequestSpec& spec, int status, const std::string& body,
                         const std::string& error, std::function<void(LoadOutcome)> done) {
-  std::erase_if(inFlight_, [token](const auto& p) { return p.first == token; });
+  Forget(token);
   LoadOutcome outcome;
   if (!error.empty()) {
     outcome.reason = error;
@@ -93,11 +103,62 @@ void RtbNetwork::Finish(std::uint64_t token, const rtb::RequestSpec& spec, int s
         r.maxBytes = kNoticeMaxBytes;
         http_->Send(std::move(r), [](const engine::net::Response&) {});  // the client logs a failure
       };
+      if (decoder_ && IsHttp(ad.creative.imageUrl)) return FetchPicture(token, std::move(ad), std::move(done));
       outcome.ad = std::move(ad);
     }
   }
-  if (!outcome.ad) engine::log::Info("ads: network '{}' has no ad for '{}': {}", endpoint_.name, spec.tagid, outcome.reason);
+  Complete(spec.tagid, std::move(outcome), done);
+}
+
+void RtbNetwork::Forget(std::uint64_t token) {
+  std::erase_if(inFlight_, [token](const auto& p) { return p.first == token; });
+}
+
+void RtbNetwork::Complete(const std::string& unit, LoadOutcome outcome, const std::function<void(LoadOutcome)>& done) {
+  if (!outcome.ad) {
+    if (outcome.reason == "no bid") {
+      engine::log::Debug("ads: network '{}' has no bid for '{}'", endpoint_.name, unit);
+    } else if (failuresSeen_.insert(KindOf(outcome.reason)).second) {
+      engine::log::Warn("ads: network '{}' failed a load of '{}': {}; loads are retried, later failures of this kind "
+                        "are logged at debug level",
+                        endpoint_.name, unit, outcome.reason);
+    } else {
+      engine::log::Debug("ads: network '{}' failed a load of '{}': {}", endpoint_.name, unit, outcome.reason);
+    }
+  }
   if (done) done(std::move(outcome));
+}
+
+void RtbNetwork::FetchPicture(std::uint64_t token, Ad ad, std::function<void(LoadOutcome)> done) {
+  engine::net::Request r;
+  r.url = ad.creative.imageUrl;
+  r.timeoutSeconds = endpoint_.imageTimeoutSeconds;
+  r.maxBytes = endpoint_.maxImageBytes;
+  r.maxRedirects = 2;
+  std::weak_ptr<int> alive = alive_;
+  auto shared = std::make_shared<std::pair<Ad, std::function<void(LoadOutcome)>>>(std::move(ad), std::move(done));
+  auto fail = [this, shared](const std::string& why) {
+    shared->first.Notify(Notice::Loss, kLossCreativeFiltered);
+    Complete(shared->first.unit, LoadOutcome{std::nullopt, "creative: " + why}, shared->second);
+  };
+  const engine::net::RequestId id = http_->Send(std::move(r), [this, alive, token, shared, fail](const engine::net::Response& res) {
+    if (alive.expired()) return;
+    if (!res.ok) return Forget(token), fail(res.error);
+    if (res.status != 200) return Forget(token), fail(fmt::format("http {}", res.status));
+    // The token stays in flight until the decode is handed back.
+    decoder_->Submit(res.body, [this, alive, token, shared, fail](DecodeResult d) {
+      if (alive.expired()) return;
+      Forget(token);
+      if (!d.picture) return fail(d.error);
+      Ad& a = shared->first;
+      a.creative.w = d.picture->w;
+      a.creative.h = d.picture->h;
+      a.creative.picture = std::move(d.picture);
+      Complete(a.unit, LoadOutcome{std::move(a), {}}, shared->second);
+    });
+  });
+  // The load stays in flight, under the same token, until its picture is decoded.
+  inFlight_.emplace_back(token, id);
 }
 
 void RtbNetwork::Poll() {
