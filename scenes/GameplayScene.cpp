@@ -32,6 +32,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "scenes/Hud.h"
 #include "scenes/LifeWiring.h"
+#include "scenes/UiAdsWiring.h"
 #include "scenes/RunAndSodaBuilder.h"
 #include "scenes/CupsBuilder.h"
 #include "scenes/UpgradePanelBuilder.h"
@@ -401,6 +402,7 @@ void BuildGameplay(engine::Scene& scene) {
   BuildDigging(scene, data, hud, playerObj, playerObj->transform().Find("Main Camera")->gameObject());
   BuildWorldFx(scene, data.value("fx", nlohmann::json::object()));
   WireLife(scene, hud, playerObj, canvasObj, cameraObj);
+  WireUiAds(scene, hud);
   BuildUpgradePanel(scene, canvasObj);
   BuildAuction(scene, canvasObj);
   BuildRunAndSoda(scene, canvasObj);

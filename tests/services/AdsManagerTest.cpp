@@ -195,4 +195,29 @@ TEST(AdsInGame, ARewardEarnedAfterItsSceneWasUnloadedIsNotHandedBack) {
   EXPECT_EQ(granted, 1) << "a request of the new scene is granted as before";
 }
 
+TEST(AdsInGame, TheSettingsButtonsAskForTheirForcedAdsOnTheirWay) {
+  SceneHarness h(LateInChain);
+  h.Step(3);
+  Ads ads(h);
+  ads.manager.InitDataStructAds(
+      R"({"StructAds": {"btnSetting": {"IsShow": true, "TimeShow": 0}, "closeSetting": {"IsShow": true, "TimeShow": 0}}})");
+  struct Step {
+    const char* button;
+    const char* placement;
+    bool panelOpen;  // the settings panel after the tap
+  } steps[] = {{"settingsButton", "btnSetting", true}, {"closeSettings", "closeSetting", false}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.button);
+    ASSERT_TRUE(h.StepUntil([&] { return ads.manager.router().InterstitialReady(); }, 70));
+    h.Tap(s.button);
+    EXPECT_EQ(h.Active("SettingsPanel"), s.panelOpen) << "the panel does its own part at once";
+    h.StepSeconds(1.1);
+    ASSERT_TRUE(ads.view.showing());
+    h.StepSeconds(services::kInterstitialAdSeconds);
+    ads.view.Close();
+    h.Step(2);
+    EXPECT_EQ(ads.manager.counts().forcedShown.count(s.placement), 1u);
+  }
+}
+
 }  // namespace
