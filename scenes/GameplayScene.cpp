@@ -402,7 +402,6 @@ void BuildGameplay(engine::Scene& scene) {
   BuildDigging(scene, data, hud, playerObj, playerObj->transform().Find("Main Camera")->gameObject());
   BuildWorldFx(scene, data.value("fx", nlohmann::json::object()));
   WireLife(scene, hud, playerObj, canvasObj, cameraObj);
-  WireUiAds(scene, hud);
   BuildUpgradePanel(scene, canvasObj);
   BuildAuction(scene, canvasObj);
   BuildRunAndSoda(scene, canvasObj);
@@ -412,6 +411,7 @@ void BuildGameplay(engine::Scene& scene) {
   TutorialParts tut = BuildTutorial(scene, canvasObj, &playerObj->transform());
   BuildMissions(scene, canvasObj, *missions, tut);
   WireTutorialHints(scene, tut);
+  WireUiAds(scene);
   game::SaveAlert::Build(scene, canvasObj);  // last: drawn over the rest of the HUD
   scene.CreateObject("GamePlayManager")->AddComponent<game::GamePlayManager>();
 }

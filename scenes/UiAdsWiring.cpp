@@ -3,12 +3,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
-#include "scenes/Hud.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Controls.h"
 #include "services/UiAdsManager.h"
 
 namespace scenes {
 
-void WireUiAds(engine::Scene& scene, const Hud& hud) {
+void WireUiAds(engine::Scene& scene) {
   auto* ui = scene.CreateObject("UiAdsManager")->AddComponent<services::UiAdsManager>();
   using H = void (services::UiAdsManager::*)();
   // The HUD has no buy panel, water panel or not-enough-water notice of its own to close: their
@@ -20,8 +21,13 @@ void WireUiAds(engine::Scene& scene, const Hud& hud) {
       {"closeSodaPopup", &services::UiAdsManager::AdsBtnCloseSoda},
       {"closeSpeedFlower", &services::UiAdsManager::AdsBtnCloseSpeedFlower},
   };
-  for (auto [name, handler] : bindings)
-    if (auto* b = hud.Part<engine::ui::Button>(name)) b->onClick.AddListener([ui, handler = handler] { (ui->*handler)(); });
+  // The popups build HUDs of their own: the buttons are looked up by name in the whole scene.
+  for (auto [name, handler] : bindings) {
+    engine::GameObject* o = engine::ui::FindControl(scene, name);
+    auto* b = o ? o->GetComponent<engine::ui::Button>() : nullptr;
+    if (b) b->onClick.AddListener([ui, handler = handler] { (ui->*handler)(); });
+    else engine::log::Warn("gameplay scene: no button '{}' for its forced ad", name);
+  }
 }
 
 }  // namespace scenes

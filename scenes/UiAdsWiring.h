@@ -6,7 +6,7 @@ class Scene;
 
 namespace scenes {
 
-class Hud;
-void WireUiAds(engine::Scene& scene, const Hud& hud);
+// After every panel is built.
+void WireUiAds(engine::Scene& scene);
 
 }  // namespace scenes
