@@ -47,8 +47,10 @@ void RtbNetwork::Load(const LoadRequest& request, std::function<void(LoadOutcome
 
   if (!http_ || endpoint_.auctionUrl.empty()) {
     const std::string why = !http_ ? "no HTTP client" : "no auction address";
-    engine::log::Error("ads: network '{}' cannot load '{}': {}", endpoint_.name, request.unit, why);
-    unsent_.push_back([done = std::move(done), why] { done(LoadOutcome{std::nullopt, why}); });
+    // Warned about once, like any other failure: the loaders ask again and again.
+    unsent_.push_back([this, unit = request.unit, done = std::move(done), why] {
+      Complete(unit, LoadOutcome{std::nullopt, why}, done);
+    });
     return;
   }
   engine::net::Request r;
