@@ -92,7 +92,7 @@ void AdsManager::Rewire() {
     e.app = kApp;
     e.w = kScreenW;
     e.h = kScreenH;
-    return std::make_unique<ads::RtbNetwork>(http.get(), std::move(e), decoder_.get());
+    return std::make_unique<ads::RtbNetwork>([this] { return http.get(); }, std::move(e), decoder_.get());
   };
   n->firstRtb = rtb("first", choice.firstUrl);
   n->secondRtb = rtb("second", choice.secondUrl);

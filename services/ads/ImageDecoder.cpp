@@ -132,7 +132,7 @@ void ImageDecoder::Work() {
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-      if (stop_) return;
+      if (stop_) break;
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }
@@ -140,6 +140,8 @@ void ImageDecoder::Work() {
     std::lock_guard lock(mutex_);
     finished_.emplace_back(job.id, std::move(r));
   }
+  // SDL keeps an error text per thread; a thread it did not start frees it only when asked.
+  SDL_TLSCleanup();
 }
 
 }  // namespace services::ads

@@ -24,13 +24,16 @@ std::string KindOf(const std::string& reason) {
 }  // namespace
 
 RtbNetwork::RtbNetwork(engine::net::HttpClient* http, RtbEndpoint endpoint, ImageDecoder* decoder)
-    : http_(http), endpoint_(std::move(endpoint)), decoder_(decoder) {
-  if (!http_) engine::log::Error("ads: network '{}' has no HTTP client; its loads all fail", endpoint_.name);
+    : RtbNetwork(std::function<engine::net::HttpClient*()>([http] { return http; }), std::move(endpoint), decoder) {}
+
+RtbNetwork::RtbNetwork(std::function<engine::net::HttpClient*()> http, RtbEndpoint endpoint, ImageDecoder* decoder)
+    : http_(std::move(http)), endpoint_(std::move(endpoint)), decoder_(decoder) {
+  if (!http_()) engine::log::Error("ads: network '{}' has no HTTP client; its loads all fail", endpoint_.name);
 }
 
 RtbNetwork::~RtbNetwork() {
-  if (http_)
-    for (auto [token, id] : inFlight_) http_->Cancel(id);
+  if (auto* http = http_())
+    for (auto [token, id] : inFlight_) http->Cancel(id);
 }
 
 void RtbNetwork::Load(const LoadRequest& request, std::function<void(LoadOutcome)> done) {
@@ -45,8 +48,9 @@ void RtbNetwork::Load(const LoadRequest& request, std::function<void(LoadOutcome
   if (request.format == AdFormat::Banner) spec.w = 320, spec.h = 50;
   else spec.w = endpoint_.w, spec.h = endpoint_.h;
 
-  if (!http_ || endpoint_.auctionUrl.empty()) {
-    const std::string why = !http_ ? "no HTTP client" : "no auction address";
+  engine::net::HttpClient* http = http_();
+  if (!http || endpoint_.auctionUrl.empty()) {
+    const std::string why = !http ? "no HTTP client" : "no auction address";
     // Warned about once, like any other failure: the loaders ask again and again.
     unsent_.push_back([this, unit = request.unit, done = std::move(done), why] {
       Complete(unit, LoadOutcome{std::nullopt, why}, done);
@@ -64,7 +68,7 @@ void RtbNetwork::Load(const LoadRequest& request, std::function<void(LoadOutcome
   const std::uint64_t token = auctions_;
   std::weak_ptr<int> alive = alive_;
   const engine::net::RequestId id =
-      http_->Send(std::move(r), [this, alive, token, spec, done = std::move(done)](const engine::net::Response& res) {
+      http->Send(std::move(r), [this, alive, token, spec, done = std::move(done)](const engine::net::Response& res) {
         if (alive.expired()) return;
         Finish(token, spec, res.ok ? res.status : 0, res.body, res.ok ? std::string() : res.error, done);
       });
@@ -92,7 +96,8 @@ void RtbNetwork::Finish(std::uint64_t token, const rtb::RequestSpec& spec, int s
       ad.notices = bid.notices;
       std::weak_ptr<int> alive = alive_;
       ad.notify = [this, alive, bid, auction = spec.id](Notice n, const Ad& a, int lossCode) {
-        if (alive.expired() || !http_) return;
+        engine::net::HttpClient* http = alive.expired() ? nullptr : http_();
+        if (!http) return;
         const std::string& url = n == Notice::Win ? a.notices.win : n == Notice::Billing ? a.notices.billing : a.notices.loss;
         if (url.empty()) return;
         if (!url.starts_with("http://") && !url.starts_with("https://")) {
@@ -103,7 +108,7 @@ void RtbNetwork::Finish(std::uint64_t token, const rtb::RequestSpec& spec, int s
         r.url = rtb::SubstituteMacros(url, bid, auction, a.cpm, lossCode);
         r.timeoutSeconds = kNoticeTimeoutSeconds;
         r.maxBytes = kNoticeMaxBytes;
-        http_->Send(std::move(r), [](const engine::net::Response&) {});  // the client logs a failure
+        http->Send(std::move(r), [](const engine::net::Response&) {});  // the client logs a failure
       };
       if (decoder_ && IsHttp(ad.creative.imageUrl)) return FetchPicture(token, std::move(ad), std::move(done));
       outcome.ad = std::move(ad);
@@ -143,7 +148,9 @@ void RtbNetwork::FetchPicture(std::uint64_t token, Ad ad, std::function<void(Loa
     shared->first.Notify(Notice::Loss, kLossCreativeFiltered);
     Complete(shared->first.unit, LoadOutcome{std::nullopt, "creative: " + why}, shared->second);
   };
-  const engine::net::RequestId id = http_->Send(std::move(r), [this, alive, token, shared, fail](const engine::net::Response& res) {
+  engine::net::HttpClient* http = http_();
+  if (!http) return fail("no HTTP client");
+  const engine::net::RequestId id = http->Send(std::move(r), [this, alive, token, shared, fail](const engine::net::Response& res) {
     if (alive.expired()) return;
     if (!res.ok) return Forget(token), fail(res.error);
     if (res.status != 200) return Forget(token), fail(fmt::format("http {}", res.status));

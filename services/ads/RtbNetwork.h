@@ -14,6 +14,7 @@
 #include "services/ads/OpenRtb.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -41,6 +42,8 @@ class RtbNetwork : public IAdNetwork {
  public:
   // `decoder` null: a bid's picture is not fetched, the ad carries only its address.
   RtbNetwork(engine::net::HttpClient* http, RtbEndpoint endpoint, ImageDecoder* decoder = nullptr);
+  // The client as a link holds it: it may go first (at shutdown), and then reads null.
+  RtbNetwork(std::function<engine::net::HttpClient*()> http, RtbEndpoint endpoint, ImageDecoder* decoder);
   ~RtbNetwork() override;  // cancels the bid requests in flight; their loads never complete
 
   void Load(const LoadRequest& request, std::function<void(LoadOutcome)> done) override;
@@ -58,7 +61,7 @@ class RtbNetwork : public IAdNetwork {
   void Complete(const std::string& unit, LoadOutcome outcome, const std::function<void(LoadOutcome)>& done);
   void Forget(std::uint64_t token);
 
-  engine::net::HttpClient* http_;
+  std::function<engine::net::HttpClient*()> http_;
   RtbEndpoint endpoint_;
   std::uint64_t auctions_ = 0;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> inFlight_;  // (token, HTTP request id)
