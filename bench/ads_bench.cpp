@@ -1,10 +1,30 @@
 // The ad layer's per-request work, each goal at most 50 us: building a bid request, reading a
 // response with one bid (a native answer, with notice addresses), and the side-by-side decision
-// (the tier for a price, and the choice of the ad for a rewarded request).
+// (the tier for a price, and the choice of the ad for a rewarded request). Per frame: the whole
+// ad layer (facade, view, both networks over HTTP to the exchange on 127.0.0.1, the decoder) with
+// every ad loaded, at most 20 us; and the main thread's part of a picture's decode (handing the
+// bytes over, the polls until the picture comes back), no frame of it over 20 ms.
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/net/HttpClient.h"
+#include "engine/prefs/PrefStore.h"
+#include "scenes/RemoteConfig.h"
+#include "services/AdView.h"
+#include "services/AdsManager.h"
+#include "services/ads/HouseCreative.h"
+#include "services/ads/ImageDecoder.h"
 #include "services/ads/OpenRtb.h"
 #include "services/ads/SideBySide.h"
+#include "tools/ad_exchange/ExchangeServer.h"
+#include "tools/ad_exchange/PngWrite.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -60,5 +80,91 @@ void BM_AdsSideBySideDecision(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AdsSideBySideDecision);
+
+void BM_AdsFrameAllLoaded(benchmark::State& state) {
+  auto store = engine::PrefStore::InMemory();
+  engine::SetPrefs(store.get());
+  {
+    tools::ExchangeServer server(ReadHouseCatalog(R"({"default": {"price": 3, "fill": 1},
+      "creatives": [{"id": "dig", "title": "Dig deeper"}]})"), 1);
+    server.Start(0);
+    engine::Runtime rt;
+    rt.persistentScene().CreateObject("HttpClient")->AddComponent<engine::net::HttpClient>();
+    services::AdsManager* ads = scenes::AddAds(rt.persistentScene());
+    auto* view = rt.persistentScene().Find("AdsControl")->GetComponent<services::AdView>();
+    rt.Frame(1 / 60.f);
+    nlohmann::json m = {{"TypeMediation", 1}, {"IdFA", "s_fa"}, {"IdRW", "s_rw"}, {"IdOpenAds", "s_open"},
+                        {"DataAdmobAutoFloorFA", {{"ListManualID", {{{"Id", "f_fa"}, {"Value", 2}}}}}},
+                        {"DataAdmobAutoFloorRW", {{"ListManualID", {{{"Id", "f_rw"}, {"Value", 2}}}}}},
+                        {"rtbFirstUrl", server.AuctionUrl()}, {"rtbSecondUrl", server.AuctionUrl()}};
+    ads->ReInitAllData(m.dump());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto loaded = [&] {
+      return ads->router().InterstitialReady() && ads->router().RewardedReady() && ads->router().AppOpenReady() &&
+             ads->tiers().count("f_fa") && ads->tiers().at("f_fa").filled && ads->tiers().count("f_rw") &&
+             ads->tiers().at("f_rw").filled;
+    };
+    while (!loaded() && std::chrono::steady_clock::now() < end) {
+      rt.Frame(1 / 60.f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!loaded()) {
+      state.SkipWithError("the ads did not load from the exchange");
+    } else {
+      for (auto _ : state) {
+        ads->Update();
+        view->Update();
+      }
+    }
+  }
+  engine::SetPrefs(nullptr);
+}
+BENCHMARK(BM_AdsFrameAllLoaded)->Unit(benchmark::kMicrosecond);
+
+// A 2048x2048 picture, the largest an ad may bring: the worker takes tens of milliseconds over
+// it; the frames meanwhile only look whether it is done.
+void BM_AdsFrameWhileAPictureDecodes(benchmark::State& state) {
+  services::ads::HouseCreative c{"big", "Big", {40, 28, 20}, {230, 170, 60}, {255, 255, 255}};
+  const std::string png = tools::EncodePng(2048, 2048, services::ads::RenderCreative(c, 2048, 2048));
+  services::ads::ImageDecoder decoder;
+  double worstMs = 0, decodeMs = 0;
+  std::vector<double> worsts;  // each decode's slowest frame
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    bool done = false;
+    const auto begin = std::chrono::steady_clock::now();
+    double worst = 0;
+    auto timed = [&](auto&& f) {
+      const auto t = std::chrono::steady_clock::now();
+      f();
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+      worst = std::max(worst, ms);
+    };
+    // The picture is kept, as a loaded ad keeps it; it is freed when the ad is done with.
+    std::shared_ptr<const services::ads::Picture> kept;
+    timed([&] {
+      decoder.Submit(png, [&](services::ads::DecodeResult r) {
+        kept = std::move(r.picture);
+        done = kept != nullptr;
+      });
+    });
+    while (!done && decoder.pending() > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the rest of a frame
+      timed([&] { decoder.Poll(); });
+      ++frames;
+    }
+    if (!done) state.SkipWithError("the picture did not decode");
+    decodeMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    worstMs = std::max(worstMs, worst);
+    worsts.push_back(worst);
+    state.SetIterationTime(worst / 1000);
+  }
+  std::sort(worsts.begin(), worsts.end());
+  state.counters["worst_frame_ms"] = worstMs;
+  state.counters["median_worst_frame_ms"] = worsts.empty() ? 0 : worsts[worsts.size() / 2];
+  state.counters["decode_ms"] = decodeMs / static_cast<double>(state.iterations());
+  state.counters["frames_per_decode"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_AdsFrameWhileAPictureDecodes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

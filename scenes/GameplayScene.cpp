@@ -33,6 +33,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "scenes/Hud.h"
 #include "scenes/LifeWiring.h"
+#include "scenes/UiAdsWiring.h"
 #include "scenes/RunAndSodaBuilder.h"
 #include "scenes/CupsBuilder.h"
 #include "scenes/UpgradePanelBuilder.h"
@@ -412,6 +413,7 @@ void BuildGameplay(engine::Scene& scene) {
   TutorialParts tut = BuildTutorial(scene, canvasObj, &playerObj->transform());
   BuildMissions(scene, canvasObj, *missions, tut);
   WireTutorialHints(scene, tut);
+  WireUiAds(scene);
   game::SaveAlert::Build(scene, canvasObj);  // last: drawn over the rest of the HUD
   scene.CreateObject("GamePlayManager")->AddComponent<game::GamePlayManager>();
 }

@@ -19,6 +19,7 @@ namespace {
 using engine::ui::RectWidget;
 
 constexpr int kPictureW = 640, kPictureH = 360;
+constexpr const char* kShownPicture = "ad:shown";  // the picture of an ad over HTTP, while it shows
 
 engine::GameObject* Box(engine::Scene& s, const char* name, engine::GameObject* parent, glm::vec2 anchor,
                         glm::vec2 centre, glm::vec2 size) {
@@ -86,7 +87,12 @@ void AdView::Present(const ads::Ad& ad, std::function<void(ads::DisplayEvent)> e
   earned_ = false;
   showing_ = true;
   const ads::HouseCreative* c = exchange ? exchange->CreativeForUrl(ad.creative.imageUrl) : nullptr;
-  if (c) {
+  if (const ads::Picture* p = ad.creative.picture.get();
+      p && engine::ui::PutPixels(kShownPicture, p->w, p->h, p->rgba)) {
+    picture_->texture = kShownPicture;
+    picture_->color = glm::vec4(1.f);
+    title_->text = ad.creative.title;
+  } else if (c) {
     const std::string name = "ad:" + ad.creative.imageUrl;
     if (!engine::ui::FindPixels(name))
       engine::ui::PutPixels(name, kPictureW, kPictureH, ads::RenderCreative(*c, kPictureW, kPictureH));
@@ -100,6 +106,7 @@ void AdView::Present(const ads::Ad& ad, std::function<void(ads::DisplayEvent)> e
     title_->text = ad.creative.title.empty() ? "Ad" : ad.creative.title;
   }
   leadIn_ = false;
+  TakeBackKey(true);
   picture_->gameObject()->SetActive(true);
   heldScale_ = runtime().time.timeScale;
   runtime().time.timeScale = 0;
@@ -107,6 +114,24 @@ void AdView::Present(const ads::Ad& ad, std::function<void(ads::DisplayEvent)> e
   Refresh();
   engine::log::Info("ads: showing a {} ad of {} ({} s)", ads::FormatName(ad.format), ad.network, duration_);
   events_(ads::DisplayEvent::Impression);
+}
+
+void AdView::TakeBackKey(bool on) {
+  auto* in = engine::input::Input::current();
+  if (!in) return;
+  if (on) {
+    in->onBack = [this] {
+      engine::log::Info("ads: Esc closes the ad");
+      Close();
+      return true;
+    };
+  } else {
+    in->onBack = nullptr;
+  }
+}
+
+void AdView::OnDestroy() {
+  if (showing_) TakeBackKey(false);
 }
 
 void AdView::SetLeadIn(bool on) {
@@ -153,6 +178,8 @@ void AdView::Close() {
   if (!showing_) return;
   if (rewarded_ && !earned_) engine::log::Info("ads: the rewarded ad was closed {:.1f} s early; no reward", remaining());
   showing_ = false;
+  TakeBackKey(false);
+  engine::ui::DropPixels(kShownPicture);
   root_->SetActive(false);
   runtime().time.timeScale = heldScale_;
   auto events = std::move(events_);

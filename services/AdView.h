@@ -3,7 +3,10 @@
 // left and a close control, on a canvas above every HUD. While it shows the game stands still
 // (scaled time stops) and the cover takes every touch. A rewarded ad earns its reward when its
 // time has run; its close control is there from the start, under the rule that closing early
-// gives nothing. An interstitial's close control comes at its end. With `autoClose` (no person
+// gives nothing. An interstitial's close control comes at its end. Esc, the desktop's back key,
+// closes the ad on screen at any time (under the same rule) instead of quitting the game. An ad
+// from an exchange over HTTP brings its decoded picture; a house ad's is drawn from its
+// description. With `autoClose` (no person
 // at the screen: headless runs, the bot) an ad closes itself when its time has run.
 #include "engine/core/Component.h"
 #include "services/ads/AdRouter.h"
@@ -32,6 +35,7 @@ class AdView : public engine::Component, public ads::IAdDisplay {
 
   void OnCreate() override;
   void Update() override;
+  void OnDestroy() override;
 
   void Present(const ads::Ad& ad, std::function<void(ads::DisplayEvent)> events) override;
   void HideBanner() override {}
@@ -49,6 +53,7 @@ class AdView : public engine::Component, public ads::IAdDisplay {
  private:
   void Build();
   void Refresh();
+  void TakeBackKey(bool on);
 
   engine::GameObject* root_ = nullptr;
   engine::GameObject* closeButton_ = nullptr;

@@ -1,19 +1,44 @@
 #include "services/AdsManager.h"
 
 #include "engine/core/LinkTarget.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/missions/MissionManager.h"
 #include "services/AdView.h"
 #include "services/AdsSetup.h"
+#include "services/ads/ImageDecoder.h"
+#include "services/ads/NetworkRoute.h"
+#include "services/ads/RtbNetwork.h"
 #include "services/config/RemoteConfigController.h"
 #include "ui/UIManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <utility>
 
 UC_LINK_TARGET(services::AdView)
 
 namespace services {
 
 AdsManager* AdsManager::instance = nullptr;
+
+namespace {
+const ads::rtb::AppInfo kApp{"com.undercell.game", "Undercell", "1"};
+constexpr int kScreenW = 1280, kScreenH = 720;  // what full-screen bids are asked for
+}  // namespace
+
+struct AdsManager::Networks {
+  RtbChoice choice;
+  std::unique_ptr<ads::RtbNetwork> firstRtb, secondRtb;
+  std::unique_ptr<ads::TierTally> firstTally;  // the first network, its floors counted
+  std::unique_ptr<ads::SideBySide> sideBySide;
+  std::unique_ptr<ads::FloorThenSecond> floors;
+};
+
+AdsManager::AdsManager() : reachable(ads::HasNetworkRoute) {}
+AdsManager::~AdsManager() = default;
 
 void AdsManager::OnCreate() {
   instance = this;
@@ -29,9 +54,9 @@ void AdsManager::OnCreate() {
   };
 }
 
-// The networks are made at the first use, not at creation: the scene gives the catalog after
-// adding the component.
-void AdsManager::MakeNetworks() {
+// The house is made at the first use, not at creation: the scene gives the catalog after adding
+// the component.
+void AdsManager::MakeHouse() {
   if (exchange_) return;
   ads::HouseCatalog catalog;
   if (catalogText.empty()) {
@@ -41,12 +66,44 @@ void AdsManager::MakeNetworks() {
     catalog = ads::ReadHouseCatalog(catalogText);
   }
   exchange_ = std::make_unique<ads::HouseExchange>(std::move(catalog), 1);
-  house_ = std::make_unique<ads::HouseNetwork>(exchange_.get(), ads::rtb::AppInfo{"com.undercell.game", "Undercell", "1"});
-  // The house answers as both networks: the priced tiers as the first, the plain units as the second.
-  sideBySide_ = std::make_unique<ads::SideBySide>(house_.get(), house_.get());
-  floors_ = std::make_unique<ads::FloorThenSecond>(house_.get(), house_.get());
+  house_ = std::make_unique<ads::HouseNetwork>(exchange_.get(), kApp);
   if (view) view->exchange = exchange_.get();
   else engine::log::Error("ads: no ad view; ads load but none is shown");
+}
+
+// Each network is the exchange over HTTP the model names, else the house, which then answers as
+// both: the priced tiers as the first, the plain units as the second.
+void AdsManager::Rewire() {
+  MakeHouse();
+  const RtbChoice choice = mediation ? RtbFrom(*mediation) : RtbChoice{};
+  if (net_ && net_->choice == choice) return;
+  if (!choice.error.empty()) engine::log::Error("ads: {}; that network is the house exchange", choice.error);
+  if (choice.any() && !http) engine::log::Error("ads: no HTTP client; the networks over HTTP cannot load");
+  auto n = std::make_unique<Networks>();
+  n->choice = choice;
+  auto rtb = [&](const char* name, const std::string& url) -> std::unique_ptr<ads::RtbNetwork> {
+    if (url.empty()) return nullptr;
+    if (!decoder_) decoder_ = std::make_unique<ads::ImageDecoder>();
+    engine::log::Info("ads: the {} network is the exchange at {} (tmax {} ms)", name, url, choice.tmaxMs);
+    ads::RtbEndpoint e;
+    e.name = name;
+    e.auctionUrl = url;
+    e.tmaxMs = choice.tmaxMs;
+    e.app = kApp;
+    e.w = kScreenW;
+    e.h = kScreenH;
+    return std::make_unique<ads::RtbNetwork>([this] { return http.get(); }, std::move(e), decoder_.get());
+  };
+  n->firstRtb = rtb("first", choice.firstUrl);
+  n->secondRtb = rtb("second", choice.secondUrl);
+  ads::IAdNetwork* second = n->secondRtb ? static_cast<ads::IAdNetwork*>(n->secondRtb.get()) : house_.get();
+  n->firstTally = std::make_unique<ads::TierTally>(
+      n->firstRtb ? static_cast<ads::IAdNetwork*>(n->firstRtb.get()) : house_.get(), &tiers_);
+  n->sideBySide = std::make_unique<ads::SideBySide>(n->firstTally.get(), second);
+  n->floors = std::make_unique<ads::FloorThenSecond>(n->firstTally.get(), second);
+  // The ad on screen belongs to the old stocks, which its end reports to: they go after it.
+  if (net_ && router_.showing()) retired_.push_back(std::move(net_));
+  net_ = std::move(n);
 }
 
 void AdsManager::Start() {
@@ -55,6 +112,44 @@ void AdsManager::Start() {
   if (!tableRead_) {
     auto* remote = config::RemoteConfigController::instance;
     InitDataStructAds(remote ? remote->dataAdsConfig : std::string());
+  }
+  CheckInternet();
+}
+
+void AdsManager::OnApplicationFocus(bool focused) {
+  engine::log::Info("Pause");
+  const double now = time().unscaledTime;
+  if (!focused) {
+    away_ = true;
+    awaySince_ = now;
+    awayWhileShowing_ = router_.showing() || gate_.covering();
+    return;
+  }
+  if (!std::exchange(away_, false)) return;
+  if (awayWhileShowing_) return;  // the ad the player left is still there
+  if (now - awaySince_ < kAppOpenAwaySeconds) return;
+  ShowOpenAds();
+}
+
+bool AdsManager::IsConnectedToInternet() const { return reachable ? reachable() : true; }
+
+void AdsManager::CheckInternet() {
+  auto* remote = config::RemoteConfigController::instance;
+  if (watching_ || !remote || remote->isCheckInternet != 1) return;
+  watching_ = true;
+  lastInternetStatus = true;
+  StartRoutine(WatchInternet());
+}
+
+engine::Routine AdsManager::WatchInternet() {
+  for (;;) {
+    const bool online = IsConnectedToInternet();
+    if (online != lastInternetStatus) {
+      lastInternetStatus = online;
+      engine::log::Info("ads: the device is {}", online ? "online again; loading goes on" : "offline; loads over HTTP wait");
+      if (auto* ui = game::UIManager::instance) ui->ShowNotice(!online, "No internet connection");
+    }
+    co_await engine::Seconds{kInternetCheckSeconds};
   }
 }
 
@@ -89,15 +184,15 @@ void AdsManager::ReInitAllData(const std::string& mediationText) {
 }
 
 void AdsManager::Configure() {
-  MakeNetworks();
+  Rewire();
   const int set = NetworkSet(mediation);
   const double now = time().unscaledTime;
   if (set == 0) {
-    sideBySide_->Configure(SideBySideFrom(*mediation), now);
-    router_.Configure(0, sideBySide_.get(), nullptr);
+    net_->sideBySide->Configure(SideBySideFrom(*mediation), now);
+    router_.Configure(0, net_->sideBySide.get(), nullptr);
   } else if (set == 1 || set == 2) {
-    floors_->Configure(FloorSetFrom(*mediation), now);
-    router_.Configure(set, nullptr, floors_.get());
+    net_->floors->Configure(FloorSetFrom(*mediation), now);
+    router_.Configure(set, nullptr, net_->floors.get());
   } else {
     if (mediation) engine::log::Warn("ads: network set {} is unknown; no ads are served", set);
     router_.Configure(-1, nullptr, nullptr);
@@ -121,11 +216,17 @@ int AdsManager::MissionIndex() const {
 }
 
 void AdsManager::Update() {
-  MakeNetworks();
+  if (!net_) Rewire();
+  if (!retired_.empty() && !router_.showing()) retired_.clear();
   const double real = time().unscaledTime;
   house_->Poll();
   if (billboardHouse_) billboardHouse_->Poll();
-  router_.Update(real);
+  if (net_->firstRtb) net_->firstRtb->Poll();
+  if (net_->secondRtb) net_->secondRtb->Poll();
+  if (decoder_) decoder_->Poll();
+  // Offline, the exchanges over HTTP get no new loads until the device is back; the house needs
+  // no network.
+  router_.Update(real, lastInternetStatus || !net_->choice.any());
   gate_.Update(time().time, real);
   if (view) view->SetLeadIn(gate_.covering());
 }
@@ -150,7 +251,15 @@ void AdsManager::ShowForcedAds(const std::string& placement) {
 
 void AdsManager::ShowRewaredAds(const std::string& placement, std::function<void()> onReward) {
   ++rewardedRequests;
-  auto counted = [this, onReward = std::move(onReward)] {
+  // The reward is owed to the scene that asked: a callback into a scene unloaded meanwhile would
+  // reach objects that are gone.
+  const std::uint64_t scene = runtime().sceneLoads();
+  auto counted = [this, scene, placement, onReward = std::move(onReward)] {
+    if (runtime().sceneLoads() != scene) {
+      engine::log::Warn("ads: the reward for '{}' is dropped: the scene that asked for it was unloaded during the ad",
+                        placement);
+      return;
+    }
     ++counts_.rewards;
     if (onReward) onReward();
   };
@@ -175,9 +284,11 @@ void AdsManager::Present(const ads::Ad& ad, std::function<void(ads::DisplayEvent
                    events = std::move(events)](ads::DisplayEvent e) {
     if (e == ads::DisplayEvent::Impression) {
       (appOpen ? counts_.appOpen : rewarded ? counts_.rewarded : counts_.interstitial) += 1;
+      if (!appOpen && !rewarded) ++counts_.forcedShown[placement];
       // The bid's price is per thousand impressions: one impression earns a thousandth of it.
       const double revenue = ad.cpm / 1000.0;
       counts_.revenue += revenue;
+      counts_.revenueByNetwork[ad.network] += revenue;
       if (analytics) {
         if (inPlace) analytics->LogRwFAAdsCount();
         else if (rewarded) analytics->LogRwAdsCount();
@@ -188,6 +299,20 @@ void AdsManager::Present(const ads::Ad& ad, std::function<void(ads::DisplayEvent
     events(e);
   };
   view->Present(ad, std::move(counting));
+}
+
+void AdsManager::AddToSummary(nlohmann::json& out) const {
+  out["forcedAt"] = counts_.forcedShown;
+  out["revenueByNetwork"] = counts_.revenueByNetwork;
+  nlohmann::json floors = nlohmann::json::array();
+  std::vector<std::pair<std::string, ads::TierCount>> tiers(tiers_.begin(), tiers_.end());
+  std::stable_sort(tiers.begin(), tiers.end(), [](const auto& a, const auto& b) { return a.second.floor > b.second.floor; });
+  for (const auto& [unit, c] : tiers)
+    floors.push_back({{"unit", unit}, {"floor", c.floor}, {"tried", c.tried}, {"filled", c.filled}});
+  out["floors"] = std::move(floors);
+  const RtbChoice none;
+  const RtbChoice& c = net_ ? net_->choice : none;
+  out["networks"] = {{"first", c.firstUrl.empty() ? "house" : c.firstUrl}, {"second", c.secondUrl.empty() ? "house" : c.secondUrl}};
 }
 
 }  // namespace services

@@ -2,11 +2,18 @@
 // The ad facade the game talks to: forced ads at named placements (gated by the placement
 // table, the mission chain and the cooldown), rewarded ads whose reward runs only when the ad
 // was watched to the end, and the start-up's calls. Built on the router and the placement gate;
-// the networks are the in-process house exchange, so a machine with no remote configuration has
-// ads of its own (rewarded on, every forced placement off by the built-in table). Lives in the
-// persistent scene: ads outlast every scene.
+// each network is an OpenRTB exchange over HTTP where the mediation model names one
+// ("rtbFirstUrl", "rtbSecondUrl"), else the in-process house exchange, so a machine with no remote
+// configuration has ads of its own (rewarded on, every forced placement off by the built-in
+// table). Lives in the persistent scene: ads outlast every scene. A reward is owed to the scene
+// that asked for it: when that scene is gone by the time the reward is earned, it is dropped.
+// Coming back to the window after a while away shows an app-open ad (the configuration's
+// "isShowOA"); with "isCheckInternet" a watcher reads the device's routes every 5 s, says when
+// the device is offline and holds the loads over HTTP until it is back.
 #include "engine/core/Component.h"
 #include "engine/core/Link.h"
+#include "engine/core/Routine.h"
+#include "engine/net/HttpClient.h"
 #include "game/Links.h"
 #include "services/AdsControl.h"
 #include "services/ads/AdRouter.h"
@@ -15,21 +22,36 @@
 #include "services/ads/HouseNetwork.h"
 #include "services/ads/PlacementGate.h"
 #include "services/ads/SideBySide.h"
+#include "services/ads/TierTally.h"
 #include "services/config/AdsModels.h"
 
+#include <nlohmann/json_fwd.hpp>
+
+#include <map>
 #include <memory>
 #include <optional>
 
 namespace services {
 
 class AdView;
+namespace ads {
+class ImageDecoder;
+class RtbNetwork;
+}  // namespace ads
 
 struct AdCounts {
   int interstitial = 0, rewarded = 0, appOpen = 0;  // impressions by the request's kind
   int rewards = 0;                                  // rewards handed to the game
   double revenue = 0;                               // USD: each impression's CPM / 1000
   int billboards = 0;                               // viewable impressions of the world's billboards
+  std::map<std::string, int> forcedShown;           // interstitials shown, by placement
+  std::map<std::string, double> revenueByNetwork;   // USD of the won bids, by who served them
 };
+
+// How long the window must have been left before coming back shows an app-open ad: a glance at
+// another window is not a return.
+inline constexpr double kAppOpenAwaySeconds = 3;
+inline constexpr float kInternetCheckSeconds = 5;
 
 class AdsManager : public engine::Component,
                    public game::IAds,
@@ -41,6 +63,8 @@ class AdsManager : public engine::Component,
  public:
   static constexpr const char* kDefaultMediationKey = "data_adsconfig_default";
   static AdsManager* instance;
+  AdsManager();
+  ~AdsManager() override;
   int forcedRequests = 0;  // every request, shown or not (tests and logs)
   int rewardedRequests = 0;
 
@@ -51,6 +75,10 @@ class AdsManager : public engine::Component,
 
   engine::Link<AdView> view{this, "view"};
   engine::Link<game::IAnalytics> analytics{this, "analytics", engine::LinkNeed::Optional};
+  // Needed only when the configuration names an exchange over HTTP.
+  engine::Link<engine::net::HttpClient> http{this, "http", engine::LinkNeed::Optional};
+  // The internet watcher's reading of the device; replaceable for tests.
+  std::function<bool()> reachable;
 
   std::optional<config::DataAdsMediationConfig> mediation;
   std::optional<config::NativeConfigRemote> native;
@@ -60,6 +88,7 @@ class AdsManager : public engine::Component,
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+  void OnApplicationFocus(bool focused) override;
 
   // IAdsControl / IAdsManager
   void Init() override;
@@ -67,6 +96,11 @@ class AdsManager : public engine::Component,
   void CheckOnPause() override {}  // the house exchange never fails to start
   bool IsLoadOpenAdsDone() const override;
   void InitDataStructAds(const std::string& placementText) override;
+  // Starts the internet watcher when the configuration's "isCheckInternet" is 1 (once).
+  void CheckInternet();
+  bool IsConnectedToInternet() const;
+  bool online() const { return lastInternetStatus; }
+  bool lastInternetStatus = true;
 
   // game::IAds / game::IRewardedAds
   void ShowFirstBanner() override {}  // banners: not yet
@@ -88,19 +122,29 @@ class AdsManager : public engine::Component,
 
   int networkSet() const { return router_.networkSet(); }
   const AdCounts& counts() const { return counts_; }
+  // The floors the first network was asked at (per unit: floor, tries, fills).
+  const ads::TierCounts& tiers() const { return tiers_; }
+  // The summary's members beyond the counts: forced ads by placement, floors walked, networks.
+  void AddToSummary(nlohmann::json& ads) const;
   ads::AdRouter& router() { return router_; }
   ads::PlacementGate& gate() { return gate_; }
   bool covering() const { return gate_.covering(); }  // the one-second lead-in
 
  private:
+  // The networks of one configuration and the stocks that load from them.
+  struct Networks;
   void Configure();
-  void MakeNetworks();
+  void MakeHouse();
+  void Rewire();
   int MissionIndex() const;
+  engine::Routine WatchInternet();
 
   std::unique_ptr<ads::HouseExchange> exchange_;
   std::unique_ptr<ads::HouseNetwork> house_;
-  std::unique_ptr<ads::SideBySide> sideBySide_;
-  std::unique_ptr<ads::FloorThenSecond> floors_;
+  std::unique_ptr<ads::ImageDecoder> decoder_;  // before the networks: they hand it work
+  std::unique_ptr<Networks> net_;
+  std::vector<std::unique_ptr<Networks>> retired_;  // replaced while one of their ads showed
+  ads::TierCounts tiers_;
   ads::AdRouter router_{this};
   ads::PlacementGate gate_{&router_};
   bool initialised_ = false;
@@ -111,6 +155,9 @@ class AdsManager : public engine::Component,
   AdCounts counts_;
   std::unique_ptr<ads::HouseExchange> billboardExchange_;
   std::unique_ptr<ads::HouseNetwork> billboardHouse_;
+  bool away_ = false, awayWhileShowing_ = false;
+  double awaySince_ = 0;
+  bool watching_ = false;
 };
 
 }  // namespace services

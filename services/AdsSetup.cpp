@@ -1,5 +1,6 @@
 #include "services/AdsSetup.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace services {
@@ -41,6 +42,22 @@ ads::SideBySideConfig SideBySideFrom(const config::DataAdsMediationConfig& m) {
   c.benchmarkRewarded = Tier(m.BenchmarkRW);
   c.appOpenFromFirst = m.TypeOpenAds != 0;
   c.firstAppOpenUnit = m.IdOpenAdsAdmob;
+  return c;
+}
+
+RtbChoice RtbFrom(const config::DataAdsMediationConfig& m) {
+  RtbChoice c;
+  auto take = [&c](const std::string& url, const char* member, std::string& out) {
+    if (url.empty()) return;
+    if (url.starts_with("http://") || url.starts_with("https://")) {
+      out = url;
+      return;
+    }
+    if (c.error.empty()) c.error = std::string(member) + " is not an http(s) address";
+  };
+  take(m.rtbFirstUrl, "rtbFirstUrl", c.firstUrl);
+  take(m.rtbSecondUrl, "rtbSecondUrl", c.secondUrl);
+  c.tmaxMs = std::clamp(m.rtbTmaxMs, kMinTmaxMs, kMaxTmaxMs);
   return c;
 }
 

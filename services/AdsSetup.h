@@ -18,4 +18,19 @@ ads::FloorSetConfig FloorSetFrom(const config::DataAdsMediationConfig& m);
 ads::SideBySideConfig SideBySideFrom(const config::DataAdsMediationConfig& m);
 ads::PlacementTable PlacementsFrom(const config::StructAdsConfig& c);
 
+// Where the first and the second network bid: an OpenRTB auction address, or empty for the house
+// exchange in process. An address that is not http(s) is refused (`error` says which) and that
+// network is the house exchange.
+struct RtbChoice {
+  std::string firstUrl, secondUrl;
+  int tmaxMs = 800;
+  std::string error;
+  bool operator==(const RtbChoice& o) const {
+    return firstUrl == o.firstUrl && secondUrl == o.secondUrl && tmaxMs == o.tmaxMs;
+  }
+  bool any() const { return !firstUrl.empty() || !secondUrl.empty(); }
+};
+inline constexpr int kMinTmaxMs = 100, kMaxTmaxMs = 5000;
+RtbChoice RtbFrom(const config::DataAdsMediationConfig& m);
+
 }  // namespace services

@@ -149,6 +149,7 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
                 {"rewards", n.rewards},
                 {"revenue", n.revenue},
                 {"billboards", n.billboards}};
+    ads->AddToSummary(s["ads"]);
   }
   return s;
 }

@@ -225,7 +225,7 @@ void Input::RunBinding(size_t index, bool down, Runtime& rt) {
       if (down) helpVisible_ = !helpVisible_;
       return;
     case KeyAction::Quit:
-      if (down) rt.Quit();
+      if (down && !(onBack && onBack())) rt.Quit();
       return;
     default: return;  // axes and look are read from the held keys each frame
   }

@@ -25,6 +25,7 @@
 #include <glm/glm.hpp>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -72,6 +73,10 @@ class Input : public FrameSystem {
   // A point on the screen not over any UI element, from where a finger moving by `travel`
   // stays on screen if such a point exists; nullopt when the whole screen is covered.
   std::optional<glm::vec2> FreeScreenPoint(Runtime& rt, glm::vec2 travel = glm::vec2(0.f)) const;
+
+  // The desktop's back key (Esc) asks this first: when it returns true it took the key (a
+  // full-screen ad closed) and the game does not quit. Whoever sets it clears it.
+  std::function<bool()> onBack;
 
   // Pixels per second an arrow key drags; with the default look speed that turns 90 degrees a
   // second at any frame rate.

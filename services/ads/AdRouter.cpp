@@ -110,9 +110,9 @@ void AdRouter::HideBanner() {
   display_->HideBanner();  // the display then reports the banner Closed
 }
 
-void AdRouter::Update(double now) {
-  if (sideBySide_) sideBySide_->Update(now);
-  if (floorThenSecond_) floorThenSecond_->Update(now);
+void AdRouter::Update(double now, bool loading) {
+  if (sideBySide_ && loading) sideBySide_->Update(now);
+  if (floorThenSecond_ && loading) floorThenSecond_->Update(now);
   // Callbacks may ask for the next ad: run a copy of the list.
   std::vector<std::function<void()>> due = std::move(due_);
   due_.clear();

@@ -53,8 +53,9 @@ class AdRouter {
   bool ShowBanner();
   void HideBanner();
 
-  // Per frame: the stocks' timers, then the reward hand-back.
-  void Update(double now);
+  // Per frame: the stocks' timers (unless `loading` is off: offline, no load starts), then the
+  // reward hand-back.
+  void Update(double now, bool loading = true);
 
   bool showing() const { return showing_; }
   bool bannerShowing() const { return bannerShowing_; }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,12 +31,19 @@ struct FloorTiers {
   bool empty() const { return list.empty() && idHi.empty() && idMe.empty(); }
 };
 
+// A decoded picture: RGBA rows, top to bottom.
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
 // What the picture of an ad is made of: an image address (or a house creative's id) and,
-// for native answers, a title.
+// for native answers, a title. An ad from an exchange over HTTP carries its picture decoded.
 struct Creative {
   std::string imageUrl;
   std::string title;
   int w = 0, h = 0;
+  std::shared_ptr<const Picture> picture{};
 };
 
 // The three notices of one bid, with the exchange's macros still in them.
@@ -47,7 +55,8 @@ enum class Notice { Win, Billing, Loss };
 
 // OpenRTB's loss reasons the client reports (`${AUCTION_LOSS}`).
 inline constexpr int kLossOutbid = 102;     // lost to a higher bid (another network's ad)
-inline constexpr int kLossExpired = 4;      // the ad was dropped before it was shown
+inline constexpr int kLossExpired = 2;      // the ad was dropped before it was shown (opportunity expired)
+inline constexpr int kLossCreativeFiltered = 200;  // its picture could not be fetched or decoded
 
 // A loaded ad, ready to be shown once.
 struct Ad {

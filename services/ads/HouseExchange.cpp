@@ -144,7 +144,8 @@ HttpAnswer HouseExchange::Answer(std::string_view body) {
   if (r.price < floor || fillDraw >= r.fill) return {204, {}};
 
   const HouseCreative& cr = catalog_.creatives[pick];
-  const std::string image = "house:creative/" + cr.id;
+  // In process the picture is drawn from its description; behind the tool it is served as a PNG.
+  const std::string image = noticeBase_ + "creative/" + UrlEscape(cr.id);
   std::string adm = image;
   if (native) {
     adm = Text(json{{"native",

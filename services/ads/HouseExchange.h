@@ -38,8 +38,9 @@ struct HttpAnswer {
 
 class HouseExchange {
  public:
-  // `noticeBase` starts every notice address: "house:" in process, "http://127.0.0.1:PORT/" in
-  // the tool, which serves "notice/win", "notice/billing" and "notice/loss" under it.
+  // `noticeBase` starts every notice and picture address: "house:" in process,
+  // "http://127.0.0.1:PORT/" in the tool, which serves "notice/win", "notice/billing",
+  // "notice/loss" and "creative/<id>" (the picture as a PNG) under it.
   explicit HouseExchange(HouseCatalog catalog, std::uint64_t seed = 1, std::string noticeBase = "house:");
 
   // The answer to one bid request body: 200 with a bid, 204 for no bid, 400 for a request

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
+#include "services/ads/ImageDecoder.h"
 
 #include <fmt/format.h>
 
@@ -12,15 +13,27 @@ namespace services::ads {
 namespace {
 constexpr double kNoticeTimeoutSeconds = 5;
 constexpr std::size_t kNoticeMaxBytes = 16 * 1024;
+
+bool IsHttp(const std::string& url) { return url.starts_with("http://") || url.starts_with("https://"); }
+
+// "malformed response: id mismatch" and "malformed response: not JSON" are one kind of failure.
+std::string KindOf(const std::string& reason) {
+  const auto colon = reason.find(':');
+  return colon == std::string::npos ? reason : reason.substr(0, colon);
+}
 }  // namespace
 
-RtbNetwork::RtbNetwork(engine::net::HttpClient* http, RtbEndpoint endpoint) : http_(http), endpoint_(std::move(endpoint)) {
-  if (!http_) engine::log::Error("ads: network '{}' has no HTTP client; its loads all fail", endpoint_.name);
+RtbNetwork::RtbNetwork(engine::net::HttpClient* http, RtbEndpoint endpoint, ImageDecoder* decoder)
+    : RtbNetwork(std::function<engine::net::HttpClient*()>([http] { return http; }), std::move(endpoint), decoder) {}
+
+RtbNetwork::RtbNetwork(std::function<engine::net::HttpClient*()> http, RtbEndpoint endpoint, ImageDecoder* decoder)
+    : http_(std::move(http)), endpoint_(std::move(endpoint)), decoder_(decoder) {
+  if (!http_()) engine::log::Error("ads: network '{}' has no HTTP client; its loads all fail", endpoint_.name);
 }
 
 RtbNetwork::~RtbNetwork() {
-  if (http_)
-    for (auto [token, id] : inFlight_) http_->Cancel(id);
+  if (auto* http = http_())
+    for (auto [token, id] : inFlight_) http->Cancel(id);
 }
 
 void RtbNetwork::Load(const LoadRequest& request, std::function<void(LoadOutcome)> done) {
@@ -35,10 +48,13 @@ void RtbNetwork::Load(const LoadRequest& request, std::function<void(LoadOutcome
   if (request.format == AdFormat::Banner) spec.w = 320, spec.h = 50;
   else spec.w = endpoint_.w, spec.h = endpoint_.h;
 
-  if (!http_ || endpoint_.auctionUrl.empty()) {
-    const std::string why = !http_ ? "no HTTP client" : "no auction address";
-    engine::log::Error("ads: network '{}' cannot load '{}': {}", endpoint_.name, request.unit, why);
-    unsent_.push_back([done = std::move(done), why] { done(LoadOutcome{std::nullopt, why}); });
+  engine::net::HttpClient* http = http_();
+  if (!http || endpoint_.auctionUrl.empty()) {
+    const std::string why = !http ? "no HTTP client" : "no auction address";
+    // Warned about once, like any other failure: the loaders ask again and again.
+    unsent_.push_back([this, unit = request.unit, done = std::move(done), why] {
+      Complete(unit, LoadOutcome{std::nullopt, why}, done);
+    });
     return;
   }
   engine::net::Request r;
@@ -52,7 +68,7 @@ void RtbNetwork::Load(const LoadRequest& request, std::function<void(LoadOutcome
   const std::uint64_t token = auctions_;
   std::weak_ptr<int> alive = alive_;
   const engine::net::RequestId id =
-      http_->Send(std::move(r), [this, alive, token, spec, done = std::move(done)](const engine::net::Response& res) {
+      http->Send(std::move(r), [this, alive, token, spec, done = std::move(done)](const engine::net::Response& res) {
         if (alive.expired()) return;
         Finish(token, spec, res.ok ? res.status : 0, res.body, res.ok ? std::string() : res.error, done);
       });
@@ -61,7 +77,7 @@ void RtbNetwork::Load(const LoadRequest& request, std::function<void(LoadOutcome
 
 void RtbNetwork::Finish(std::uint64_t token, const rtb::RequestSpec& spec, int status, const std::string& body,
                         const std::string& error, std::function<void(LoadOutcome)> done) {
-  std::erase_if(inFlight_, [token](const auto& p) { return p.first == token; });
+  Forget(token);
   LoadOutcome outcome;
   if (!error.empty()) {
     outcome.reason = error;
@@ -80,7 +96,8 @@ void RtbNetwork::Finish(std::uint64_t token, const rtb::RequestSpec& spec, int s
       ad.notices = bid.notices;
       std::weak_ptr<int> alive = alive_;
       ad.notify = [this, alive, bid, auction = spec.id](Notice n, const Ad& a, int lossCode) {
-        if (alive.expired() || !http_) return;
+        engine::net::HttpClient* http = alive.expired() ? nullptr : http_();
+        if (!http) return;
         const std::string& url = n == Notice::Win ? a.notices.win : n == Notice::Billing ? a.notices.billing : a.notices.loss;
         if (url.empty()) return;
         if (!url.starts_with("http://") && !url.starts_with("https://")) {
@@ -91,13 +108,66 @@ void RtbNetwork::Finish(std::uint64_t token, const rtb::RequestSpec& spec, int s
         r.url = rtb::SubstituteMacros(url, bid, auction, a.cpm, lossCode);
         r.timeoutSeconds = kNoticeTimeoutSeconds;
         r.maxBytes = kNoticeMaxBytes;
-        http_->Send(std::move(r), [](const engine::net::Response&) {});  // the client logs a failure
+        http->Send(std::move(r), [](const engine::net::Response&) {});  // the client logs a failure
       };
+      if (decoder_ && IsHttp(ad.creative.imageUrl)) return FetchPicture(token, std::move(ad), std::move(done));
       outcome.ad = std::move(ad);
     }
   }
-  if (!outcome.ad) engine::log::Info("ads: network '{}' has no ad for '{}': {}", endpoint_.name, spec.tagid, outcome.reason);
+  Complete(spec.tagid, std::move(outcome), done);
+}
+
+void RtbNetwork::Forget(std::uint64_t token) {
+  std::erase_if(inFlight_, [token](const auto& p) { return p.first == token; });
+}
+
+void RtbNetwork::Complete(const std::string& unit, LoadOutcome outcome, const std::function<void(LoadOutcome)>& done) {
+  if (!outcome.ad) {
+    if (outcome.reason == "no bid") {
+      engine::log::Debug("ads: network '{}' has no bid for '{}'", endpoint_.name, unit);
+    } else if (failuresSeen_.insert(KindOf(outcome.reason)).second) {
+      engine::log::Warn("ads: network '{}' failed a load of '{}': {}; loads are retried, later failures of this kind "
+                        "are logged at debug level",
+                        endpoint_.name, unit, outcome.reason);
+    } else {
+      engine::log::Debug("ads: network '{}' failed a load of '{}': {}", endpoint_.name, unit, outcome.reason);
+    }
+  }
   if (done) done(std::move(outcome));
+}
+
+void RtbNetwork::FetchPicture(std::uint64_t token, Ad ad, std::function<void(LoadOutcome)> done) {
+  engine::net::Request r;
+  r.url = ad.creative.imageUrl;
+  r.timeoutSeconds = endpoint_.imageTimeoutSeconds;
+  r.maxBytes = endpoint_.maxImageBytes;
+  r.maxRedirects = 2;
+  std::weak_ptr<int> alive = alive_;
+  auto shared = std::make_shared<std::pair<Ad, std::function<void(LoadOutcome)>>>(std::move(ad), std::move(done));
+  auto fail = [this, shared](const std::string& why) {
+    shared->first.Notify(Notice::Loss, kLossCreativeFiltered);
+    Complete(shared->first.unit, LoadOutcome{std::nullopt, "creative: " + why}, shared->second);
+  };
+  engine::net::HttpClient* http = http_();
+  if (!http) return fail("no HTTP client");
+  const engine::net::RequestId id = http->Send(std::move(r), [this, alive, token, shared, fail](const engine::net::Response& res) {
+    if (alive.expired()) return;
+    if (!res.ok) return Forget(token), fail(res.error);
+    if (res.status != 200) return Forget(token), fail(fmt::format("http {}", res.status));
+    // The token stays in flight until the decode is handed back.
+    decoder_->Submit(res.body, [this, alive, token, shared, fail](DecodeResult d) {
+      if (alive.expired()) return;
+      Forget(token);
+      if (!d.picture) return fail(d.error);
+      Ad& a = shared->first;
+      a.creative.w = d.picture->w;
+      a.creative.h = d.picture->h;
+      a.creative.picture = std::move(d.picture);
+      Complete(a.unit, LoadOutcome{std::move(a), {}}, shared->second);
+    });
+  });
+  // The load stays in flight, under the same token, until its picture is decoded.
+  inFlight_.emplace_back(token, id);
 }
 
 void RtbNetwork::Poll() {

@@ -169,6 +169,9 @@ Parsed<DataAdsMediationConfig> ParseMediation(const std::string& text) {
     in.Read(o, "ListIDAddValueBN", m.ListIDAddValueBN, "ListIDAddValueBN");
     in.Read(o, "BenchmarkFA", m.BenchmarkFA, "BenchmarkFA");
     in.Read(o, "BenchmarkRW", m.BenchmarkRW, "BenchmarkRW");
+    in.Read(o, "rtbFirstUrl", m.rtbFirstUrl, "rtbFirstUrl");
+    in.Read(o, "rtbSecondUrl", m.rtbSecondUrl, "rtbSecondUrl");
+    in.Read(o, "rtbTmaxMs", m.rtbTmaxMs, "rtbTmaxMs");
   });
 }
 

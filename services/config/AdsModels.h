@@ -38,6 +38,10 @@ struct DataAdsMediationConfig {
   std::vector<StructID> ListManualIDFA, ListManualIDRW, ListManualIDBN;
   std::vector<StructID> ListIDAddValueFA, ListIDAddValueRW, ListIDAddValueBN;
   StructID BenchmarkFA, BenchmarkRW;
+  // Members of our own: the OpenRTB auction addresses of the two networks (http or https) and
+  // the time a bid may take. Empty: that network is the house exchange in process.
+  std::string rtbFirstUrl, rtbSecondUrl;
+  int rtbTmaxMs = 800;
 };
 
 struct StructInfoAds {

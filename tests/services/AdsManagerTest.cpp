@@ -1,6 +1,10 @@
 // The ad layer in the game: the house ads behind the busted panel's revive, the built-in table
-// that keeps forced ads off, the cooldown shared by placements, and the ad view holding the game.
+// that keeps forced ads off, the cooldown shared by placements, the ad view holding the game,
+// Esc on an ad, and a reward that outlives the scene that asked for it.
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+#include "scenes/GameplayScene.h"
+#include "scenes/RemoteConfig.h"
 #include "game/flow/FlowManager.h"
 #include "game/missions/MissionManager.h"
 #include "harness/Recorders.h"
@@ -136,6 +140,84 @@ TEST(AdsInGame, TheCooldownCountsFromTheLastForcedAdAtAnyPlacementAndTheMissionG
   h.StepSeconds(11);
   EXPECT_TRUE(forced("btnSell"));
   EXPECT_EQ(ads.manager.counts().interstitial, 2);
+}
+
+void PressEsc(SceneHarness& h) {
+  h.systems().input.InjectKey(engine::input::Key::Escape, true);
+  h.Step(2);
+  h.systems().input.InjectKey(engine::input::Key::Escape, false);
+  h.Step(2);
+}
+
+TEST(AdsInGame, EscClosesTheAdOnScreenInsteadOfQuittingTheGame) {
+  SceneHarness h(LateInChain);
+  h.Step(3);
+  Ads ads(h);
+  ASSERT_TRUE(h.StepUntil([&] { return ads.manager.router().RewardedReady(); }, 10));
+  bool granted = false;
+  ads.manager.ShowRewaredAds("rwMoney", [&] { granted = true; });
+  h.StepSeconds(1.1);
+  ASSERT_TRUE(ads.view.showing());
+  PressEsc(h);
+  EXPECT_FALSE(ads.view.showing());
+  EXPECT_FALSE(h.rt().quitRequested());
+  EXPECT_EQ(h.rt().time.timeScale, 1.f) << "the game runs again";
+  h.Step(2);
+  EXPECT_FALSE(granted) << "closed early, as by its X: no reward";
+  PressEsc(h);
+  EXPECT_TRUE(h.rt().quitRequested()) << "with no ad on screen Esc quits as before";
+}
+
+TEST(AdsInGame, ARewardEarnedAfterItsSceneWasUnloadedIsNotHandedBack) {
+  SceneHarness h(LateInChain, false);
+  // The game's own arrangement: the ad layer in the persistent scene, outliving the gameplay scene.
+  h.beforeScene = [](engine::Runtime& rt) { scenes::AddAds(rt.persistentScene()); };
+  h.Start(LateInChain);
+  h.Step(3);
+  auto& manager = *h.rt().persistentScene().FindObjectOfType<services::AdsManager>();
+  auto& view = *h.rt().persistentScene().FindObjectOfType<services::AdView>();
+  ASSERT_EQ(services::AdsManager::instance, &manager);
+  int granted = 0;
+  auto watch = [&](bool unloadMidAd) {
+    EXPECT_TRUE(h.StepUntil([&] { return manager.router().RewardedReady(); }, 70));
+    manager.ShowRewaredAds("rwMoney", [&] { ++granted; });
+    h.StepSeconds(1.1);
+    EXPECT_TRUE(view.showing());
+    if (unloadMidAd) h.rt().LoadScene(scenes::kGameplayScene);
+    h.StepSeconds(services::kRewardedAdSeconds + 0.2);
+    view.Close();
+    h.Step(3);
+  };
+  watch(true);
+  EXPECT_EQ(granted, 0) << "the scene that asked is gone";
+  EXPECT_EQ(manager.counts().rewards, 0);
+  watch(false);
+  EXPECT_EQ(granted, 1) << "a request of the new scene is granted as before";
+}
+
+TEST(AdsInGame, TheSettingsButtonsAskForTheirForcedAdsOnTheirWay) {
+  SceneHarness h(LateInChain);
+  h.Step(3);
+  Ads ads(h);
+  ads.manager.InitDataStructAds(
+      R"({"StructAds": {"btnSetting": {"IsShow": true, "TimeShow": 0}, "closeSetting": {"IsShow": true, "TimeShow": 0}}})");
+  struct Step {
+    const char* button;
+    const char* placement;
+    bool panelOpen;  // the settings panel after the tap
+  } steps[] = {{"settingsButton", "btnSetting", true}, {"closeSettings", "closeSetting", false}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.button);
+    ASSERT_TRUE(h.StepUntil([&] { return ads.manager.router().InterstitialReady(); }, 70));
+    h.Tap(s.button);
+    EXPECT_EQ(h.Active("SettingsPanel"), s.panelOpen) << "the panel does its own part at once";
+    h.StepSeconds(1.1);
+    ASSERT_TRUE(ads.view.showing());
+    h.StepSeconds(services::kInterstitialAdSeconds);
+    ads.view.Close();
+    h.Step(2);
+    EXPECT_EQ(ads.manager.counts().forcedShown.count(s.placement), 1u);
+  }
 }
 
 }  // namespace

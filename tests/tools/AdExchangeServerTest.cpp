@@ -1,3 +1,4 @@
+#include "services/ads/ImageDecoder.h"
 #include "services/ads/OpenRtb.h"
 #include "tools/ad_exchange/ExchangeServer.h"
 #include "tools/ad_exchange/LoopbackClient.h"
@@ -39,12 +40,25 @@ TEST(AdExchangeServer, ServesBidsOnLoopbackAndRecordsRequestsAndNotices) {
   ASSERT_TRUE(win.starts_with(prefix)) << win;
   EXPECT_EQ(LoopbackGet(port, win.substr(prefix.size()), 2).status, 200);
 
+  // The bid's picture is served where its address says, as a PNG of the creative.
+  const std::string image = parsed.bid->creative.imageUrl;
+  ASSERT_TRUE(image.starts_with(prefix + "/creative/")) << image;
+  const LoopbackAnswer png = LoopbackGet(port, image.substr(prefix.size()), 2);
+  ASSERT_EQ(png.status, 200);
+  const services::ads::DecodeResult pic = services::ads::DecodeImage(png.body);
+  ASSERT_TRUE(pic.picture) << pic.error;
+  EXPECT_EQ(pic.picture->w, 640);
+  EXPECT_EQ(pic.picture->h, 360);
+  EXPECT_EQ(LoopbackGet(port, "/creative/nobody", 2).status, 404);
+
   const LoopbackAnswer rec = LoopbackGet(port, "/requests", 2);
   const nlohmann::json list = nlohmann::json::parse(rec.body)["requests"];
-  ASSERT_EQ(list.size(), 2u);
+  ASSERT_EQ(list.size(), 4u);
   EXPECT_EQ(list[0]["kind"], "auction");
   EXPECT_EQ(list[0]["body"]["imp"][0]["tagid"], "fa");
   EXPECT_EQ(list[1]["kind"], "win");
+  EXPECT_EQ(list[2]["kind"], "creative");
+  EXPECT_EQ(list[2]["body"], "c1");
   EXPECT_NE(list[1]["body"].get<std::string>().find("price=3"), std::string::npos);
 }
 

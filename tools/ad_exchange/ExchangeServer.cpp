@@ -1,6 +1,7 @@
 #include "tools/ad_exchange/ExchangeServer.h"
 
 #include "engine/core/Log.h"
+#include "tools/ad_exchange/PngWrite.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -20,7 +21,9 @@ constexpr std::size_t kHugeBytes = 4u << 20;
 
 const std::pair<ExchangeFault, const char*> kFaults[] = {
     {ExchangeFault::None, "none"},       {ExchangeFault::Http500, "500"}, {ExchangeFault::Garbage, "garbage"},
-    {ExchangeFault::Timeout, "timeout"}, {ExchangeFault::Huge, "huge"},   {ExchangeFault::WrongTypes, "types"}};
+    {ExchangeFault::Timeout, "timeout"}, {ExchangeFault::Huge, "huge"},   {ExchangeFault::WrongTypes, "types"},
+    {ExchangeFault::BadImage, "badimage"}, {ExchangeFault::HugeImage, "hugeimage"}};
+constexpr int kPictureW = 640, kPictureH = 360;
 }  // namespace
 
 bool ParseFault(const std::string& name, ExchangeFault& out) {
@@ -68,6 +71,13 @@ int ExchangeServer::Start(int port) {
     std::lock_guard lock(mutex_);
     records_.push_back({req.matches[1], where + query});
     res.status = 200;
+  });
+  server_->Get(R"(/creative/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+    int status = 404;
+    std::string body;
+    HandleCreative(req.matches[1], status, body);
+    res.status = status;
+    if (!body.empty()) res.set_content(body, status == 200 ? "image/png" : "text/plain");
   });
   server_->Get("/requests", [this](const httplib::Request&, httplib::Response& res) {
     json list = json::array();
@@ -142,6 +152,36 @@ std::vector<ExchangeRecord> ExchangeServer::Records() const {
   return records_;
 }
 
+void ExchangeServer::HandleCreative(const std::string& id, int& status, std::string& out) {
+  ExchangeFault fault;
+  const services::ads::HouseCreative* c = nullptr;
+  std::lock_guard lock(mutex_);
+  records_.push_back({"creative", id});
+  fault = fault_;
+  c = exchange_->FindCreative(id);
+  if (!c) {
+    status = 404, out = "no such creative";
+    return;
+  }
+  status = 200;
+  if (fault == ExchangeFault::BadImage) {
+    // A PNG whose header is sound and whose pixel data is noise: only the decoder finds out.
+    std::vector<std::uint8_t> px(64 * 64 * 4, 128);
+    out = EncodePng(64, 64, px);
+    for (std::size_t i = 41; i < out.size() - 12; ++i) out[i] = static_cast<char>(0x55 ^ i);
+  } else if (fault == ExchangeFault::HugeImage) {
+    // A valid header that claims a picture of 1.6 GB: it must be refused before it is decoded.
+    std::vector<std::uint8_t> one(4, 255);
+    out = EncodePng(1, 1, one);
+    for (int i = 0; i < 2; ++i) {
+      const std::uint32_t side = 20000;
+      for (int b = 0; b < 4; ++b) out[16 + i * 4 + b] = static_cast<char>((side >> (24 - 8 * b)) & 0xFF);
+    }
+  } else {
+    out = EncodePng(kPictureW, kPictureH, services::ads::RenderCreative(*c, kPictureW, kPictureH));
+  }
+}
+
 void ExchangeServer::HandleAuction(const std::string& body, int& status, std::string& out, std::string& type) {
   ExchangeFault fault;
   double latency;
@@ -153,6 +193,8 @@ void ExchangeServer::HandleAuction(const std::string& body, int& status, std::st
   }
   Wait(latency);
   switch (fault) {
+    case ExchangeFault::BadImage:
+    case ExchangeFault::HugeImage:
     case ExchangeFault::None: {
       std::lock_guard lock(mutex_);
       const services::ads::HttpAnswer a = exchange_->Answer(body);

@@ -3,9 +3,11 @@
 //   POST /openrtb2/auction   a bid request; answered by the house exchange, or by the fault set
 //   GET  /notice/win|billing|loss?...   a notice, recorded
 //   GET  /requests           every request body and notice so far, as JSON
+//   GET  /creative/<id>      the creative's picture, a 640x360 PNG (recorded as "creative")
 //   POST /control            {"fault": "...", "latency_ms": N, "fill": F} changes the behaviour
 // Faults: "none", "500", "garbage" (not JSON), "timeout" (no answer for 30 s), "huge" (a 4 MiB
-// body), "types" (a bid whose members have the wrong types).
+// body), "types" (a bid whose members have the wrong types); and of the pictures, with bids as
+// usual: "badimage" (bytes that are no image), "hugeimage" (a PNG header of 20000x20000).
 #include "services/ads/HouseExchange.h"
 
 #include <atomic>
@@ -22,12 +24,12 @@ class Server;
 
 namespace tools {
 
-enum class ExchangeFault { None, Http500, Garbage, Timeout, Huge, WrongTypes };
+enum class ExchangeFault { None, Http500, Garbage, Timeout, Huge, WrongTypes, BadImage, HugeImage };
 bool ParseFault(const std::string& name, ExchangeFault& out);
 const char* FaultName(ExchangeFault f);
 
 struct ExchangeRecord {
-  std::string kind;  // "auction", "win", "billing", "loss"
+  std::string kind;  // "auction", "win", "billing", "loss", "creative"
   std::string body;  // the request body (auction) or the notice's path and query
 };
 
@@ -55,6 +57,7 @@ class ExchangeServer {
 
  private:
   void HandleAuction(const std::string& body, int& status, std::string& out, std::string& type);
+  void HandleCreative(const std::string& id, int& status, std::string& out);
   // Sleeps up to `seconds`, less when the server stops.
   void Wait(double seconds);
 

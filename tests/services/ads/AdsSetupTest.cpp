@@ -42,5 +42,38 @@ TEST(AdsSetup, TheRemoteModelsBecomeTheLoadersSettings) {
   EXPECT_EQ(t.placements.at("btnSell").timeShow, 30);
 }
 
+TEST(AdsSetup, OnlyHttpAddressesMakeANetworkOverHttpAndTheBidTimeIsBounded) {
+  struct Case {
+    const char* first;
+    const char* second;
+    int tmax;
+    const char* firstUrl;  // "" for the house
+    const char* secondUrl;
+    int tmaxMs;
+    bool refused;
+  } cases[] = {
+      {"", "", 0, "", "", 100, false},
+      {"http://127.0.0.1:1/a", "https://x.test/b", 800, "http://127.0.0.1:1/a", "https://x.test/b", 800, false},
+      {"file:///etc/passwd", "http://h/b", 99999, "", "http://h/b", 5000, true},
+      {"127.0.0.1:8940", "", 300, "", "", 300, true},
+  };
+  for (const Case& c : cases) {
+    config::DataAdsMediationConfig m;
+    m.rtbFirstUrl = c.first;
+    m.rtbSecondUrl = c.second;
+    m.rtbTmaxMs = c.tmax;
+    const RtbChoice r = RtbFrom(m);
+    EXPECT_EQ(r.firstUrl, c.firstUrl) << c.first;
+    EXPECT_EQ(r.secondUrl, c.secondUrl) << c.second;
+    EXPECT_EQ(r.tmaxMs, c.tmaxMs) << c.tmax;
+    EXPECT_EQ(!r.error.empty(), c.refused) << r.error;
+  }
+  const auto p = config::ParseMediation(R"({"rtbFirstUrl": "http://a/", "RTBTMAXMS": 250})");
+  ASSERT_TRUE(p.model);
+  EXPECT_EQ(p.model->rtbFirstUrl, "http://a/");
+  EXPECT_EQ(p.model->rtbTmaxMs, 250);
+  EXPECT_TRUE(config::ParseMediation(R"({"rtbSecondUrl": 5})").malformed());
+}
+
 }  // namespace
 }  // namespace services

@@ -108,7 +108,7 @@ TEST(HouseNetwork, LoadsThroughTheCodecAndAnswersAtThePollNotDuringTheLoad) {
   ASSERT_EQ(net.notices().size(), 2u);
   EXPECT_EQ(net.notices()[0], "house:notice/win?auction=house-1&tag=unknown&crid=" + got[0].ad->creative.imageUrl.substr(15) +
                                   "&price=1");
-  EXPECT_TRUE(net.notices()[1].ends_with("&reason=4"));
+  EXPECT_TRUE(net.notices()[1].ends_with("&reason=2"));
 }
 
 }  // namespace

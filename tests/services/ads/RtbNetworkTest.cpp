@@ -65,7 +65,7 @@ TEST(RtbNetwork, LoadsAnAdOverHttpAndFiresItsNoticesWithThePriceFilledIn) {
   for (std::size_t i = 1; i < rec.size(); ++i) notice[rec[i].kind] = rec[i].body;
   EXPECT_NE(notice["win"].find("price=3.5"), std::string::npos) << notice["win"];
   EXPECT_NE(notice["billing"].find("price=3.5"), std::string::npos) << notice["billing"];
-  EXPECT_NE(notice["loss"].find("reason=4"), std::string::npos) << notice["loss"];
+  EXPECT_NE(notice["loss"].find("reason=2"), std::string::npos) << notice["loss"];
 }
 
 TEST(RtbNetwork, NoBidAndEveryFaultOfTheExchangeEndInAFailedLoadWithAReason) {

@@ -120,7 +120,7 @@ TEST(SideBySide, ARewardedAdPayingTooLittleIsDroppedAndTheInterstitialEarnsTheRe
   EXPECT_EQ(f.sbs.firstReady(AdFormat::Rewarded), nullptr);
   // The dropped ads told their exchanges, and the second network loads a rewarded ad again.
   EXPECT_EQ(f.first.notices, (std::vector<std::string>{"loss r1 102"}));
-  EXPECT_EQ(f.second.notices, (std::vector<std::string>{"loss s-rw 4"}));
+  EXPECT_EQ(f.second.notices, (std::vector<std::string>{"loss s-rw 2"}));
   EXPECT_EQ(f.second.loads.back().unit, "s-rw");
 }
 

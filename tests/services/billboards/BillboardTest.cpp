@@ -251,13 +251,13 @@ TEST_F(BillboardView, CreativesFollowEachOtherWithTheirNotices) {
   Seconds(3.1);
   EXPECT_EQ(board->creative()->title, "c") << "an unseen creative goes after a while";
   EXPECT_EQ(board->impressions(), 1);
-  EXPECT_EQ(*adsDouble->notices, (std::vector<std::string>{"win a", "billing a", "win b", "loss b 4", "win c"}));
+  EXPECT_EQ(*adsDouble->notices, (std::vector<std::string>{"win a", "billing a", "win b", "loss b 2", "win c"}));
   EXPECT_EQ(adsDouble->impressions, (std::vector<std::string>{"test a"}));
 
   const auto notices = adsDouble->notices;
   const std::string picture = board->pictureName();
   rt.LoadScene("billboard");  // the billboard goes with its scene, its creative unseen
-  EXPECT_EQ(notices->back(), "loss c 4");
+  EXPECT_EQ(notices->back(), "loss c 2");
   EXPECT_EQ(engine::ui::FindPixels(picture), nullptr) << "and its picture with it";
 }
 
