@@ -10,8 +10,10 @@
 #include "game/Links.h"
 #include "services/AdsControl.h"
 #include "services/ads/AdRouter.h"
+#include "services/ads/FirstBanner.h"
 #include "services/ads/FloorThenSecond.h"
 #include "services/ads/HouseNetwork.h"
+#include "services/ads/NativeLoader.h"
 #include "services/ads/PlacementGate.h"
 #include "services/ads/SideBySide.h"
 #include "services/config/AdsModels.h"
@@ -22,9 +24,12 @@
 namespace services {
 
 class AdView;
+class BannerView;
+class NativeOverlay;
 
 struct AdCounts {
   int interstitial = 0, rewarded = 0, appOpen = 0;  // impressions by the request's kind
+  int banner = 0, native = 0;
   int rewards = 0;                                  // rewards handed to the game
   double revenue = 0;                               // USD: each impression's CPM / 1000
 };
@@ -47,6 +52,8 @@ class AdsManager : public engine::Component,
   std::string defaultPlacements;   // the built-in placement table
 
   engine::Link<AdView> view{this, "view"};
+  engine::Link<BannerView> banner{this, "banner"};
+  engine::Link<NativeOverlay> nativeOverlay{this, "nativeOverlay"};
   engine::Link<game::IAnalytics> analytics{this, "analytics", engine::LinkNeed::Optional};
 
   std::optional<config::DataAdsMediationConfig> mediation;
@@ -66,15 +73,19 @@ class AdsManager : public engine::Component,
   void InitDataStructAds(const std::string& placementText) override;
 
   // game::IAds / game::IRewardedAds
-  void ShowFirstBanner() override {}  // banners: not yet
-  void TryShowFirstBanner() override {}
+  // The scene-start banner, when the placement table's banner "IsShow" says so: at once (the
+  // end of loading), or as soon as a banner is loaded (the start of the game).
+  void ShowFirstBanner() override;
+  void TryShowFirstBanner() override;
   void ShowOpenAds() override;
   void ShowForcedAds(const std::string& placement) override;
   void ShowRewaredAds(const std::string& placement, std::function<void()> onReward) override;
 
   // ads::IAdDisplay: what the router shows goes to the view, counted on the way.
   void Present(const ads::Ad& ad, std::function<void(ads::DisplayEvent)> events) override;
-  void HideBanner() override {}
+  // Takes the banner off (also what the router asks of its display) and drops a waiting
+  // scene-start banner.
+  void HideBanner() override;
 
   int networkSet() const { return router_.networkSet(); }
   const AdCounts& counts() const { return counts_; }
@@ -85,12 +96,18 @@ class AdsManager : public engine::Component,
  private:
   void Configure();
   void MakeNetworks();
+  void ConfigureBanners(int set, double now);
+  void ReadTableOnce();
+  void CountImpression(const ads::Ad& ad, const std::string& placement, const char* format);
   int MissionIndex() const;
 
   std::unique_ptr<ads::HouseExchange> exchange_;
   std::unique_ptr<ads::HouseNetwork> house_;
   std::unique_ptr<ads::SideBySide> sideBySide_;
   std::unique_ptr<ads::FloorThenSecond> floors_;
+  std::unique_ptr<ads::FirstBanner> firstBanner_;  // the first network's banner view
+  std::unique_ptr<ads::NativeLoader> nativeLoader_;
+  bool firstBannerWanted_ = false;  // ShowFirstBanner waits for a loaded banner
   ads::AdRouter router_{this};
   ads::PlacementGate gate_{&router_};
   bool initialised_ = false;

@@ -2,6 +2,8 @@
 
 #include "engine/core/Scene.h"
 
+#include <algorithm>
+
 namespace engine::ui {
 
 Canvas* CanvasOf(const GameObject& o) {
@@ -32,6 +34,17 @@ Rect RectWidget::ScreenRect() const {
   Rect r;
   r.min = parent.min + anchorMin * size + offsetMin * k;
   r.max = parent.min + anchorMax * size + offsetMax * k;
+  // Make room for the kept strip (see Canvas::keepClear); children follow their parent.
+  if (canvas && !canvas->keepClear.empty() && !self->GetComponent<Canvas>()) {
+    const Canvas::Strip& strip = canvas->keepClear;
+    const float top = canvas->screenSize.y - strip.height;
+    const bool columns = r.min.x < strip.maxX && r.max.x > strip.minX;
+    float rise = 0;
+    if (anchorMin.y == 1.f && anchorMax.y == 1.f && parent.max.y >= canvas->screenSize.y - 0.5f) rise = strip.height;
+    else if ((!p || p->GetComponent<Canvas>()) && anchorMin.y == anchorMax.y && r.max.y > top)
+      rise = std::min(r.max.y - top, std::max(0.f, r.min.y));
+    if (columns) r.min.y -= rise, r.max.y -= rise;
+  }
   return r;
 }
 

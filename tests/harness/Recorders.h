@@ -32,9 +32,11 @@ struct RecordingAnalytics : game::IAnalytics {
   void LogFAAdsCount() override { calls.push_back("FAAdsCount"); }
   void LogRwAdsCount() override { calls.push_back("RwAdsCount"); }
   void LogRwFAAdsCount() override { calls.push_back("RwFAAdsCount"); }
-  void LogAdImpression(const std::string& platform, const std::string&, const std::string&, const std::string&,
+  std::vector<std::string> impressionFormats;  // the ad format of each impression, in order
+  void LogAdImpression(const std::string& platform, const std::string&, const std::string&, const std::string& format,
                        double, const std::string&) override {
     calls.push_back("AdImpression:" + platform);
+    impressionFormats.push_back(format);
   }
 };
 
