@@ -24,7 +24,8 @@ Rect RectWidget::ScreenRect() const {
   Rect parent;
   const GameObject* p = self->parent();
   Canvas* canvas = CanvasOf(*self);
-  if (p && !p->GetComponent<Canvas>()) {
+  const bool onCanvas = !p || p->GetComponent<Canvas>();
+  if (!onCanvas) {
     if (auto* pr = p->GetComponent<RectWidget>()) parent = pr->ScreenRect();
   } else {
     parent.max = canvas ? canvas->screenSize : Canvas::kReferenceSize;
@@ -35,15 +36,15 @@ Rect RectWidget::ScreenRect() const {
   r.min = parent.min + anchorMin * size + offsetMin * k;
   r.max = parent.min + anchorMax * size + offsetMax * k;
   // Make room for the kept strip (see Canvas::keepClear); children follow their parent.
-  if (canvas && !canvas->keepClear.empty() && !self->GetComponent<Canvas>()) {
+  if (canvas && !canvas->keepClear.empty() && r.min.x < canvas->keepClear.maxX && r.max.x > canvas->keepClear.minX &&
+      canvas->gameObject() != self) {
     const Canvas::Strip& strip = canvas->keepClear;
     const float top = canvas->screenSize.y - strip.height;
-    const bool columns = r.min.x < strip.maxX && r.max.x > strip.minX;
     float rise = 0;
     if (anchorMin.y == 1.f && anchorMax.y == 1.f && parent.max.y >= canvas->screenSize.y - 0.5f) rise = strip.height;
-    else if ((!p || p->GetComponent<Canvas>()) && anchorMin.y == anchorMax.y && r.max.y > top)
-      rise = std::min(r.max.y - top, std::max(0.f, r.min.y));
-    if (columns) r.min.y -= rise, r.max.y -= rise;
+    else if (onCanvas && anchorMin.y == anchorMax.y && r.max.y > top) rise = std::min(r.max.y - top, std::max(0.f, r.min.y));
+    r.min.y -= rise;
+    r.max.y -= rise;
   }
   return r;
 }
