@@ -12,9 +12,12 @@
 #include "services/AdsManager.h"
 #include "services/BannerView.h"
 #include "services/NativeOverlay.h"
+#include "services/config/RemoteConfigController.h"
 #include "ui/UIManager.h"
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
@@ -88,6 +91,39 @@ TEST(BannerInGame, TheTableShowsTheFirstBannerAndAFullScreenAdHidesItWithoutASec
     ads.manager.ShowFirstBanner();
     EXPECT_TRUE(h.StepUntil([&] { return ads.banner.visible(); }, 3)) << "a new banner after the next load";
     EXPECT_EQ(ads.manager.counts().banner, 2);
+  }
+}
+
+// The game's own start asks for the banner; the remote keys say where it comes from and how.
+TEST(BannerInGame, BannerTypeAndCollabChooseTheSourceAndWhetherItOpensLarge) {
+  struct Case {
+    int type, collab;
+    const char* unit;  // "" for no banner
+    bool large;
+  } cases[] = {{0, 0, "house_banner", false}, {1, 0, "house_bn_first", true}, {1, 1, "house_bn_first", false},
+               {2, 0, "", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("banner_type " + std::to_string(c.type) + ", banner_collab " + std::to_string(c.collab));
+    SceneHarness h({}, false);
+    h.beforeScene = [&](engine::Runtime& rt) {
+      auto* remote = rt.persistentScene().CreateObject("RemoteConfigController")->AddComponent<services::config::RemoteConfigController>();
+      nlohmann::json values = {{"banner_type", c.type}, {"banner_collab", c.collab}};
+      values["dataAdsConfig"] = nlohmann::json::parse(kBannerOn);
+      remote->SetDefaults(values);
+    };
+    h.Start();
+    Ads ads(h);
+    const bool shown = h.StepUntil([&] { return ads.banner.visible(); }, 4);
+    EXPECT_EQ(shown, *c.unit != 0);
+    if (!shown) continue;
+    EXPECT_EQ(ads.banner.unit(), c.unit);
+    EXPECT_EQ(ads.banner.expanded(), c.large);
+    h.StepSeconds(services::kBannerExpandedSeconds + 0.5);
+    EXPECT_FALSE(ads.banner.expanded()) << "collapsed to its strip";
+    ads.manager.HideBanner();
+    ads.manager.ShowFirstBanner();
+    ASSERT_TRUE(h.StepUntil([&] { return ads.banner.visible(); }, 4));
+    EXPECT_FALSE(ads.banner.expanded()) << "only the view's first banner opens large";
   }
 }
 
