@@ -65,7 +65,6 @@ class BannerView : public engine::Component {
   std::function<void(ads::DisplayEvent)> events_;
   std::string unit_;
   bool shown_ = false, concealed_ = false, expanded_ = false, seen_ = false;
-  bool applied_ = false;  // what the strip and the canvases were last set to show
   double expandedFor_ = 0;
 };
 
