@@ -2,6 +2,7 @@
 // The few UI pieces the banner and the native overlay are made of: a fixed box, a label, the
 // "Ad" mark, and a house creative's colour and picture as our UI draws them.
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Ui.h"
 #include "services/ads/HouseCreative.h"
@@ -36,6 +37,9 @@ inline void AdMark(engine::Scene& s, engine::GameObject* parent, glm::vec2 ancho
 }
 
 inline glm::vec4 Colour(const ads::Rgb& c, float alpha = 1.f) { return {c.r / 255.f, c.g / 255.f, c.b / 255.f, alpha}; }
+
+// Whether a modal panel (a dialog of the game) is shown in the active or the persistent scene.
+bool AnyDialogShown(engine::Runtime& rt);
 
 // Puts the creative's picture at w x h under a name of its own (once) and returns the name.
 std::string CreativePicture(const ads::HouseCreative& c, int w, int h);

@@ -100,8 +100,10 @@ void BannerView::Collapse() {
   Apply();
 }
 
+// A dialog that opens needs the room the large panel takes: the banner collapses for it.
 void BannerView::Update() {
-  if (expanded() && (expandedFor_ += time().unscaledDeltaTime) >= kBannerExpandedSeconds) Collapse();
+  if (!expanded()) return;
+  if ((expandedFor_ += time().unscaledDeltaTime) >= kBannerExpandedSeconds || widgets::AnyDialogShown(runtime())) Collapse();
 }
 
 void BannerView::Apply() {
@@ -114,16 +116,19 @@ void BannerView::Apply() {
   }
 }
 
+engine::ui::Rect BannerView::covers() const {
+  engine::ui::Rect r = strip_->GetComponent<engine::ui::RectWidget>()->ScreenRect();
+  if (expanded()) r.min.y = large_->GetComponent<engine::ui::RectWidget>()->ScreenRect().min.y;
+  return r;
+}
+
 // After the frame's clicks and the ad layer's Update: the strip follows what the banner is, and
-// every canvas drawn under it keeps its columns clear (set each frame, so a scene loaded since
-// gets it too).
+// every canvas drawn under it keeps what it covers clear, the large panel of a collapsible one
+// too (set each frame, so a scene loaded since gets it as well).
 void BannerView::LateUpdate() {
   Apply();
   engine::ui::Canvas::Strip clear;
-  if (visible()) {
-    const engine::ui::Rect r = strip_->GetComponent<engine::ui::RectWidget>()->ScreenRect();
-    clear = {r.min.x, r.max.x, r.size().y};
-  }
+  if (visible()) clear = {covers().min.x, covers().max.x, covers().size().y};
   const int own = canvas_->GetComponent<engine::ui::Canvas>()->sortOrder;
   engine::Runtime& rt = runtime();
   for (engine::Scene* s : {&rt.persistentScene(), rt.activeScene()}) {

@@ -3,15 +3,17 @@
 // HUD and below the full-screen ads: the creative's picture, its title, an "Ad" mark and a call
 // to action. It is 320x50 (a phone's banner, in the density-independent points of a 640x360
 // screen) scaled with the HUD, so 640x100 pixels at 1280x720 and 320x50 at 640x360; while it
-// shows, the canvases drawn under it keep that strip clear (Canvas::keepClear), so the HUD
+// shows, the canvases drawn under it keep what it covers clear (Canvas::keepClear), so the HUD
 // controls anchored above the bottom edge in its columns stand on top of it.
 //
-// A collapsible banner opens large (a 640x260 panel with the picture) and collapses to the strip
-// after kBannerExpandedSeconds or at a tap on its collapse control. The view is given its ad by
+// A collapsible banner opens large (a 640x260 panel with the picture; the HUD's bottom controls
+// in its columns ride above that while it lasts) and collapses to the strip after
+// kBannerExpandedSeconds, at a tap on its collapse control, or when a dialog opens. The view is given its ad by
 // the router (Present); Hide takes it off for good (the router then loads the next one), while
 // a concealed banner (a full-screen ad is up) is only out of sight and comes back as it was.
 // Its one impression is reported the first time the ad is in sight.
 #include "engine/core/Component.h"
+#include "engine/ui/Ui.h"
 #include "services/ads/AdRouter.h"
 
 namespace engine {
@@ -51,6 +53,8 @@ class BannerView : public engine::Component {
   bool expanded() const { return visible() && expanded_; }
   const std::string& unit() const { return unit_; }
   engine::GameObject* strip() const { return strip_; }
+  // The screen rectangle it takes now: the strip, with the large panel over it while expanded.
+  engine::ui::Rect covers() const;
 
  private:
   void Build();

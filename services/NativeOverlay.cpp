@@ -63,12 +63,7 @@ void NativeOverlay::Dress(const ads::Ad& ad) {
 
 // A modal panel of any loaded scene, or no game HUD at all (a boot screen), keeps it away.
 bool NativeOverlay::Covered() const {
-  if (concealed_ || !game::UIManager::instance) return true;
-  bool modal = false;
-  engine::Runtime& rt = runtime();
-  for (engine::Scene* s : {&rt.persistentScene(), rt.activeScene()})
-    if (s) s->Each<engine::ui::ModalPanel>([&](engine::ui::ModalPanel* m) { modal = modal || m->gameObject()->activeInHierarchy(); });
-  return modal;
+  return concealed_ || !game::UIManager::instance || widgets::AnyDialogShown(runtime());
 }
 
 // Late, after the frame's clicks have opened or closed the panels.

@@ -167,37 +167,65 @@ TEST(BannerInGame, ACollapsibleBannerOpensLargeThenCollapsesByItselfOrAtItsContr
   }
 }
 
-// Every HUD control (anything that takes a finger) keeps out of the strip while the banner shows.
+bool InDialog(const engine::GameObject& o) {
+  for (const engine::GameObject* g = &o; g; g = g->parent())
+    if (g->GetComponent<engine::ui::ModalPanel>()) return true;
+  return false;
+}
+
+// Every HUD control (anything that takes a finger) keeps out of what the banner covers while it
+// shows, the strip or a collapsible banner's large panel.
 TEST(BannerInGame, NoHudControlIsUnderTheBannerAtEitherWindowSize) {
+  for (bool large : {false, true})
   for (glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(640, 360)}) {
-    SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)));
+    SCOPED_TRACE(std::to_string(static_cast<int>(screen.x)) + (large ? ", opened large" : ", the strip"));
     SceneHarness h([](engine::PrefStore& p) { p.SetInt("IndexMission", 16); });
     Ads ads(h);
     h.systems().input.InjectScreenSize(screen);
-    ads.manager.InitDataStructAds(kBannerOn);
-    ads.manager.ShowFirstBanner();
-    ASSERT_TRUE(h.StepUntil([&] { return ads.banner.visible(); }, 3));
-    const engine::ui::Rect strip = ads.banner.strip()->GetComponent<engine::ui::RectWidget>()->ScreenRect();
-    EXPECT_EQ(strip.size(), glm::vec2(services::kBannerWidth, services::kBannerHeight) * (screen.x / 1280));
-    EXPECT_EQ(strip.max.y, screen.y);
+    if (large) {
+      services::ads::Ad ad;
+      ad.format = services::ads::AdFormat::Banner;
+      ad.creative = {"house:creative/cups", "Find the ball", 0, 0};
+      ad.collapsible = true;
+      ads.banner.Present(ad, [](services::ads::DisplayEvent) {});
+      h.Step(2);
+      ASSERT_TRUE(ads.banner.expanded());
+    } else {
+      ads.manager.InitDataStructAds(kBannerOn);
+      ads.manager.ShowFirstBanner();
+      ASSERT_TRUE(h.StepUntil([&] { return ads.banner.visible(); }, 3));
+      const engine::ui::Rect strip = ads.banner.strip()->GetComponent<engine::ui::RectWidget>()->ScreenRect();
+      EXPECT_EQ(strip.size(), glm::vec2(services::kBannerWidth, services::kBannerHeight) * (screen.x / 1280));
+      EXPECT_EQ(strip.max.y, screen.y);
+    }
+    const engine::ui::Rect banner = ads.banner.covers();
     int controls = 0;
     for (auto& o : h.scene().objects()) {
       auto* r = o->GetComponent<engine::ui::RectWidget>();
+      // The banner's own; and under the large panel no dialog's (a dialog collapses it).
+      if (engine::ui::CanvasOf(*o) == engine::ui::CanvasOf(*ads.banner.strip())) continue;
+      if (large && InDialog(*o)) continue;
       const bool control = std::any_of(o->components().begin(), o->components().end(), [](auto& c) {
         return dynamic_cast<engine::ui::IPointerHandler*>(c.get()) != nullptr;
       });
       if (!r || !control) continue;
       ++controls;
       const engine::ui::Rect c = r->ScreenRect();
-      const bool overlaps = c.min.x < strip.max.x && c.max.x > strip.min.x && c.min.y < strip.max.y && c.max.y > strip.min.y;
+      const bool overlaps = c.min.x < banner.max.x && c.max.x > banner.min.x && c.min.y < banner.max.y && c.max.y > banner.min.y;
       EXPECT_FALSE(overlaps) << o->name << " at " << c.min.x << "," << c.min.y << " - " << c.max.x << "," << c.max.y;
     }
-    EXPECT_GT(controls, 20);
+    EXPECT_GT(controls, large ? 10 : 20);
     auto* bar = h.scene().Find("PanelMission")->GetComponent<engine::ui::RectWidget>();
-    EXPECT_LE(bar->ScreenRect().max.y, strip.min.y) << "the lesson bar stands on the strip";
-    ads.manager.HideBanner();
+    EXPECT_LE(bar->ScreenRect().max.y, banner.min.y) << "the lesson bar stands on the banner";
+    if (large) {
+      h.Tap("upgradesButton");
+      EXPECT_FALSE(ads.banner.expanded()) << "the upgrades dialog needs the room";
+      EXPECT_TRUE(ads.banner.visible());
+      h.Tap("closeUpgrades");
+    }
+    ads.banner.Hide();
     h.Step(2);
-    EXPECT_GT(bar->ScreenRect().max.y, strip.min.y) << "and goes back down when it is gone";
+    EXPECT_GT(bar->ScreenRect().max.y, banner.min.y) << "and goes back down when it is gone";
   }
 }
 
