@@ -3,15 +3,19 @@
 // (the tier for a price, and the choice of the ad for a rewarded request). Per frame: the whole
 // ad layer (facade, view, both networks over HTTP to the exchange on 127.0.0.1, the decoder) with
 // every ad loaded, at most 20 us; and the main thread's part of a picture's decode (handing the
-// bytes over, the polls until the picture comes back), no frame of it over 20 ms.
+// bytes over, the polls until the picture comes back), no frame of it over 20 ms. The banner and the native overlay's own frame, at most 20 us.
+#include "GameplayBench.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/net/HttpClient.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/ui/Ui.h"
 #include "scenes/RemoteConfig.h"
 #include "services/AdView.h"
 #include "services/AdsManager.h"
+#include "services/BannerView.h"
+#include "services/NativeOverlay.h"
 #include "services/ads/HouseCreative.h"
 #include "services/ads/ImageDecoder.h"
 #include "services/ads/OpenRtb.h"
@@ -166,5 +170,47 @@ void BM_AdsFrameWhileAPictureDecodes(benchmark::State& state) {
   state.counters["frames_per_decode"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_AdsFrameWhileAPictureDecodes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The banner strip and the native overlay on the gameplay HUD, both in sight: what their own
+// per-frame work costs (the banner's state and the strip it keeps clear on every canvas under
+// it; the overlay's panel check, its loader's timers and its age check). Goal: at most 20 us.
+void BM_AdsBannerAndOverlayFrame(benchmark::State& state) {
+  bench::WithGameplay(state, 16, [&](engine::Runtime& rt) {
+    rt.Frame(1.f / 60.f);
+    auto* ads = services::AdsManager::instance;
+    auto* banner = rt.activeScene()->FindObjectOfType<services::BannerView>();
+    auto* overlay = rt.activeScene()->FindObjectOfType<services::NativeOverlay>();
+    if (!ads || !banner || !overlay || !overlay->loader) return state.SkipWithError("no ad layer in the scene");
+    ads->InitDataStructAds(R"({"ConfigBanner": {"IsShow": true, "TimeShow": 0}})");
+    ads->ShowFirstBanner();
+    overlay->loader->Configure(services::NativeOverlay::Checked({true, 3600, {"house_native"}}));
+    for (int i = 0; i < 120 && !(banner->visible() && overlay->visible()); ++i) rt.Frame(1.f / 60.f);
+    if (!banner->visible() || !overlay->visible()) return state.SkipWithError("the banner or the overlay never showed");
+    for (auto _ : state) {
+      banner->Update();
+      banner->LateUpdate();
+      overlay->LateUpdate();
+    }
+  });
+}
+BENCHMARK(BM_AdsBannerAndOverlayFrame)->Unit(benchmark::kMicrosecond);
+
+// The layout of every HUD element (what the renderer and the hit test compute each frame),
+// without (0) and with (1) a banner strip kept clear: the price of making room for it.
+void BM_HudLayoutWithBannerStrip(benchmark::State& state) {
+  bench::WithGameplay(state, 16, [&](engine::Runtime& rt) {
+    rt.Frame(1.f / 60.f);
+    std::vector<engine::ui::RectWidget*> widgets;
+    for (auto& o : rt.activeScene()->objects())
+      if (auto* w = o->GetComponent<engine::ui::RectWidget>()) widgets.push_back(w);
+    rt.activeScene()->Each<engine::ui::Canvas>([&](engine::ui::Canvas* c) {
+      c->keepClear = state.range(0) ? engine::ui::Canvas::Strip{320, 960, 100} : engine::ui::Canvas::Strip{};
+    });
+    for (auto _ : state)
+      for (auto* w : widgets) benchmark::DoNotOptimize(w->ScreenRect());
+    state.counters["widgets"] = static_cast<double>(widgets.size());
+  });
+}
+BENCHMARK(BM_HudLayoutWithBannerStrip)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "scenes/SceneData.h"
 #include "services/AdView.h"
 #include "services/AdsManager.h"
+#include "services/BannerView.h"
+#include "services/NativeOverlay.h"
 #include "services/config/InitRemoteBrinAds.h"
 #include "services/config/RemoteConfigController.h"
 
@@ -23,6 +25,8 @@ std::string TextOf(const nlohmann::json& v) {
 services::AdsManager* AddAds(engine::Scene& scene) {
   auto* o = scene.CreateObject("AdsControl");
   o->AddComponent<services::AdView>();
+  o->AddComponent<services::BannerView>();
+  o->AddComponent<services::NativeOverlay>();
   auto* ads = o->AddComponent<services::AdsManager>();
   const nlohmann::json defaults = LoadData("remote_config.json");
   ads->catalogText = LoadData("house_ads.json").dump();

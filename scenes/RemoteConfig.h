@@ -16,7 +16,7 @@ class InitRemoteBrinAds;
 namespace scenes {
 
 services::config::InitRemoteBrinAds* AddRemoteConfig(engine::Runtime& rt, const std::string& url);
-// The ad layer (the facade and its full-screen view) as object "AdsControl" of `scene`, given
+// The ad layer (the facade, its full-screen view, the banner and the native overlay) as object "AdsControl" of `scene`, given
 // the house catalog and the built-in mediation and placement texts from the game's data.
 services::AdsManager* AddAds(engine::Scene& scene);
 

@@ -6,6 +6,8 @@
 #include "engine/prefs/PrefStore.h"
 #include "game/missions/MissionManager.h"
 #include "services/AdView.h"
+#include "services/BannerView.h"
+#include "services/NativeOverlay.h"
 #include "services/AdsSetup.h"
 #include "services/ads/ImageDecoder.h"
 #include "services/ads/NetworkRoute.h"
@@ -19,6 +21,8 @@
 #include <utility>
 
 UC_LINK_TARGET(services::AdView)
+UC_LINK_TARGET(services::BannerView)
+UC_LINK_TARGET(services::NativeOverlay)
 
 namespace services {
 
@@ -67,8 +71,22 @@ void AdsManager::MakeHouse() {
   }
   exchange_ = std::make_unique<ads::HouseExchange>(std::move(catalog), 1);
   house_ = std::make_unique<ads::HouseNetwork>(exchange_.get(), kApp);
+  firstBanner_ = std::make_unique<ads::FirstBanner>(house_.get());
+  nativeLoader_ = std::make_unique<ads::NativeLoader>(house_.get());
   if (view) view->exchange = exchange_.get();
   else engine::log::Error("ads: no ad view; ads load but none is shown");
+  if (banner) banner->exchange = exchange_.get();
+  else engine::log::Error("ads: no banner view; banners load but none is shown");
+  if (nativeOverlay) {
+    nativeOverlay->exchange = exchange_.get();
+    nativeOverlay->loader = nativeLoader_.get();
+    nativeOverlay->onImpression = [this](const ads::Ad& ad) {
+      ++counts_.native;
+      CountImpression(ad, "", "native");
+    };
+  } else {
+    engine::log::Error("ads: no native overlay view; native overlays stay off");
+  }
 }
 
 // Each network is the exchange over HTTP the model names, else the house, which then answers as
@@ -109,10 +127,7 @@ void AdsManager::Rewire() {
 void AdsManager::Start() {
   // A scene without the start-up (a test, a benchmark) still gets its ads from the built-in texts.
   if (!initialised_) Init();
-  if (!tableRead_) {
-    auto* remote = config::RemoteConfigController::instance;
-    InitDataStructAds(remote ? remote->dataAdsConfig : std::string());
-  }
+  ReadTableOnce();
   CheckInternet();
 }
 
@@ -153,6 +168,14 @@ engine::Routine AdsManager::WatchInternet() {
   }
 }
 
+// The game may ask for its first banner before this component started (its Start comes later
+// in the scene's order): the table is read then.
+void AdsManager::ReadTableOnce() {
+  if (tableRead_) return;
+  auto* remote = config::RemoteConfigController::instance;
+  InitDataStructAds(remote ? remote->dataAdsConfig : std::string());
+}
+
 void AdsManager::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
@@ -164,6 +187,10 @@ void AdsManager::Init() {
   std::string why;
   native = config::ResolveNative(remote ? remote->ads_config_native : std::string(), &why);
   if (!why.empty()) engine::log::Warn("ads: {}; native overlays stay off", why);
+  std::optional<ads::NativeSettings> settings;
+  if (native) settings = NativeOverlay::Checked({native->IsEnable, native->TimeDestroy, native->ListId});
+  MakeHouse();
+  nativeLoader_->Configure(std::move(settings));
 }
 
 void AdsManager::ReInitAllData(const std::string& mediationText) {
@@ -197,6 +224,17 @@ void AdsManager::Configure() {
     if (mediation) engine::log::Warn("ads: network set {} is unknown; no ads are served", set);
     router_.Configure(-1, nullptr, nullptr);
   }
+  ConfigureBanners(set, now);
+}
+
+// "banner_type" 0: the banner is the set's (the second network's unit). Non-zero: the first
+// network's banner view serves, and with 1 it loads as soon as the first network starts (sets
+// 0 and 1), collapsible when "banner_collab" is 0. With 2 nothing ever loads it.
+void AdsManager::ConfigureBanners(int set, double now) {
+  auto* remote = config::RemoteConfigController::instance;
+  const int type = remote ? remote->banner_type : 0;
+  router_.SetFirstBanner(type != 0 ? firstBanner_.get() : nullptr);
+  if (type == 1 && (set == 0 || set == 1)) firstBanner_->Start(mediation->IdBNAdmob, remote->banner_collab == 0, now);
 }
 
 bool AdsManager::IsLoadOpenAdsDone() const { return router_.networkSet() < 0 || router_.AppOpenReady(); }
@@ -229,6 +267,39 @@ void AdsManager::Update() {
   router_.Update(real, lastInternetStatus || !net_->choice.any());
   gate_.Update(time().time, real);
   if (view) view->SetLeadIn(gate_.covering());
+  const bool fullScreen = router_.showing() || gate_.covering();
+  if (banner) banner->SetConcealed(fullScreen);
+  if (nativeOverlay) nativeOverlay->SetConcealed(fullScreen);
+  if (firstBannerWanted_ && router_.BannerReady()) {
+    firstBannerWanted_ = false;
+    router_.ShowBanner();
+  }
+}
+
+void AdsManager::ShowFirstBanner() {
+  ReadTableOnce();
+  if (!structAds.ConfigBanner.IsShow) return;
+  if (router_.bannerShowing()) return;
+  firstBannerWanted_ = true;
+}
+
+void AdsManager::TryShowFirstBanner() {
+  ReadTableOnce();
+  if (!structAds.ConfigBanner.IsShow) return;
+  if (!router_.ShowBanner()) engine::log::Info("ads: no banner loaded yet for the first banner");
+}
+
+void AdsManager::HideBanner() {
+  firstBannerWanted_ = false;
+  if (banner) banner->Hide();
+}
+
+void AdsManager::CountImpression(const ads::Ad& ad, const std::string& placement, const char* format) {
+  // The bid's price is per thousand impressions: one impression earns a thousandth of it.
+  const double revenue = ad.cpm / 1000.0;
+  counts_.revenue += revenue;
+  counts_.revenueByNetwork[ad.network] += revenue;
+  if (analytics) analytics->LogAdImpression("openrtb", ad.unit, placement, format, revenue, ad.network);
 }
 
 void AdsManager::ShowOpenAds() {
@@ -271,6 +342,21 @@ void AdsManager::ShowRewaredAds(const std::string& placement, std::function<void
 }
 
 void AdsManager::Present(const ads::Ad& ad, std::function<void(ads::DisplayEvent)> events) {
+  if (ad.format == ads::AdFormat::Banner) {
+    if (!banner) {
+      engine::log::Error("ads: no banner view; the banner is not shown");
+      events(ads::DisplayEvent::Failed);
+      return;
+    }
+    banner->Present(ad, [this, ad, events = std::move(events)](ads::DisplayEvent e) {
+      if (e == ads::DisplayEvent::Impression) {
+        ++counts_.banner;
+        CountImpression(ad, "", "banner");
+      }
+      events(e);
+    });
+    return;
+  }
   if (!view) {
     engine::log::Error("ads: no ad view; the {} ad is not shown", ads::FormatName(ad.format));
     events(ads::DisplayEvent::Failed);

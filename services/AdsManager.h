@@ -18,8 +18,10 @@
 #include "services/AdsControl.h"
 #include "services/ads/AdRouter.h"
 #include "services/ads/BillboardAds.h"
+#include "services/ads/FirstBanner.h"
 #include "services/ads/FloorThenSecond.h"
 #include "services/ads/HouseNetwork.h"
+#include "services/ads/NativeLoader.h"
 #include "services/ads/PlacementGate.h"
 #include "services/ads/SideBySide.h"
 #include "services/ads/TierTally.h"
@@ -34,6 +36,8 @@
 namespace services {
 
 class AdView;
+class BannerView;
+class NativeOverlay;
 namespace ads {
 class ImageDecoder;
 class RtbNetwork;
@@ -41,6 +45,7 @@ class RtbNetwork;
 
 struct AdCounts {
   int interstitial = 0, rewarded = 0, appOpen = 0;  // impressions by the request's kind
+  int banner = 0, native = 0;
   int rewards = 0;                                  // rewards handed to the game
   double revenue = 0;                               // USD: each impression's CPM / 1000
   int billboards = 0;                               // viewable impressions of the world's billboards
@@ -74,6 +79,8 @@ class AdsManager : public engine::Component,
   std::string defaultPlacements;   // the built-in placement table
 
   engine::Link<AdView> view{this, "view"};
+  engine::Link<BannerView> banner{this, "banner"};
+  engine::Link<NativeOverlay> nativeOverlay{this, "nativeOverlay"};
   engine::Link<game::IAnalytics> analytics{this, "analytics", engine::LinkNeed::Optional};
   // Needed only when the configuration names an exchange over HTTP.
   engine::Link<engine::net::HttpClient> http{this, "http", engine::LinkNeed::Optional};
@@ -103,15 +110,19 @@ class AdsManager : public engine::Component,
   bool lastInternetStatus = true;
 
   // game::IAds / game::IRewardedAds
-  void ShowFirstBanner() override {}  // banners: not yet
-  void TryShowFirstBanner() override {}
+  // The scene-start banner, when the placement table's banner "IsShow" says so: at once (the
+  // end of loading), or as soon as a banner is loaded (the start of the game).
+  void ShowFirstBanner() override;
+  void TryShowFirstBanner() override;
   void ShowOpenAds() override;
   void ShowForcedAds(const std::string& placement) override;
   void ShowRewaredAds(const std::string& placement, std::function<void()> onReward) override;
 
   // ads::IAdDisplay: what the router shows goes to the view, counted on the way.
   void Present(const ads::Ad& ad, std::function<void(ads::DisplayEvent)> events) override;
-  void HideBanner() override {}
+  // Takes the banner off (also what the router asks of its display) and drops a waiting
+  // scene-start banner.
+  void HideBanner() override;
 
   // ads::IBillboardAds (AdsBillboards.cpp): the billboards have a house exchange of their own,
   // so their loads never shift the draws of the full-screen ads.
@@ -136,6 +147,9 @@ class AdsManager : public engine::Component,
   void Configure();
   void MakeHouse();
   void Rewire();
+  void ConfigureBanners(int set, double now);
+  void ReadTableOnce();
+  void CountImpression(const ads::Ad& ad, const std::string& placement, const char* format);
   int MissionIndex() const;
   engine::Routine WatchInternet();
 
@@ -145,6 +159,9 @@ class AdsManager : public engine::Component,
   std::unique_ptr<Networks> net_;
   std::vector<std::unique_ptr<Networks>> retired_;  // replaced while one of their ads showed
   ads::TierCounts tiers_;
+  std::unique_ptr<ads::FirstBanner> firstBanner_;  // the first network's banner view
+  std::unique_ptr<ads::NativeLoader> nativeLoader_;
+  bool firstBannerWanted_ = false;  // ShowFirstBanner waits for a loaded banner
   ads::AdRouter router_{this};
   ads::PlacementGate gate_{&router_};
   bool initialised_ = false;

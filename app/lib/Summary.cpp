@@ -145,7 +145,8 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
   if (auto* ads = services::AdsManager::instance) {
     const services::AdCounts& n = ads->counts();
     s["ads"] = {{"set", ads->networkSet()},
-                {"shown", {{"interstitial", n.interstitial}, {"rewarded", n.rewarded}, {"appOpen", n.appOpen}}},
+                {"shown", {{"interstitial", n.interstitial}, {"rewarded", n.rewarded}, {"appOpen", n.appOpen},
+                               {"banner", n.banner}, {"native", n.native}}},
                 {"rewards", n.rewards},
                 {"revenue", n.revenue},
                 {"billboards", n.billboards}};

@@ -2,6 +2,8 @@
 
 #include "engine/core/Scene.h"
 
+#include <algorithm>
+
 namespace engine::ui {
 
 Canvas* CanvasOf(const GameObject& o) {
@@ -22,7 +24,8 @@ Rect RectWidget::ScreenRect() const {
   Rect parent;
   const GameObject* p = self->parent();
   Canvas* canvas = CanvasOf(*self);
-  if (p && !p->GetComponent<Canvas>()) {
+  const bool onCanvas = !p || p->GetComponent<Canvas>();
+  if (!onCanvas) {
     if (auto* pr = p->GetComponent<RectWidget>()) parent = pr->ScreenRect();
   } else {
     parent.max = canvas ? canvas->screenSize : Canvas::kReferenceSize;
@@ -32,6 +35,17 @@ Rect RectWidget::ScreenRect() const {
   Rect r;
   r.min = parent.min + anchorMin * size + offsetMin * k;
   r.max = parent.min + anchorMax * size + offsetMax * k;
+  // Make room for the kept strip (see Canvas::keepClear); children follow their parent.
+  if (canvas && !canvas->keepClear.empty() && r.min.x < canvas->keepClear.maxX && r.max.x > canvas->keepClear.minX &&
+      canvas->gameObject() != self) {
+    const Canvas::Strip& strip = canvas->keepClear;
+    const float top = canvas->screenSize.y - strip.height;
+    float rise = 0;
+    if (anchorMin.y == 1.f && anchorMax.y == 1.f && parent.max.y >= canvas->screenSize.y - 0.5f) rise = strip.height;
+    else if (onCanvas && anchorMin.y == anchorMax.y && r.max.y > top) rise = std::min(r.max.y - top, std::max(0.f, r.min.y));
+    r.min.y -= rise;
+    r.max.y -= rise;
+  }
   return r;
 }
 

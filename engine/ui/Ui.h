@@ -45,6 +45,18 @@ class Canvas : public Registered<Canvas> {
   static constexpr glm::vec2 kReferenceSize{1280.f, 720.f};
   glm::vec2 screenSize = kReferenceSize;
   int sortOrder = 0;
+  // A strip along the bottom of the screen that something drawn over this canvas keeps for
+  // itself (an ad banner), in screen pixels; empty by default. What meets the strip's columns
+  // makes room, its children with it: a box anchored to the bottom edge (both vertical anchors
+  // 1) of a parent that reaches the screen's bottom moves up by the strip's height, so a row of
+  // bottom controls keeps its shape; any other box on the canvas (a dialog) that would reach
+  // into the strip moves up just enough to clear it, never past the top. Stretched panels and
+  // everything else keep their place.
+  struct Strip {
+    float minX = 0, maxX = 0, height = 0;
+    bool empty() const { return height <= 0 || maxX <= minX; }
+  };
+  Strip keepClear;
   // Reference pixels to screen pixels; 1 for a degenerate size, so nothing divides by 0.
   float scale() const {
     float s = std::min(screenSize.x / kReferenceSize.x, screenSize.y / kReferenceSize.y);

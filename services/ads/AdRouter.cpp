@@ -24,6 +24,7 @@ void AdRouter::Configure(int networkSet, IAdStock* sideBySide, IAdStock* floorTh
 }
 
 IAdStock* AdRouter::StockFor(AdFormat f) const {
+  if (f == AdFormat::Banner && firstBanner_ && RouteFor(set_, f) != Route::None) return firstBanner_;
   switch (RouteFor(set_, f)) {
     case Route::SideBySide: return sideBySide_;
     case Route::FloorThenSecond: return floorThenSecond_;
@@ -113,6 +114,7 @@ void AdRouter::HideBanner() {
 void AdRouter::Update(double now, bool loading) {
   if (sideBySide_ && loading) sideBySide_->Update(now);
   if (floorThenSecond_ && loading) floorThenSecond_->Update(now);
+  if (firstBanner_) firstBanner_->Update(now);  // the house's: it needs no network
   // Callbacks may ask for the next ad: run a copy of the list.
   std::vector<std::function<void()>> due = std::move(due_);
   due_.clear();

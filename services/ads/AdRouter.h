@@ -37,6 +37,9 @@ class AdRouter {
   // does not use them.
   void Configure(int networkSet, IAdStock* sideBySide, IAdStock* floorThenSecond);
   int networkSet() const { return set_; }
+  // "banner_type" non-zero: the banners of sets 0 to 2 come from the first network's banner
+  // view instead of the set's stock (null: back to the set's stock).
+  void SetFirstBanner(IAdStock* view) { firstBanner_ = view; }
 
   bool InterstitialReady() const { return Ready(AdFormat::Interstitial); }
   bool RewardedReady() const { return Ready(AdFormat::Rewarded); }
@@ -70,6 +73,7 @@ class AdRouter {
   int set_ = -1;
   IAdStock* sideBySide_ = nullptr;
   IAdStock* floorThenSecond_ = nullptr;
+  IAdStock* firstBanner_ = nullptr;
   bool showing_ = false;
   bool bannerShowing_ = false;
   std::function<void()> onReward_;            // the request being shown

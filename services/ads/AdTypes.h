@@ -66,6 +66,7 @@ struct Ad {
   double cpm = 0;        // what it pays per thousand impressions
   Creative creative;
   BidNotices notices;
+  bool collapsible = false;  // a banner that opens large, then collapses to its strip
   // Fires a notice (the network adapter substitutes the macros and sends it); may be empty.
   // `lossCode` is the OpenRTB loss reason of a Loss notice, -1 otherwise.
   std::function<void(Notice, const Ad&, int lossCode)> notify;
@@ -84,6 +85,7 @@ struct LoadRequest {
   AdFormat format = AdFormat::Interstitial;
   std::string unit;
   double floor = 0;  // CPM; 0: no floor
+  bool native = false;  // a native overlay: the answer must carry a title and an image
 };
 
 // How loudly a failed load is logged: "no bid" is an ordinary answer (a fill rate, a floor above

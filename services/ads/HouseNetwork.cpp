@@ -13,6 +13,7 @@ void HouseNetwork::Load(const LoadRequest& request, std::function<void(LoadOutco
   spec.tagid = request.unit;
   spec.floor = request.floor;
   spec.native = true;
+  if (request.format == AdFormat::Banner && !request.native) spec.w = 320, spec.h = 50;
   spec.app = app_;
   const HttpAnswer answer = exchange_->Answer(rtb::BuildRequest(spec));
   rtb::ParseResult parsed = rtb::ParseResponse(answer.status, answer.body, spec);

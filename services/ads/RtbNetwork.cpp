@@ -44,8 +44,8 @@ void RtbNetwork::Load(const LoadRequest& request, std::function<void(LoadOutcome
   spec.floor = request.floor;
   spec.tmaxMs = std::max(1, endpoint_.tmaxMs);
   spec.app = endpoint_.app;
-  spec.native = endpoint_.native && request.format != AdFormat::Banner;
-  if (request.format == AdFormat::Banner) spec.w = 320, spec.h = 50;
+  spec.native = request.native || (endpoint_.native && request.format != AdFormat::Banner);
+  if (request.format == AdFormat::Banner && !request.native) spec.w = 320, spec.h = 50;
   else spec.w = endpoint_.w, spec.h = endpoint_.h;
 
   engine::net::HttpClient* http = http_();

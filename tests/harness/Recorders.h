@@ -32,12 +32,14 @@ struct RecordingAnalytics : game::IAnalytics {
   void LogFAAdsCount() override { calls.push_back("FAAdsCount"); }
   void LogRwAdsCount() override { calls.push_back("RwAdsCount"); }
   void LogRwFAAdsCount() override { calls.push_back("RwFAAdsCount"); }
-  // Each impression's "platform unit placement format network", in order.
+  // Each impression's "platform unit placement format network", and its format alone, in order.
   std::vector<std::string> impressions;
+  std::vector<std::string> impressionFormats;
   void LogAdImpression(const std::string& platform, const std::string& unit, const std::string& placement,
                        const std::string& format, double, const std::string& network) override {
     calls.push_back("AdImpression:" + platform);
     impressions.push_back(platform + " " + unit + " " + placement + " " + format + " " + network);
+    impressionFormats.push_back(format);
   }
 };
 

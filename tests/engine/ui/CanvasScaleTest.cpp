@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 using namespace engine;
@@ -92,6 +94,64 @@ TEST(CanvasScale, ABannerGivesWayWhileADialogIsShownAndComesBack) {
   EXPECT_TRUE(banner->GetComponent<Image>()->enabled());
   EXPECT_TRUE(banner->transform().children()[0]->gameObject()->GetComponent<Text>()->enabled());
   EXPECT_FALSE(hiddenByOwner->enabled()) << "what its owner switched off stays off";
+}
+
+}  // namespace
+
+namespace {
+
+// A banner keeps a strip at the bottom centre clear: boxes at the bottom edge in its columns
+// stand on top of it (with their children), a tall dialog rises just clear of it, the rest of
+// the layout keeps its place.
+TEST(CanvasKeepClear, BoxesAtTheBottomInTheStripsColumnsStandOnTopOfIt) {
+  using namespace engine;
+  using namespace engine::ui;
+  struct Node {
+    const char* name;
+    glm::vec2 anchorMin, anchorMax, centre, size;
+    const char* parent;  // null: the canvas
+    float rises;         // pixels it moves up while the strip is kept, at 640x360
+  };
+  const Node nodes[] = {
+      {"lessonBar", {0.5f, 1}, {0.5f, 1}, {0, -44}, {580, 66}, nullptr, 50},   // in the columns
+      {"lessonText", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {560, 40}, "lessonBar", 50},  // follows its parent
+      {"stick", {0, 1}, {0, 1}, {170, -170}, {220, 220}, nullptr, 0},          // left of the strip
+      {"dig", {1, 1}, {1, 1}, {-110, -130}, {150, 150}, nullptr, 0},           // right of it
+      {"crosshair", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {12, 12}, nullptr, 0}, // not at the bottom
+      {"busted", {0, 0}, {1, 1}, {0, 0}, {0, 0}, nullptr, 0},                  // stretched: stays
+      {"giveUp", {0.5f, 1}, {0.5f, 1}, {-330, -140}, {280, 90}, "busted", 50}, // the bottom of a full panel
+      {"dialog", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 360}, nullptr, 0},
+      {"dialogButton", {0.5f, 1}, {0.5f, 1}, {0, -50}, {240, 70}, "dialog", 0}, // its parent ends above
+      {"tallDialog", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 20}, {600, 560}, nullptr, 20},  // clears it, no more
+      {"tallButton", {0.5f, 1}, {0.5f, 1}, {0, -56}, {240, 64}, "tallDialog", 20},
+      {"fullDialog", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 720}, nullptr, 0},    // no room above it
+  };
+  std::map<std::string, RectWidget*> w;
+  UiTestScene t([&](Scene& s, UiTestScene& u) {
+    for (const Node& n : nodes) {
+      auto* r = s.CreateObject(n.name, n.parent ? w.at(n.parent)->gameObject() : u.canvas)->AddComponent<RectWidget>();
+      r->anchorMin = n.anchorMin;
+      r->anchorMax = n.anchorMax;
+      r->offsetMin = n.centre - n.size * 0.5f;
+      r->offsetMax = n.centre + n.size * 0.5f;
+      if (n.anchorMin != n.anchorMax) r->offsetMin = r->offsetMax = glm::vec2(0.f);
+      w[n.name] = r;
+    }
+  });
+  t.input.InjectScreenSize({640, 360});
+  t.Step();
+  Canvas* canvas = t.canvas->GetComponent<Canvas>();
+  std::map<std::string, Rect> before;
+  for (const Node& n : nodes) before[n.name] = w[n.name]->ScreenRect();
+  canvas->keepClear = {160, 480, 50};  // a 320x50 banner at the bottom centre
+  for (const Node& n : nodes) {
+    SCOPED_TRACE(n.name);
+    const Rect r = w[n.name]->ScreenRect();
+    EXPECT_EQ(r.min, before[n.name].min - glm::vec2(0, n.rises));
+    EXPECT_EQ(r.max, before[n.name].max - glm::vec2(0, n.rises));
+  }
+  canvas->keepClear = {};
+  EXPECT_EQ(w["lessonBar"]->ScreenRect().min, before["lessonBar"].min) << "an empty strip moves nothing";
 }
 
 }  // namespace
