@@ -78,7 +78,7 @@ void BuildLadder(engine::Scene& scene, const json& l) {
 }
 
 // The mission bar at the bottom of the screen, over the play controls.
-engine::ui::Text* BuildPanel(engine::Scene& scene, engine::GameObject* canvas, const json& p) {
+engine::ui::Text* BuildPanel(engine::Scene& scene, engine::GameObject* canvas, const json& p, engine::GameObject** barOut) {
   if (!canvas) return nullptr;
   // Between the stick and the break button, and out of the way while a dialog is open.
   const glm::vec2 size = Vec2(p, "size", {580, 64});
@@ -87,6 +87,7 @@ engine::ui::Text* BuildPanel(engine::Scene& scene, engine::GameObject* canvas, c
                                                            size);
   panelObj->AddComponent<engine::ui::HideWhileModal>();
   auto* bar = scene.CreateObject("MissionBar", panelObj);
+  *barOut = bar;
   bar->AddComponent<engine::ui::RectWidget>()->SetBox({0.5f, 0.5f}, {0, 0}, size);
   bar->AddComponent<engine::ui::Image>()->color = {0.05f, 0.06f, 0.1f, 0.72f};
   bar->GetComponent<engine::ui::Image>()->raycastTarget = false;
@@ -146,7 +147,7 @@ void BuildMissions(engine::Scene& scene, engine::GameObject* canvas, game::Missi
   missions.bed = Comp<game::HideBed>(scene, "PlayerCell/Bed");
   missions.toilet = Comp<game::ToiletDirt>(scene, "PlayerCell/Toilet");
   missions.door = Comp<game::KnockDoor>(scene, "KnockDoor");
-  missions.missionText = BuildPanel(scene, canvas, data.value("panel", json::object()));
+  missions.missionText = BuildPanel(scene, canvas, data.value("panel", json::object()), &missions.missionBar);
 
   std::map<std::string, game::IUsable*> usable{{"bed", missions.bed},     {"box", missions.box},
                                                     {"table", missions.table}, {"toilet", missions.toilet},

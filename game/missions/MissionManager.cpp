@@ -72,6 +72,7 @@ void MissionManager::StartMission() {
   if (chainFinished()) {
     started_ = false;
     if (missionText) missionText->text.clear();
+    if (missionBar) missionBar->SetActive(false);
     return;
   }
   started_ = true;
@@ -207,6 +208,7 @@ void MissionManager::Check(missionType type) {
   engine::log::Info("mission {} done; next is {}", engine::NameOf(type), indexMission);
   if (chainFinished()) {
     if (missionText) missionText->text.clear();
+    if (missionBar) missionBar->SetActive(false);
     if (onChainEnd) onChainEnd();
     return;
   }

@@ -50,6 +50,7 @@ class MissionManager : public engine::Component {
   DrawLineToTarget* line = nullptr;
   UiTutPos* uiTutPos = nullptr;
   engine::ui::Text* missionText = nullptr;
+  engine::GameObject* missionBar = nullptr;  // out of sight once the chain is done: it would be an empty box
   engine::GameObject* curZoneObj = nullptr;
   int countPick = 3;
   int numPick = 0;

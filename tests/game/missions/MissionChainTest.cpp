@@ -184,10 +184,13 @@ TEST(MissionChain, TheLastLessonEndsTheChain) {
   m.Check(M::call_guard_back);
   EXPECT_EQ(m.indexMission, 26);
   EXPECT_TRUE(m.missionText->text.empty());
+  ASSERT_NE(m.missionBar, nullptr);
+  EXPECT_FALSE(m.missionBar->activeSelf()) << "no empty lesson bar once the chain is done";
   h.Restart();
   h.Step(3);
   EXPECT_TRUE(Chain().chainFinished());
   EXPECT_EQ(Chain().current(), nullptr);
+  EXPECT_FALSE(Chain().missionBar->activeSelf()) << "nor after a restart";
 }
 
 }  // namespace
