@@ -43,11 +43,9 @@ void AdsManager::LoadBillboard(const std::string& unit, int width, int height, s
 }
 
 void AdsManager::CountBillboardImpression(const std::string& placement, const ads::Ad& ad) {
-  const double revenue = ad.cpm / 1000.0;
   ++counts_.billboards;
-  counts_.revenue += revenue;
   engine::log::Info("ads: billboard '{}' impression ({} of {})", placement, ad.unit, ad.network);
-  if (analytics) analytics->LogAdImpression("openrtb", ad.unit, placement, ads::kBillboardFormat, revenue, ad.network);
+  CountImpression(ad, placement, ads::kBillboardFormat);
 }
 
 bool AdsManager::WorldCovered() const {
