@@ -28,7 +28,17 @@ GameObject* Scene::Find(std::string_view name) const {
   return nullptr;
 }
 
+void Scene::Remember(const std::type_info* type, void* raw) const {
+  for (Found& f : found_)
+    if (f.type == type) {
+      f = {type, raw, contents_};
+      return;
+    }
+  found_.push_back({type, raw, contents_});
+}
+
 void Scene::Adopt(Component* c) {
+  Touched();
   c->slot_ = static_cast<uint32_t>(components_.size());
   components_.push_back(c);
   Join(c);
@@ -68,6 +78,7 @@ void Scene::Leave(Component* c) {
 }
 
 void Scene::DropComponent(Component* c) {
+  Touched();
   Leave(c);
   if (c->slot_ < components_.size() && components_[c->slot_] == c) {
     components_[c->slot_] = nullptr;

@@ -88,8 +88,12 @@ void PhysicsWorld::OnPhase(FramePhase p, Runtime& rt) {
 }
 
 void PhysicsWorld::SyncTransforms() {
-  // Index loop: a rebuild never registers or unregisters, but stays safe if it did.
-  for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->Sync();
+  {
+    // A sync only reads transforms, so each is looked at once however many colliders hang below it.
+    Transform::StillPass still;
+    // Index loop: a rebuild never registers or unregisters, but stays safe if it did.
+    for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->Sync();
+  }
   for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->PreStep();
 }
 
@@ -176,6 +180,19 @@ void PhysicsWorld::UpdateTriggers() {
   std::vector<Collider*> movers;
   for (Collider* c : colliders_)
     if (c->collisionObject() && !c->gameObject()->destroyed() && moves(c)) movers.push_back(c);
+  // No contact test moves anything or runs game code, so each mover's box and whether a query
+  // would take it hold for the whole pass over the triggers.
+  struct MoverBox {
+    Collider* c;
+    btVector3 min, max;
+  };
+  std::vector<MoverBox> moverBoxes;
+  for (Collider* m : movers) {
+    if (!Accepts(m->collisionObject(), kAllLayers, true)) continue;
+    MoverBox b{m, {}, {}};
+    m->collisionObject()->getCollisionShape()->getAabb(m->collisionObject()->getWorldTransform(), b.min, b.max);
+    moverBoxes.push_back(b);
+  }
   for (Collider* t : colliders_) {
     if (!t->builtTrigger_ || !t->collisionObject()) continue;
     GameObject* tg = t->gameObject();
@@ -191,15 +208,12 @@ void PhysicsWorld::UpdateTriggers() {
     } else {
       btVector3 tMin, tMax;
       t->collisionObject()->getCollisionShape()->getAabb(t->collisionObject()->getWorldTransform(), tMin, tMax);
-      for (Collider* m : movers) {
-        if (m == t) continue;
-        btVector3 mMin, mMax;
-        m->collisionObject()->getCollisionShape()->getAabb(m->collisionObject()->getWorldTransform(), mMin, mMax);
-        if (tMin.x() > mMax.x() || tMax.x() < mMin.x() || tMin.y() > mMax.y() || tMax.y() < mMin.y() ||
-            tMin.z() > mMax.z() || tMax.z() < mMin.z())
+      for (const MoverBox& m : moverBoxes) {
+        if (m.c == t) continue;
+        if (tMin.x() > m.max.x() || tMax.x() < m.min.x() || tMin.y() > m.max.y() || tMax.y() < m.min.y() ||
+            tMin.z() > m.max.z() || tMax.z() < m.min.z())
           continue;
-        if (!Accepts(m->collisionObject(), kAllLayers, true)) continue;
-        bt_->world.contactPairTest(t->collisionObject(), m->collisionObject(), cb);
+        bt_->world.contactPairTest(t->collisionObject(), m.c->collisionObject(), cb);
       }
     }
     for (Collider* o : touching) {
