@@ -108,10 +108,12 @@ class Transform {
   };
   mutable Seen seen_;
   mutable uint64_t stamp_ = ++lastStamp_;
+  // Next to the fields a look at an unchanged transform reads, before the world cache it skips:
+  // a pass over hundreds of colliders waits on each cache line it touches.
+  Transform* parent_ = nullptr;
   mutable WorldCache world_;
 
   GameObject* owner_;
-  Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
 };
 
