@@ -23,8 +23,10 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
 }
 
 GameObject* Scene::Find(std::string_view name) const {
+  // The name first: it opens the object, while the destroyed flag lies several cache lines in,
+  // and a walk of thousands of objects waits on every line it touches.
   for (auto& o : objects_)
-    if (!o->destroyed() && o->name == name) return o.get();
+    if (o->name == name && !o->destroyed()) return o.get();
   return nullptr;
 }
 
