@@ -220,12 +220,12 @@ void PhysicsWorld::UpdateTriggers() {
     if (tMoves) {
       bt_->world.contactTest(t->collisionObject(), cb);
     } else {
-      btVector3 tMin, tMax;
-      t->collisionObject()->getCollisionShape()->getAabb(t->collisionObject()->getWorldTransform(), tMin, tMax);
+      const glm::vec3& tMin = t->triggerMin_;
+      const glm::vec3& tMax = t->triggerMax_;
       for (const MoverBox& m : moverBoxes) {
         if (m.c == t) continue;
-        if (tMin.x() > m.max.x() || tMax.x() < m.min.x() || tMin.y() > m.max.y() || tMax.y() < m.min.y() ||
-            tMin.z() > m.max.z() || tMax.z() < m.min.z())
+        if (tMin.x > m.max.x() || tMax.x < m.min.x() || tMin.y > m.max.y() || tMax.y < m.min.y() ||
+            tMin.z > m.max.z() || tMax.z < m.min.z())
           continue;
         bt_->world.contactPairTest(t->collisionObject(), m.c->collisionObject(), cb);
       }
