@@ -21,8 +21,10 @@ struct PlayRecord {
 class NullBackend final : public AudioBackend {
  public:
   // The record keeps the latest plays; past this many the oldest half is dropped, so a long
-  // headless run does not grow without end.
-  static constexpr size_t kMaxRecords = 20000;
+  // headless run does not grow without end. A game day makes over a thousand plays (footsteps
+  // mostly): at 20,000 the record went on filling for about two weeks of play, the one thing in
+  // a headless run whose memory grew from day to day; a test needs far fewer.
+  static constexpr size_t kMaxRecords = 4096;
 
   const char* name() const override { return "null"; }
   VoiceId Play(const ClipPtr& clip, float volume, bool loop, double now) override;

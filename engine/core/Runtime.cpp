@@ -279,6 +279,7 @@ void Runtime::Destroy(GameObject* obj) {
     for (Transform* t : o->transform().children()) mark(t->gameObject());
   };
   mark(obj);
+  Scene::Touched();  // destroyed() is true from now on
   destroyQueue_.push_back(obj->handle_);
   if (!inFrame_ && callbackDepth_ == 0) ProcessDestroys();
 }
@@ -295,6 +296,7 @@ Runtime::CallbackScope::~CallbackScope() {
 
 void Runtime::RetireComponent(Component* c) {
   c->destroying_ = true;
+  Scene::Touched();  // its own callbacks below may already look for its kind
   if (c->live_) {
     c->live_ = false;
     c->OnDisable();

@@ -23,12 +23,24 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
 }
 
 GameObject* Scene::Find(std::string_view name) const {
+  // The name first: it opens the object, while the destroyed flag lies several cache lines in,
+  // and a walk of thousands of objects waits on every line it touches.
   for (auto& o : objects_)
-    if (!o->destroyed() && o->name == name) return o.get();
+    if (o->name == name && !o->destroyed()) return o.get();
   return nullptr;
 }
 
+void Scene::Remember(const std::type_info* type, void* raw) const {
+  for (Found& f : found_)
+    if (f.type == type) {
+      f = {type, raw, contents_};
+      return;
+    }
+  found_.push_back({type, raw, contents_});
+}
+
 void Scene::Adopt(Component* c) {
+  Touched();
   c->slot_ = static_cast<uint32_t>(components_.size());
   components_.push_back(c);
   Join(c);
@@ -68,6 +80,7 @@ void Scene::Leave(Component* c) {
 }
 
 void Scene::DropComponent(Component* c) {
+  Touched();
   Leave(c);
   if (c->slot_ < components_.size() && components_[c->slot_] == c) {
     components_[c->slot_] = nullptr;

@@ -4,15 +4,18 @@
 // so the builder can wire references in any order. Objects moved to the persistent scene
 // (Runtime::DontDestroyOnLoad) survive when another scene is loaded.
 //
-// FindObjectOfType / FindObjectsOfType look at every component: for one-off use while a scene
-// is built, in tools and in tests. Per-frame code walks a typed registry instead (Each<T>, for
-// the types that derive from Registered<T>; see Registry.h).
+// FindObjectsOfType looks at every component: for one-off use while a scene is built, in tools
+// and in tests. Per-frame code walks a typed registry instead (Each<T>, for the types that
+// derive from Registered<T>; see Registry.h). FindObjectOfType keeps its answer (null too) per
+// type until a component joins or leaves any scene or an object is marked for destruction, so
+// asking again costs a short search of the kept answers, not a scan.
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -35,10 +38,15 @@ class Scene {
   // First live object with that name, in creation order.
   GameObject* Find(std::string_view name) const;
   template <typename T> T* FindObjectOfType() const {
+    const std::type_info* type = &typeid(T);
+    for (const Found& f : found_)
+      if (f.type == type && f.contents == contents_) return static_cast<T*>(f.raw);
+    T* hit = nullptr;
     for (auto& o : objects_)
       if (!o->destroyed())
-        if (T* t = o->GetComponent<T>()) return t;
-    return nullptr;
+        if ((hit = o->GetComponent<T>())) break;
+    Remember(type, hit);
+    return hit;
   }
   template <typename T> std::vector<T*> FindObjectsOfType() const {
     std::vector<T*> out;
@@ -115,6 +123,19 @@ class Scene {
   };
   std::vector<LinkFound> linkCache_;
   std::vector<const std::type_info*> saidOptional_;  // absent optional link types already logged
+  // What FindObjectOfType found, and the contents version it was found at (see Touched).
+  struct Found {
+    const std::type_info* type;
+    void* raw;
+    uint64_t contents;
+  };
+  void Remember(const std::type_info* type, void* raw) const;
+  // Grows whenever what any FindObjectOfType would find may change: a component joins or leaves
+  // a scene, or an object is marked for destruction. One counter for all scenes, since objects
+  // move between them.
+  static void Touched() { ++contents_; }
+  static inline uint64_t contents_ = 1;
+  mutable std::vector<Found> found_;
   size_t holes_ = 0;                                   // nulls in components_
 };
 

@@ -46,6 +46,7 @@ uint64_t Transform::OwnStamp() const {
 }
 
 const Transform::WorldCache& Transform::World() const {
+  if (pass_ != 0 && checkedPass_ == pass_) return world_;
   uint64_t own = OwnStamp();
   const WorldCache* up = parent_ ? &parent_->World() : nullptr;
   uint64_t stamp = up ? std::max(own, up->stamp) : own;
@@ -56,6 +57,7 @@ const Transform::WorldCache& Transform::World() const {
     world_.scale = up ? up->scale * localScale : localScale;
     world_.stamp = stamp;
   }
+  checkedPass_ = pass_;
   return world_;
 }
 

@@ -63,6 +63,20 @@ class Transform {
   // ancestor's, or the chain of parents itself. Equal stamps mean an unchanged world pose.
   uint64_t changeStamp() const { return World().stamp; }
 
+  // While one lives, no transform's local fields may be written: each transform then compares
+  // its local fields once, however many children and colliders ask for its world values, so a
+  // pass over every collider costs one look per transform instead of one per chain link.
+  class StillPass {
+   public:
+    StillPass() : outer_(pass_) { pass_ = ++lastPass_; }
+    ~StillPass() { pass_ = outer_; }
+    StillPass(const StillPass&) = delete;
+    StillPass& operator=(const StillPass&) = delete;
+
+   private:
+    uint64_t outer_;
+  };
+
   bool IsChildOf(const Transform* other) const;  // true for itself too
   Transform* Find(std::string_view childName) const;  // direct children only
   // Last among its siblings: drawn over them by the UI, which draws children in order.
@@ -84,6 +98,9 @@ class Transform {
   void Touch() { stamp_ = ++lastStamp_; }
 
   static inline uint64_t lastStamp_ = 0;
+  static inline uint64_t pass_ = 0;  // the StillPass in force; 0: none
+  static inline uint64_t lastPass_ = 0;
+  mutable uint64_t checkedPass_ = 0;  // the pass in which world_ was last brought up to date
   struct Seen {  // the local fields as last looked at
     glm::vec3 position{0.f};
     glm::quat rotation{1.f, 0.f, 0.f, 0.f};
@@ -91,10 +108,12 @@ class Transform {
   };
   mutable Seen seen_;
   mutable uint64_t stamp_ = ++lastStamp_;
+  // Next to the fields a look at an unchanged transform reads, before the world cache it skips:
+  // a pass over hundreds of colliders waits on each cache line it touches.
+  Transform* parent_ = nullptr;
   mutable WorldCache world_;
 
   GameObject* owner_;
-  Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
 };
 

@@ -95,6 +95,7 @@ void Collider::Build() {
   if (!kinematicObject()) object_->setActivationState(ISLAND_SLEEPING);
   WorldPose(lastPosition_, lastRotation_);
   object_->setWorldTransform(ToBt(lastPosition_, lastRotation_));
+  KeepTriggerBox();
   world_->AddObject(object_.get(), groupOf, mask);
   objectInWorld_ = true;
 }
@@ -131,7 +132,16 @@ void Collider::SyncPose(bool force) {
   lastPosition_ = p;
   lastRotation_ = q;
   object_->setWorldTransform(ToBt(p, q));
+  KeepTriggerBox();
   world_->bullet().updateSingleAabb(object_.get());
+}
+
+void Collider::KeepTriggerBox() {
+  if (!builtTrigger_) return;
+  btVector3 mn, mx;
+  object_->getCollisionShape()->getAabb(object_->getWorldTransform(), mn, mx);
+  triggerMin_ = ToGlm(mn);
+  triggerMax_ = ToGlm(mx);
 }
 
 Bounds Collider::bounds() const {

@@ -85,6 +85,10 @@ class Collider : public Component {
   bool builtTrigger_ = false;
   glm::vec3 lastPosition_{0.f};
   glm::quat lastRotation_{1.f, 0.f, 0.f, 0.f};
+  // A trigger's world box as of its last placement: only Build and SyncPose place its own
+  // object, so the trigger pass of every step reads it here instead of asking the shape again.
+  void KeepTriggerBox();
+  glm::vec3 triggerMin_{0.f}, triggerMax_{0.f};
   uint64_t syncedStamp_ = 0;  // the transform's change stamp at the last Sync; 0: never
   // The world's last answer to "does it move by itself?" and what it depended on.
   uint64_t movesVersion_ = 0;

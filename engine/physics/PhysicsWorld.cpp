@@ -88,9 +88,25 @@ void PhysicsWorld::OnPhase(FramePhase p, Runtime& rt) {
 }
 
 void PhysicsWorld::SyncTransforms() {
-  // Index loop: a rebuild never registers or unregisters, but stays safe if it did.
-  for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->Sync();
+  SyncColliders(false);
   for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->PreStep();
+}
+
+void PhysicsWorld::SyncColliders(bool gather) {
+  stepMovers_.clear();
+  stepTriggers_.clear();
+  // A sync only reads transforms, so each is looked at once however many colliders hang below it.
+  Transform::StillPass still;
+  // Index loop: a rebuild never registers or unregisters, but stays safe if it did.
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    Collider* c = colliders_[i];
+    c->Sync();
+    // The trigger pass's two lists, taken while the collider is at hand: nothing until that pass
+    // changes which colliders are in the world, alive, triggers or moving.
+    if (!gather || !c->collisionObject() || c->gameObject()->destroyed()) continue;
+    if (c->builtTrigger_) stepTriggers_.push_back(c);
+    if (MovesNow(c)) stepMovers_.push_back(c);
+  }
 }
 
 void PhysicsWorld::Step(float dt) {
@@ -98,7 +114,9 @@ void PhysicsWorld::Step(float dt) {
     log::Warn("physics step of {} s skipped", dt);
     return;
   }
-  SyncTransforms();
+  NoteMovingObjects();
+  SyncColliders(true);
+  for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->PreStep();
   // One step of exactly dt: the Runtime already keeps the fixed rate.
   bt_->world.stepSimulation(dt, 0);
   for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->PostStep();
@@ -147,10 +165,7 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-void PhysicsWorld::UpdateTriggers() {
-  Runtime* rt = Runtime::current();
-  std::map<PairKey, Pair> now;
-  std::vector<Collider*> touching;
+void PhysicsWorld::NoteMovingObjects() {
   // A pair counts only when one side moves, and moving things are few (the player, flying
   // pieces): a still trigger is tested against those alone, not against the whole level, whose
   // triangle meshes would cost a narrow-phase test each per trigger per step.
@@ -162,24 +177,40 @@ void PhysicsWorld::UpdateTriggers() {
   // Whether a collider moves changes only with the movers or with its chain of parents (which
   // changes its transform's stamp): the answer is kept until one of them changes.
   if (moving != lastMoving_) {
-    lastMoving_ = moving;
+    lastMoving_ = std::move(moving);
     ++moversVersion_;
   }
-  auto moves = [&](Collider* c) {
-    if (c->movesVersion_ != moversVersion_ || c->movesStamp_ != c->syncedStamp_ || c->syncedStamp_ == 0) {
-      c->moves_ = Moves(c, moving);
-      c->movesVersion_ = moversVersion_;
-      c->movesStamp_ = c->syncedStamp_;
-    }
-    return c->moves_;
+}
+
+bool PhysicsWorld::MovesNow(Collider* c) const {
+  if (c->movesVersion_ != moversVersion_ || c->movesStamp_ != c->syncedStamp_ || c->syncedStamp_ == 0) {
+    c->moves_ = Moves(c, lastMoving_);
+    c->movesVersion_ = moversVersion_;
+    c->movesStamp_ = c->syncedStamp_;
+  }
+  return c->moves_;
+}
+
+void PhysicsWorld::UpdateTriggers() {
+  Runtime* rt = Runtime::current();
+  std::map<PairKey, Pair> now;
+  std::vector<Collider*> touching;
+  const std::vector<Collider*>& movers = stepMovers_;
+  // No contact test moves anything or runs game code, so each mover's box and whether a query
+  // would take it hold for the whole pass over the triggers.
+  struct MoverBox {
+    Collider* c;
+    btVector3 min, max;
   };
-  std::vector<Collider*> movers;
-  for (Collider* c : colliders_)
-    if (c->collisionObject() && !c->gameObject()->destroyed() && moves(c)) movers.push_back(c);
-  for (Collider* t : colliders_) {
-    if (!t->builtTrigger_ || !t->collisionObject()) continue;
+  std::vector<MoverBox> moverBoxes;
+  for (Collider* m : movers) {
+    if (!Accepts(m->collisionObject(), kAllLayers, true)) continue;
+    MoverBox b{m, {}, {}};
+    m->collisionObject()->getCollisionShape()->getAabb(m->collisionObject()->getWorldTransform(), b.min, b.max);
+    moverBoxes.push_back(b);
+  }
+  for (Collider* t : stepTriggers_) {
     GameObject* tg = t->gameObject();
-    if (tg->destroyed()) continue;
     touching.clear();
     OverlapCollector cb;
     cb.world = this;
@@ -189,22 +220,19 @@ void PhysicsWorld::UpdateTriggers() {
     if (tMoves) {
       bt_->world.contactTest(t->collisionObject(), cb);
     } else {
-      btVector3 tMin, tMax;
-      t->collisionObject()->getCollisionShape()->getAabb(t->collisionObject()->getWorldTransform(), tMin, tMax);
-      for (Collider* m : movers) {
-        if (m == t) continue;
-        btVector3 mMin, mMax;
-        m->collisionObject()->getCollisionShape()->getAabb(m->collisionObject()->getWorldTransform(), mMin, mMax);
-        if (tMin.x() > mMax.x() || tMax.x() < mMin.x() || tMin.y() > mMax.y() || tMax.y() < mMin.y() ||
-            tMin.z() > mMax.z() || tMax.z() < mMin.z())
+      const glm::vec3& tMin = t->triggerMin_;
+      const glm::vec3& tMax = t->triggerMax_;
+      for (const MoverBox& m : moverBoxes) {
+        if (m.c == t) continue;
+        if (tMin.x > m.max.x() || tMax.x < m.min.x() || tMin.y > m.max.y() || tMax.y < m.min.y() ||
+            tMin.z > m.max.z() || tMax.z < m.min.z())
           continue;
-        if (!Accepts(m->collisionObject(), kAllLayers, true)) continue;
-        bt_->world.contactPairTest(t->collisionObject(), m->collisionObject(), cb);
+        bt_->world.contactPairTest(t->collisionObject(), m.c->collisionObject(), cb);
       }
     }
     for (Collider* o : touching) {
       GameObject* og = o->gameObject();
-      if (Related(tg, og) || (!tMoves && !moves(o))) continue;
+      if (Related(tg, og) || (!tMoves && !MovesNow(o))) continue;
       PairKey key{std::min(t->serial_, o->serial_), std::max(t->serial_, o->serial_)};
       if (now.count(key)) continue;
       GameObject* a = tg->id() < og->id() ? tg : og;

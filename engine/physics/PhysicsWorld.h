@@ -103,6 +103,11 @@ class PhysicsWorld final : public FrameSystem {
 
   std::vector<RaycastHit> RayQueryImpl(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                        LayerMask layerMask, QueryTriggers triggers, bool closestOnly) const;
+  // Syncs every collider; with `gather`, also lists this step's triggers and movers for
+  // UpdateTriggers, whose moving objects NoteMovingObjects has just listed.
+  void SyncColliders(bool gather);
+  void NoteMovingObjects();
+  bool MovesNow(Collider* c) const;  // on or under one of lastMoving_ (kept per collider)
   void UpdateTriggers();
   void Deliver(const std::vector<Pair>& pairs, bool enter);
   static void Tell(Runtime& rt, ObjectHandle self, ObjectHandle other, bool enter);
@@ -115,6 +120,7 @@ class PhysicsWorld final : public FrameSystem {
   std::vector<CharacterController*> controllers_;  // enabled ones, in the order they were enabled
   std::vector<const GameObject*> lastMoving_;      // the objects that moved by themselves last step
   uint64_t moversVersion_ = 1;                     // grows when lastMoving_ changes
+  std::vector<Collider*> stepMovers_, stepTriggers_;  // gathered by SyncColliders, registration order
   std::map<PairKey, Pair> pairs_;
   uint64_t steps_ = 0;
 };
