@@ -733,11 +733,12 @@ void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input
   chainDone_ = m->chainFinished();
   if (chainDone_) DayLine();
   if (Interrupts()) return;
-  // Once the chain has nothing more to play: at lunch the tray, the treadmill, a few bets at
-  // the cups table, then hoops; otherwise free play, and the auction's lots when they end.
+  // Once the chain has nothing more to play: at lunch the tray, a few bets at the cups table,
+  // hoops, the treadmill; otherwise free play, and the auction's lots when they end.
+  if (chainDone_ && FreePlayLunch(false)) return;
   if (chainDone_ && cups_.Tick(now, rt, input, hands_)) return;
-  if (chainDone_ && FreePlayLunch()) return;
   if (ball_.Play(now, rt, hands_, map_.cellMiddle())) return;
+  if (chainDone_ && FreePlayLunch(true)) return;
   if (chainDone_ && free_.step == BotFreePlay::Step::Idle && AuctionErrand()) return;
   if (chainDone_ && FreePlay()) return;
   if (chainDone_) return;

@@ -101,7 +101,7 @@ class Autoplay {
   // Free play once the chain is done (BotFreePlay.cpp): the trips, the shopping, the selling;
   // lunch's tray and treadmill; the busted panel's choice; the day line. True while it has the hands.
   bool FreePlay();
-  bool FreePlayLunch();
+  bool FreePlayLunch(bool run);
   bool ReviveOrGiveUp();
   void DayLine();
   // Flies up the middle of the shaft; true once the body is near its top (or not in it).

@@ -16,6 +16,7 @@
 #include "game/state/Param.h"
 #include "game/trade/AuctionManager.h"
 #include "game/trade/UpdateThings.h"
+#include "game/underground/Breakable.h"
 #include "game/underground/InventoryManager.h"
 
 #include <algorithm>
@@ -198,9 +199,10 @@ bool Autoplay::ReviveOrGiveUp() {
 
 // ---- lunch ----------------------------------------------------------------------------------
 
-// At lunch, once the cups are done: the tray when the energy is short of its top, then one
-// treadmill run; true while one of these has the hands.
-bool Autoplay::FreePlayLunch() {
+// At lunch: before the cups and the hoops the tray, when the energy is short of its top; after
+// them (`run`) one treadmill run, which stops the clock while it lasts. True while one of these
+// has the hands.
+bool Autoplay::FreePlayLunch(bool run) {
   auto* f = game::FlowManager::instance;
   auto* energy = game::EnergyManager::Instance;
   BotFreePlay& fp = free_;
@@ -223,9 +225,10 @@ bool Autoplay::FreePlayLunch() {
     fp.lunchDay = f->dayCount;
     fp.ate = fp.ran = false;
     fp.since = now_;
+    fp.runSince = -1;
   }
-  if (hands_.tapping()) return hands_.Tap(hands_.held().c_str()) || true;
-  if (!fp.ate) {
+  // (A tap under way is the cups' or the hoops': this takes none of its own.)
+  if (!fp.ate && !run) {
     engine::GameObject* food = f->foodLunch;
     bool there = food && food->activeInHierarchy();
     if (!there || energy->currentEnergy >= energy->maxEnergy || now_ - fp.since > BotFreePlay::kStepLimit) {
@@ -239,10 +242,12 @@ bool Autoplay::FreePlayLunch() {
     Eat();
     return true;
   }
-  if (!fp.ran) {
-    // A run costs ten energy and ends with the maximum four higher; it needs the time left.
+  if (!fp.ran && run) {
+    // A run costs ten energy and ends with the maximum four higher; the walk there and back
+    // needs the time left.
     float left = f->timeEventDuration - f->eventTime;
-    if (energy->currentEnergy < 10 || left < 30 || now_ - fp.since > BotFreePlay::kStepLimit) {
+    if (fp.runSince < 0) fp.runSince = now_;
+    if (energy->currentEnergy < 10 || left < BotFreePlay::kRunAhead || now_ - fp.runSince > BotFreePlay::kStepLimit) {
       fp.ran = true;
       hands_.ReleaseAll();
       return false;
@@ -264,7 +269,9 @@ bool Autoplay::DigAt(glm::vec3 spot) {
     hands_.Release();
     return true;
   }
-  if (hands_.Aim(spot, 4.f))
+  // The view may not settle on the spot (the head bobs, the pocket's wall is close): after a
+  // moment the strike goes where the crosshair is.
+  if (hands_.Aim(spot, 4.f) || now_ - fp.strikeSince > 1.0)
     hands_.Hold("digButton");
   else if (hands_.held() != "digButton")
     hands_.Release();
@@ -359,8 +366,13 @@ bool Autoplay::FreePlay() {
       }
       float left = MinutesToGuard();
       float need = BotFreePlay::kCalmAhead + BotFreePlay::kPerMetre * d->player->deepest;
-      if (left > need && energy->currentEnergy >= BotFreePlay::kTripEnergy) {
-        fp.tripGoal = d->player->deepest + BotFreePlay::kLayer;
+      // The way down is the lessons' own: the wall broken, the shovel found.
+      game::Breakable* wall = map_.wall(1);
+      bool wayDown = wall && wall->broke && d->isClaimedShovel;
+      if (wayDown && left > need && energy->currentEnergy >= BotFreePlay::kTripEnergy) {
+        // Deeper day after day: each day a few metres below the deepest of the day before.
+        if (fp.goalDay != f->dayCount) fp.goalDay = f->dayCount, fp.dayGoal = d->player->deepest + BotFreePlay::kPerDay;
+        fp.tripGoal = std::max(fp.dayGoal, 2.f);
         fp.strikeInTrip = 0;
         char buf[128];
         std::snprintf(buf, sizeof buf, "going down to %.1f m with the %s (energy %d, bag %d/%d)",
@@ -371,7 +383,8 @@ bool Autoplay::FreePlay() {
         return true;
       }
       // Nothing to do: said once a game hour.
-      std::string why = energy->currentEnergy < BotFreePlay::kTripEnergy
+      std::string why = !wayDown ? std::string("no way down (the cell's wall whole or no shovel)")
+                        : energy->currentEnergy < BotFreePlay::kTripEnergy
                             ? "energy " + std::to_string(static_cast<int>(energy->currentEnergy)) + " and no money to refill"
                             : "the guard's round in " + std::to_string(static_cast<int>(left)) +
                                   " min, too soon for a trip";
@@ -449,6 +462,13 @@ bool Autoplay::FreePlay() {
       bool full = bag->currentCount >= bag->totalCapacity;
       float left = MinutesToGuard();
       bool late = left < BotFreePlay::kLateAhead + BotFreePlay::kPerMetre * deep;
+      // A soda in hand goes before the refill offer.
+      if (energy->currentEnergy < 2 && f->numSoda > 0 && Shown(find_, *rt_, "sodaButton")) {
+        Say("drinking a soda at " + std::to_string(static_cast<int>(deep)) + " m");
+        hands_.ReleaseAll();
+        hands_.Tap("sodaButton");
+        return true;
+      }
       if (Shown(find_, *rt_, "closeRefillButton")) {
         // Out of energy down here: a keen player watches the ad for a full tank, once a trip.
         if (fp.adRefills == 0 && Shown(find_, *rt_, "refillAdButton") && !late) {
@@ -483,19 +503,24 @@ bool Autoplay::FreePlay() {
         }
         fp.collectSince = now_;
       }
-      // Down until this trip's depth, then round the bottom to uncover what lies beside it.
+      // Down until the day's depth, then round the bottom, wider and wider (the ray strikes the
+      // pocket's wall wherever it has got to), to uncover what lies beside it.
       glm::vec3 fwd = map_.crawlDir();
       float turn = 1.5707964f * static_cast<float>(fp.strikeInTrip % 4);
       glm::vec3 dir{fwd.x * std::cos(turn) - fwd.z * std::sin(turn), 0.f, fwd.x * std::sin(turn) + fwd.z * std::cos(turn)};
-      bool down = deep < fp.tripGoal || fp.strikeInTrip % 5 == 4;
+      bool down = deep < fp.tripGoal || fp.forceDown;
       glm::vec3 spot = down ? Body() + dir * 0.4f - glm::vec3(0, 0.3f, 0) : Body() + dir * 0.8f + glm::vec3(0, 0.35f, 0);
       if (DigAt(spot)) {
         ++fp.strikeInTrip;
         fp.strikeSince = now_;
-      } else if (now_ - fp.strikeSince > 3) {  // the aim finds no ground there: the next way round
+        fp.forceDown = false;
+      } else if (now_ - fp.strikeSince > 3) {
+        // No strike lands there (the dig button does not come up for what the crosshair is on):
+        // one down at the feet instead, which always finds ground, then round again.
         ++fp.strikeInTrip;
         fp.strikesAtStart = -1;
         fp.strikeSince = now_;
+        fp.forceDown = !down;
       }
       return true;
     }
