@@ -285,8 +285,19 @@ bool Autoplay::ClimbShaft() {
   if (deep < BotFreePlay::kShaftTop) {
     // Out of the top still flying, toward the hole in the cell's wall, until over the floor
     // before the shaft's mouth: let go above the mouth and the body drops back down.
-    if (map_.PastWall(body) < BotFreePlay::kMouthClear) return true;
-    hands_.Hold("jetPack");
+    auto* move = game::PlayerDigger::instance->player;
+    float over = body.y - move->groundHeight;
+    if (map_.PastWall(body) < BotFreePlay::kMouthClear && over > -0.05f) return true;
+    // Hovering just over the floor: higher, and the wall above the hole in it stops the body. A
+    // press that lifts nothing (the body sinks with it held) is made again.
+    bool sinking = hands_.held() == "jetPack" && body.y < free_.climbLastY - 0.01f;
+    free_.climbLastY = body.y;
+    if (sinking)
+      hands_.Release();
+    else if (over < BotFreePlay::kHover)
+      hands_.Hold("jetPack");
+    else if (hands_.held() == "jetPack")
+      hands_.Release();
     glm::vec3 home = map_.cellMiddle();
     bool facing = hands_.Aim({home.x, body.y + 0.9f, home.z}, 4.f);
     hands_.Key(engine::input::Key::W, facing);
@@ -294,13 +305,22 @@ bool Autoplay::ClimbShaft() {
   }
   // Up the middle of the shaft: the strikes round its bottom leave pockets in its sides, whose
   // roofs would stop a body flying up beside them.
+  // Straight up; only when the rise stops (a roof overhead) toward the shaft's middle a while.
+  BotFreePlay& fp = free_;
+  if (deep < fp.climbBest - 0.05f) fp.climbBest = deep, fp.climbRoseAt = now_;
+  if (now_ - fp.climbRoseAt > 30) fp.climbBest = deep, fp.climbRoseAt = now_;  // a new climb
+  bool stuck = now_ - fp.climbRoseAt > 1.0;
   glm::vec3 axis = map_.OnCrawlLine(BotFreePlay::kShaftAlong, 0.f);
   glm::vec2 off{axis.x - body.x, axis.z - body.z};
-  hands_.Hold("jetPack");
   float dist = glm::length(off);
+  if (stuck && now_ - fp.climbRoseAt < 1.1 && hands_.held() == "jetPack") {
+    hands_.Release();  // pressed again next tick: a press the HUD lost lifts nothing
+    return false;
+  }
+  hands_.Hold("jetPack");
   glm::vec3 ahead = dist > 0.05f ? glm::vec3(off.x / dist, 0, off.y / dist) : map_.crawlDir();
   bool facing = hands_.Aim(body + ahead * 2.f + glm::vec3(0, 2.5f, 0), 6.f);
-  hands_.Key(engine::input::Key::W, facing && dist > 0.15f);
+  hands_.Key(engine::input::Key::W, stuck && facing && dist > 0.15f);
   return false;
 }
 
@@ -450,9 +470,11 @@ bool Autoplay::FreePlay() {
         to(Step::Up);
         return true;
       }
-      if (!NeedTool() || !MoveBox(true) || !CrawlIn()) return true;
+      // Down the shaft already: its mouth has grown up to the wall, and the crawl in can end in it.
+      bool fell = deep > BotFreePlay::kShaftTop && InCrawlSpace();
+      if (!fell && (!NeedTool() || !MoveBox(true) || !CrawlIn())) return true;
       glm::vec3 shaft = map_.OnCrawlLine(BotFreePlay::kShaftAlong, 0.f);
-      if (deep > 0.3f || hands_.SteerTo({shaft.x, 0.f, shaft.z}, 0.2f, 0.6f)) {
+      if (fell || hands_.SteerTo({shaft.x, 0.f, shaft.z}, 0.2f, 0.6f)) {
         if (game::UpdateThings::IsDrillUnlocked() && d->curTool != game::ToolType::drill) hands_.Tap("drillButton");
         to(Step::Dig);
       }

@@ -31,7 +31,10 @@ struct BotFreePlay {
   double collectSince = 0;      // when the bag last grew, or the last look found nothing
   int collectCount = -1;        // the bag's count then
   double skipCollectUntil = 0;  // an ore in sight that cannot be taken: strikes first, until then
-  int adRefills = 0;       // energy refills watched for on this trip
+  int adRefills = 0;
+  float climbBest = 1e9f;  // the climb: the least depth so far, and when it last rose
+  double climbRoseAt = -1;
+  float climbLastY = 0;       // energy refills watched for on this trip
   double lastTick = -1;    // the last tick free play had the hands
   float tripGoal = 0;      // the depth (metres, positive) this trip digs down to
   int goalDay = -1;        // the day the day's depth was set for
@@ -56,7 +59,8 @@ struct BotFreePlay {
   static constexpr float kLateAhead = 30;     // a trip turns back with this many left (plus the metres'),
                                               // before the cell is tidied for him (Autoplay's kTidyAhead)
   static constexpr float kMouthClear = 0.3f;  // metres past the wall: the floor before the shaft's mouth
-  static constexpr float kShaftTop = 0.3f;    // metres: above this the shaft is climbed out of as any hole
+  static constexpr float kShaftTop = 0.3f;
+  static constexpr float kHover = 0.35f;      // metres over the floor the feet are flown at, out of the mouth    // metres: above this the shaft is climbed out of as any hole
   static constexpr double kTripLimit = 240;   // a trip that takes longer comes back with what it has
   static constexpr double kStepLimit = 60;    // a step that gets nowhere in this long is given up
   static constexpr double kQuietLimit = 60;   // a game hour standing still: the reason is printed

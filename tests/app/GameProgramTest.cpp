@@ -354,7 +354,9 @@ TEST_F(GameProgram, AutoplayPlaysTheWholeMissionChainFromANewGame) {
   // The rest of that lunch at the cups table, and back in the cell before the doors shut.
   EXPECT_NE(r.out.find("left the cups table (enough bets)", at), std::string::npos) << r.out;
   EXPECT_EQ(s["cups"]["bets"], 3);
-  EXPECT_TRUE(s["playerInCell"].get<bool>());
+  // Back in the cell when the doors shut: the head count after lunch busts nobody (by the end
+  // free play may be down the shaft).
+  EXPECT_EQ(r.out.find("busted:", at), std::string::npos) << r.out;
 }
 
 // A copy of the data with props of the player's cell moved, as a designer would move one: the
