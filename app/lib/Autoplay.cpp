@@ -559,6 +559,7 @@ bool Autoplay::Interrupts() {
       Say("tidying the cell for the guard");
     }
     tidying_ = true;
+    if (chainDone_ && ClosePanels()) return true;
     if (chainDone_ && !ClimbShaft()) return true;  // free play's shaft is deeper than any lesson's hole
     if (Tidy()) hands_.ReleaseAll();  // and wait, still, until he is gone
     return true;

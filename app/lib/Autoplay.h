@@ -104,6 +104,9 @@ class Autoplay {
   bool FreePlayLunch(bool run);
   bool ReviveOrGiveUp();
   void DayLine();
+  // Taps shut a panel free play left open (they stop the clock: the guard would never come);
+  // true while it does.
+  bool ClosePanels();
   // Flies up the middle of the shaft; true once the body is near its top (or not in it).
   bool ClimbShaft();
   // Holds DIG aimed at `spot` until a strike lands; true once one has.

@@ -278,6 +278,17 @@ bool Autoplay::DigAt(glm::vec3 spot) {
   return false;
 }
 
+bool Autoplay::ClosePanels() {
+  if (hands_.tapping() && hands_.held().rfind("close", 0) == 0) return hands_.Tap(hands_.held().c_str()) || true;
+  for (const char* close : {"closeBagSell", "closeAuction", "closeUpgrades"})
+    if (Shown(find_, *rt_, close)) {
+      hands_.ReleaseAll();
+      hands_.Tap(close);
+      return true;
+    }
+  return false;
+}
+
 bool Autoplay::ClimbShaft() {
   float deep = DepthNow();
   if (!InCrawlSpace()) return true;
