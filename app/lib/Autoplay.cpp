@@ -304,7 +304,6 @@ bool Autoplay::DigOnce() {
 
 // The ores within reach, one by one; true when none is in sight or the bag is full.
 bool Autoplay::CollectOres() {
-  auto& scene = *rt_->activeScene();
   auto* d = game::PlayerDigger::instance;
   auto* bag = game::InventoryManager::Instance;
   auto* ray = find_.One<game::InteractObjs>(*rt_);
@@ -312,8 +311,10 @@ bool Autoplay::CollectOres() {
   glm::vec3 eye = d->mainCam ? d->mainCam->transform()->position() : Body();
   game::ItemCollect* nearest = nullptr;
   float best = 2.8f;
-  for (auto* ore : scene.FindObjectsOfType<game::ItemCollect>()) {
-    if (!ore->gameObject()->activeInHierarchy() || !ore->colliderEnabled() || ore->transform()->localScale.x < 0.99f)
+  // The colliders near the eye, not every ore of the scene: a deep run has spawned thousands.
+  for (auto* col : engine::physics::OverlapSphere(eye, best, game::layers::kRayMask, engine::physics::QueryTriggers::Collide)) {
+    auto* ore = col ? col->gameObject()->GetComponent<game::ItemCollect>() : nullptr;
+    if (!ore || !ore->gameObject()->activeInHierarchy() || !ore->colliderEnabled() || ore->transform()->localScale.x < 0.99f)
       continue;
     glm::vec3 at = ore->transform()->position() + glm::vec3(0, 0.04f, 0);
     float dist = glm::distance(at, eye);
@@ -531,6 +532,7 @@ bool Autoplay::Danger() const {
 bool Autoplay::Interrupts() {
   auto* f = game::FlowManager::instance;
   if (f && f->isBusted) {
+    if (chainDone_) return ReviveOrGiveUp();
     if (!hands_.tapping() && !sawBust_) {
       sawBust_ = true;
       hands_.ReleaseAll();
@@ -541,6 +543,7 @@ bool Autoplay::Interrupts() {
     return true;
   }
   sawBust_ = false;
+  free_.bustedAt = -1;
   for (const char* popup : {"rateLaterButton", "claimDoneTutButton"})
     if (Shown(find_, *rt_, popup) || (hands_.tapping() && hands_.held() == popup)) {
       hands_.Tap(popup);
@@ -556,6 +559,8 @@ bool Autoplay::Interrupts() {
       Say("tidying the cell for the guard");
     }
     tidying_ = true;
+    if (chainDone_ && ClosePanels()) return true;
+    if (chainDone_ && !ClimbShaft()) return true;  // free play's shaft is deeper than any lesson's hole
     if (Tidy()) hands_.ReleaseAll();  // and wait, still, until he is gone
     return true;
   }
@@ -727,12 +732,16 @@ void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input
     if (m->chainFinished()) Say("the mission chain is complete; keeping the cell tidy for the guard");
   }
   chainDone_ = m->chainFinished();
+  if (chainDone_) DayLine();
   if (Interrupts()) return;
-  // Once the chain has nothing more to play: at lunch a few bets at the cups table, then hoops;
-  // otherwise now and then an auction errand.
+  // Once the chain has nothing more to play: at lunch the tray, a few bets at the cups table,
+  // hoops, the treadmill; otherwise free play, and the auction's lots when they end.
+  if (chainDone_ && FreePlayLunch(false)) return;
   if (chainDone_ && cups_.Tick(now, rt, input, hands_)) return;
   if (ball_.Play(now, rt, hands_, map_.cellMiddle())) return;
-  if (chainDone_ && AuctionErrand()) return;
+  if (chainDone_ && FreePlayLunch(true)) return;
+  if (chainDone_ && free_.step == BotFreePlay::Step::Idle && AuctionErrand()) return;
+  if (chainDone_ && FreePlay()) return;
   if (chainDone_) return;
   // Between a lesson and the next one's start (its delay) there is nothing to do.
   if (!m->current()) return;

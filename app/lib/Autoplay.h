@@ -5,13 +5,14 @@
 // the guard about to check the cell) and otherwise plays the current lesson of the mission
 // chain, step by step. Every completed lesson is printed with the in-game day and time; a
 // lesson it cannot finish in time stops it with a line saying which and why. After the last
-// lesson it keeps the cell tidy for the guard's rounds. Every place it goes to or looks at comes
+// lesson it plays on freely (BotFreePlay.h) and keeps the cell tidy for the guard. Every place it goes to or looks at comes
 // from the scene (BotMap: the props, the cell, the hole, the traders' spots, the mesh); its own
 // numbers are only the body's measures and tolerances.
 #include "app/lib/BotCups.h"
 #include "app/lib/BotBall.h"
 #include "app/lib/BotBoot.h"
 #include "app/lib/BotAuction.h"
+#include "app/lib/BotFreePlay.h"
 #include "app/lib/BotHands.h"
 #include "app/lib/BotLookup.h"
 #include "app/lib/BotMap.h"
@@ -97,6 +98,19 @@ class Autoplay {
   bool TapOn(game::Interactable* target);
   // Once the chain is done: the auction errands (BotAuction.cpp); true while one has the hands.
   bool AuctionErrand();
+  // Free play once the chain is done (BotFreePlay.cpp): the trips, the shopping, the selling;
+  // lunch's tray and treadmill; the busted panel's choice; the day line. True while it has the hands.
+  bool FreePlay();
+  bool FreePlayLunch(bool run);
+  bool ReviveOrGiveUp();
+  void DayLine();
+  // Taps shut a panel free play left open (they stop the clock: the guard would never come);
+  // true while it does.
+  bool ClosePanels();
+  // Flies up the middle of the shaft; true once the body is near its top (or not in it).
+  bool ClimbShaft();
+  // Holds DIG aimed at `spot` until a strike lands; true once one has.
+  bool DigAt(glm::vec3 spot);
 
   std::function<void(const std::string&)> say_;
   BotHands hands_;
@@ -135,6 +149,7 @@ class Autoplay {
   double legNearestAt_ = 0;
   std::optional<glm::vec3> legHome_;  // where the walking lesson started
   BotAuction auction_;
+  BotFreePlay free_;
 };
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/lib/BotBall.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "game/flow/FlowManager.h"
 #include "game/minigames/Ball.h"
@@ -63,6 +65,7 @@ bool BotBall::PickLaidOre(engine::Runtime& rt, BotHands& hands, glm::vec3 eye) {
   for (auto* laid : find_.All<game::ItemPickSetup>(rt)) {
     auto* ore = laid->gameObject()->GetComponent<game::ItemCollect>();
     if (!ore || !laid->gameObject()->activeInHierarchy() || !ore->colliderEnabled()) continue;
+    if (std::find(laidSkipped_.begin(), laidSkipped_.end(), ore) != laidSkipped_.end()) continue;
     glm::vec3 at = ore->transform()->position();
     float dist = glm::distance(at, eye);
     if (dist >= best || dist < 1e-3f) continue;
@@ -71,6 +74,11 @@ bool BotBall::PickLaidOre(engine::Runtime& rt, BotHands& hands, glm::vec3 eye) {
     if (hit && hit->object == ore->gameObject()) best = dist, nearest = ore;
   }
   if (!nearest) return false;
+  if (nearest != laidTarget_) laidTarget_ = nearest, laidSince_ = now_;
+  if (now_ - laidSince_ > kLaidLimit) {
+    laidSkipped_.push_back(nearest);
+    return false;
+  }
   hands.Stop();
   if (hands.Aim(nearest->transform()->position(), 2.f) && ray->interactObjNow == nearest) hands.Tap("collectButton");
   return true;
@@ -80,8 +88,10 @@ bool BotBall::Play(double now, engine::Runtime& rt, BotHands& hands, glm::vec3 h
   auto* m = game::MissionManager::instance;
   auto* f = game::FlowManager::instance;
   if (!m || !f || !m->chainFinished()) return false;
+  now_ = now;
   if (f->dayCount != day_) {
     day_ = f->dayCount;
+    laidSkipped_.clear();
     tries_ = 0;
     done_ = false;
   }

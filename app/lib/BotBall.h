@@ -14,6 +14,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+namespace game {
+class ItemCollect;
+}  // namespace game
 
 namespace app {
 
@@ -21,6 +26,7 @@ class BotBall {
  public:
   static constexpr int kTriesPerLunch = 12;
   static constexpr float kReach = 2.6f;  // from the eye, under the interaction ray's 3 m
+  static constexpr double kLaidLimit = 4;  // seconds at one laid ore before it is left alone
 
   explicit BotBall(std::function<void(const std::string&)> say) : say_(std::move(say)) {}
   // True while it is playing this tick (the caller then leaves the hands alone).
@@ -32,7 +38,12 @@ class BotBall {
   std::function<void(const std::string&)> say_;
   BotLookup find_;
   int day_ = -1;
+  double now_ = 0;
   int tries_ = 0;
+  // A laid ore the ray does not take from where the body stands is left alone for the lunch.
+  const game::ItemCollect* laidTarget_ = nullptr;
+  double laidSince_ = 0;
+  std::vector<const game::ItemCollect*> laidSkipped_;
   int baskets_ = 0;
   int aim_ = 0;  // which arc the next throw takes
   double thrownAt_ = -1;

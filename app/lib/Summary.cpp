@@ -1,4 +1,5 @@
 #include "app/lib/Summary.h"
+#include "app/lib/PlayStats.h"
 #include "game/missions/MissionManager.h"
 
 #include "engine/prefs/PrefStore.h"
@@ -91,6 +92,7 @@ nlohmann::json BuildSummary(const engine::Runtime& rt, double seconds) {
     for (auto* o : scene->FindObjectsOfType<game::ItemPickSetup>()) ++laid, taken += o->IsCollected() ? 1 : 0;
     s["laidOres"] = {{"collected", taken}, {"of", laid}};
   }
+  s["stats"] = ToJson(ReadPlayStats(rt));
   if (auto* c = game::CurrencyManager::Instance) {
     s["money"] = c->currentMoney;
     s["dollars"] = c->currentDollar;

@@ -74,6 +74,7 @@ void FlowManager::Update() {
     if (uiElapsedTime >= 1440) {
       uiElapsedTime = 0;
       ++dayCount;
+      ++daysPlayed;
       engine::Prefs().SetInt("DAY", dayCount);
       UpdateDayCountUI();
       // The label was written as "24:00" a moment ago; midnight reads 00:00.

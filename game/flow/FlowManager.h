@@ -53,6 +53,7 @@ class FlowManager : public engine::Component {
   float gameTimeMultiplier = 1;
   float uiElapsedTime = 420;
   int dayCount = 1;
+  int daysPlayed = 1;  // days this run has been in, the one it started in too (the run's stats)
   int lastSecond = -1;
   float eventTime = 0;
   float timeEventDuration = 120;

@@ -163,6 +163,7 @@ void MovementController::ShowDepth() {
 
 void MovementController::CalculateDepth() {
   depth = std::min(transform()->position().y - groundHeight, 0.f);
+  deepest = std::max(deepest, -depth);
   if (depth != lastDepth) {
     ShowDepth();
     lastDepth = depth;

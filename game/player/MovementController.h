@@ -51,6 +51,7 @@ class MovementController : public engine::Component {
   engine::ui::Text* heightText = nullptr;  // scene
   float depth = 0;
   float lastDepth = 0;
+  float deepest = 0;  // metres below the ground the feet have been this run, as a positive number
   float metersPerCheck = 1;
   float _movedSinceCheck = 0;
   float m_CamStandY = 1.6f;

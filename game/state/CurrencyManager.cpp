@@ -5,6 +5,8 @@
 #include "game/state/PlayerPrefsManager.h"
 #include "engine/core/LinkTarget.h"
 
+#include <cstdlib>
+
 UC_LINK_TARGET(game::CurrencyManager)
 
 namespace game {
@@ -43,7 +45,12 @@ void CurrencyManager::WriteMoneyTxt2() {
   if (Shown(moneyTxt2)) moneyTxt2->text = std::to_string(currentMoney);
 }
 
+void CurrencyManager::Count(int amount) {
+  (amount > 0 ? moneyEarned : moneySpent) += std::abs(amount);
+}
+
 void CurrencyManager::AddMoney(int amount) {
+  Count(amount);
   currentMoney += amount;
   recentAddMoney = amount;
   if (amount <= 0)
@@ -55,6 +62,7 @@ void CurrencyManager::AddMoney(int amount) {
 }
 
 void CurrencyManager::AddMoneyNoUi(int amount) {
+  Count(amount);
   currentMoney += amount;
   recentAddMoney = amount;
   PlayerPrefsManager::SaveCurrency(currentMoney);

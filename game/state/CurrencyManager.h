@@ -28,6 +28,9 @@ class CurrencyManager : public engine::Component, public IDollarWallet {
   engine::ui::Text* moneyTxt2 = nullptr;      // scene: the cups-game screen's label
   AnimMoney* anim2 = nullptr;                 // scene
   int recentAddMoney = 0;
+  // This run's money in and out (every add and every spend), for the run's stats.
+  int moneyEarned = 0;
+  int moneySpent = 0;
   int recentAddDollar = 0;
 
   // Links (see game/Links.h).
@@ -58,6 +61,7 @@ class CurrencyManager : public engine::Component, public IDollarWallet {
   void Hack();
 
  private:
+  void Count(int amount);
   bool Refuse(engine::GameObject* alertPanel);
   void WriteMoneyTxt2();
 };

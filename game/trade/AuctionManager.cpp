@@ -8,6 +8,7 @@
 #include "game/state/CurrencyManager.h"
 #include "game/state/Param.h"
 #include "game/trade/AuctionClock.h"
+#include "game/underground/InventoryManager.h"
 
 #include <algorithm>
 #include <string>
@@ -143,6 +144,7 @@ void AuctionManager::DoneItem(int index) {
   itemsData.items.erase(it);
   if (currencyManager) currencyManager->AddMoney(lot.total);
   paidThisRun += lot.total;
+  if (auto* bag = InventoryManager::Instance) bag->oresSold += lot.count;
   if (popText)
     popText->text = "Auction completed. " + std::string(engine::NameOf(lot.ore)) + "x" + std::to_string(lot.count) +
                     " for " + std::to_string(lot.total) + "$.";

@@ -84,7 +84,10 @@ void SellUIManager::SellOres() {
   if (analytics) analytics->LogEventName("Sell");
   if (sound) sound->PlayButton();
   if (currencyManager) currencyManager->AddMoney(totalEarnings);
-  if (inventoryManager) inventoryManager->ClearInventory();
+  if (inventoryManager) {
+    inventoryManager->oresSold += inventoryManager->currentCount;
+    inventoryManager->ClearInventory();
+  }
   UpdateSellPanel();
   auto& prefs = engine::Prefs();
   if (prefs.HasKey(TutControl::kFirstSell)) return;

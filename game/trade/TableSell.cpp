@@ -12,6 +12,8 @@
 #include "game/underground/RandomObjectSpawner.h"
 #include "engine/core/LinkTarget.h"
 
+#include <algorithm>
+
 #include <iterator>
 
 UC_LINK_TARGET(game::TableSell)
@@ -104,6 +106,8 @@ std::vector<SaleLine> TableSell::Offer() const {
 void TableSell::Sell(engine::Transform* posMove) {
   if (analytics) analytics->LogEarnCurrency("ingame");
   if (auto* money = CurrencyManager::Instance) money->AddMoneyNoUi(GetPrice());
+  if (auto* bag = InventoryManager::Instance)
+    for (auto& [kind, count] : objsOnTable) bag->oresSold += std::max(count, 0);
   auto& tweens = engine::tween::Tweens();
   glm::vec3 target = posMove ? posMove->position() : glm::vec3(0.f);
   for (ItemCollect* o : objs) {

@@ -47,6 +47,7 @@ bool InventoryManager::AddOre(ObjectType type, int amount) {
   CollectObject(type);
   oreInventory[type] += amount;
   currentCount += amount;
+  oresCollected += amount;
   Save();
   UpdateInventoryUI();
   return true;

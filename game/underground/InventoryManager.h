@@ -25,6 +25,10 @@ class InventoryManager : public engine::Component, public IBagRoom {
 
   int totalCapacity = 5;
   int currentCount = 0;
+  // This run's ores: taken into the bag, and sold for money (the table, the bag-sell panel, the
+  // auction's payouts count theirs here).
+  int oresCollected = 0;
+  int oresSold = 0;
   std::map<ObjectType, int> oreInventory;
   engine::ui::Text* inventoryText = nullptr;      // scene, optional
   AutoHidePanel* inventoryFullAlert = nullptr;    // scene

@@ -14,11 +14,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -296,7 +301,7 @@ TEST_F(GameProgram, AnUnreachableDisplayRunsHeadlessWithOneLine) {
   EXPECT_FALSE(s.contains("drawCalls")) << "no window was drawn";
 }
 
-// Past the chain, lunch is for hoops: the bot throws from the stand, each basket shows in the
+// Past the chain, lunch ends with hoops: the bot throws from the stand, each basket shows in the
 // maximum energy, and it is back in the cell before the doors close (the check at 14:30 passes).
 TEST_F(GameProgram, AutoplayShootsHoopsAtLunchAndIsBackInTheCellInTime) {
   auto r = Run("--autoplay --pref IndexMission=26 --seconds 460 --summary");
@@ -307,7 +312,12 @@ TEST_F(GameProgram, AutoplayShootsHoopsAtLunchAndIsBackInTheCellInTime) {
   int baskets = 0;
   for (size_t at = 0; (at = r.out.find("ball: a basket", at)) != std::string::npos; ++at) ++baskets;
   EXPECT_EQ(s["baskets"], baskets) << r.out;
-  EXPECT_FLOAT_EQ(s["energyMax"].get<float>(), 20.f + 2.f * static_cast<float>(baskets)) << r.out;
+  // Free play's treadmill run raises it by 4, and a level of the panel's energy track by 20.
+  int runs = 0;
+  for (size_t at = 0; (at = r.out.find("ran the treadmill", at)) != std::string::npos; ++at) ++runs;
+  EXPECT_FLOAT_EQ(s["energyMax"].get<float>(), 20.f + 2.f * static_cast<float>(baskets) + 4.f * static_cast<float>(runs) +
+                                                   20.f * s["upgrades"]["energy"].get<float>())
+      << r.out;
   EXPECT_EQ(s["laidOres"]["of"], 4);
   EXPECT_TRUE(s["playerInCell"].get<bool>()) << r.out;
   EXPECT_FALSE(s["busted"].get<bool>()) << r.out;
@@ -344,7 +354,9 @@ TEST_F(GameProgram, AutoplayPlaysTheWholeMissionChainFromANewGame) {
   // The rest of that lunch at the cups table, and back in the cell before the doors shut.
   EXPECT_NE(r.out.find("left the cups table (enough bets)", at), std::string::npos) << r.out;
   EXPECT_EQ(s["cups"]["bets"], 3);
-  EXPECT_TRUE(s["playerInCell"].get<bool>());
+  // Back in the cell when the doors shut: the head count after lunch busts nobody (by the end
+  // free play may be down the shaft).
+  EXPECT_EQ(r.out.find("busted:", at), std::string::npos) << r.out;
 }
 
 // A copy of the data with props of the player's cell moved, as a designer would move one: the
@@ -500,6 +512,81 @@ TEST_F(GameProgram, TheSummaryCountsABillboardSeenFromTheCell) {
     auto s = LastLine(r.out);
     EXPECT_EQ(s["ads"]["billboards"], c.billboards) << s.dump();
   }
+}
+
+// One day line of free play, as the progression tool reads it.
+struct DayLine {
+  int day = 0;
+  double depth = 0;
+  int collected = 0, sold = 0, earned = 0, spent = 0, money = 0;
+  std::map<std::string, int> levels;
+};
+
+std::vector<DayLine> DayLines(const std::string& out) {
+  static const std::regex kLine(
+      R"(freeplay day=(\d+) depth=(\d+\.\d\d) collected=(\d+) sold=(\d+) earned=(\d+) spent=(\d+) money=(-?\d+) levels=((?:\w+:\d+,?)+))");
+  static const std::regex kLevel(R"((\w+):(\d+))");
+  std::vector<DayLine> lines;
+  std::istringstream in(out);
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("freeplay ", 0) != 0) continue;
+    std::smatch m;
+    EXPECT_TRUE(std::regex_match(l, m, kLine)) << "not a day line: " << l;
+    if (m.empty()) continue;
+    DayLine d{std::stoi(m[1]), std::stod(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]), std::stoi(m[6]),
+              std::stoi(m[7]), {}};
+    std::string levels = m[8];
+    for (std::sregex_iterator it(levels.begin(), levels.end(), kLevel), end; it != end; ++it)
+      d.levels[(*it)[1]] = std::stoi((*it)[2]);
+    lines.push_back(d);
+  }
+  return lines;
+}
+
+// Past the chain (the walls broken, the pen and the shovel found), two game days of free play:
+// the shaft goes deeper, ores come up and are sold, the money goes on upgrades, and each day
+// ends with its line, whose money adds up and whose figures the summary's run stats agree with.
+TEST_F(GameProgram, FreePlayDigsSellsAndBuysUpgradesForTwoDays) {
+  auto r = Run("--autoplay --seconds 3100 --summary --pref IndexMission=26 --pref breaked1=1 --pref breaked2=1 "
+               "--pref Pen=1 --pref Shovel=1 --pref updatebreaker=1");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.find("autoplay stopped"), std::string::npos) << r.out;
+  std::vector<DayLine> days = DayLines(r.out);
+  ASSERT_GE(days.size(), 2u) << r.out;
+  const std::vector<std::string> tracks = {"shovel", "bag", "shoes", "energy", "max_energy", "jetpack", "drill", "breaker"};
+  int earned = 0, spent = 0, collected = 0, sold = 0, bought = 0;
+  for (size_t i = 0; i < days.size(); ++i) {
+    const DayLine& d = days[i];
+    EXPECT_EQ(d.day, static_cast<int>(i) + 1);
+    std::vector<std::string> names;
+    for (const auto& [name, level] : d.levels) names.push_back(name);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), std::set<std::string>(tracks.begin(), tracks.end()));
+    if (i > 0) {
+      EXPECT_GE(d.depth, days[i - 1].depth) << "the deepest so far never shrinks";
+      EXPECT_EQ(d.money - days[i - 1].money, d.earned - d.spent) << "day " << d.day << ": the day's money adds up";
+    }
+    earned += d.earned, spent += d.spent, collected += d.collected, sold += d.sold;
+  }
+  for (const std::string& t : tracks) bought += days.back().levels[t];
+  EXPECT_GT(days.back().depth, 4.0) << r.out;
+  EXPECT_GT(collected, 10) << r.out;
+  EXPECT_GT(sold, 10) << r.out;
+  EXPECT_LE(sold, collected + 1) << "sold more than it found";
+  EXPECT_GT(earned, 100) << r.out;
+  EXPECT_GT(spent, 50) << r.out;
+  EXPECT_GT(bought, 1 + 2) << "breaker:1 to start with, and upgrades bought on top:\n" << r.out;
+
+  nlohmann::json s = LastLine(r.out);
+  ASSERT_TRUE(s.is_object()) << r.out;
+  const nlohmann::json& st = s["stats"];
+  EXPECT_GE(st["deepest"].get<double>(), days.back().depth - 0.01) << st;
+  EXPECT_GE(st["oresCollected"].get<int>(), collected) << st;
+  EXPECT_GE(st["oresSold"].get<int>(), sold) << st;
+  EXPECT_GE(st["moneyEarned"].get<int>(), earned) << st;
+  EXPECT_EQ(st["daysPlayed"].get<int>(), s["day"].get<int>()) << "a run from day 1: " << st;
+  EXPECT_EQ(s["money"].get<int>(), 20 + st["moneyEarned"].get<int>() - st["moneySpent"].get<int>())
+      << "a new game's 20 and the run's money in and out: " << st;
+  EXPECT_FALSE(s["busted"].get<bool>()) << r.out;
 }
 
 }  // namespace
