@@ -311,8 +311,11 @@ bool Autoplay::CollectOres() {
   glm::vec3 eye = d->mainCam ? d->mainCam->transform()->position() : Body();
   game::ItemCollect* nearest = nullptr;
   float best = 2.8f;
-  // The colliders near the eye, not every ore of the scene: a deep run has spawned thousands.
-  for (auto* col : engine::physics::OverlapSphere(eye, best, game::layers::kRayMask, engine::physics::QueryTriggers::Collide)) {
+  // The colliders near the eye, not every ore of the scene: a deep run has spawned thousands. The
+  // bounds alone: a sphere test would be run against every terrain triangle in reach.
+  const glm::vec3 reach(best);
+  for (auto* col : engine::physics::BoundsInBox(eye - reach, eye + reach, engine::physics::kAllLayers,
+                                                engine::physics::QueryTriggers::Collide)) {
     auto* ore = col ? col->gameObject()->GetComponent<game::ItemCollect>() : nullptr;
     if (!ore || !ore->gameObject()->activeInHierarchy() || !ore->colliderEnabled() || ore->transform()->localScale.x < 0.99f)
       continue;

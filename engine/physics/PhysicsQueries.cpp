@@ -186,6 +186,32 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, floa
   return out;
 }
 
+std::vector<Collider*> PhysicsWorld::BoundsInBox(const glm::vec3& min, const glm::vec3& max, LayerMask layerMask,
+                                                 QueryTriggers triggers) const {
+  std::vector<Collider*> out;
+  if (!std::isfinite(min.x + min.y + min.z + max.x + max.y + max.z) || min.x > max.x || min.y > max.y || min.z > max.z) {
+    log::Warn("bounds query with an empty or endless box refused");
+    return out;
+  }
+  struct Gather : btBroadphaseAabbCallback {
+    const PhysicsWorld* world;
+    LayerMask mask;
+    bool triggers;
+    std::vector<Collider*>* out;
+    bool process(const btBroadphaseProxy* p) override {
+      auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+      if (o && world->Accepts(o, mask, triggers)) out->push_back(static_cast<Collider*>(o->getUserPointer()));
+      return true;
+    }
+  } cb;
+  cb.world = this;
+  cb.mask = layerMask;
+  cb.triggers = hitTriggers(triggers);
+  cb.out = &out;
+  bullet().getBroadphase()->aabbTest(ToBt(min), ToBt(max), cb);
+  return out;
+}
+
 // ---------------------------------------------------------------- on the current world
 
 std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
@@ -207,6 +233,13 @@ std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius, Laye
   PhysicsWorld* w = PhysicsWorld::current();
   UC_CHECK_OR_RETURN(w, {}, "sphere overlap without a physics world");
   return w->OverlapSphere(center, radius, layerMask, triggers);
+}
+
+std::vector<Collider*> BoundsInBox(const glm::vec3& min, const glm::vec3& max, LayerMask layerMask,
+                                   QueryTriggers triggers) {
+  PhysicsWorld* w = PhysicsWorld::current();
+  UC_CHECK_OR_RETURN(w, {}, "bounds query without a physics world");
+  return w->BoundsInBox(min, max, layerMask, triggers);
 }
 
 }  // namespace engine::physics

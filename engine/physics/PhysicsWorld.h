@@ -70,6 +70,11 @@ class PhysicsWorld final : public FrameSystem {
   // Colliders touching or inside the sphere, in registration order.
   std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius, LayerMask layerMask = kAllLayers,
                                        QueryTriggers triggers = QueryTriggers::UseGlobal) const;
+  // Colliders whose bounds meet the box, in no set order: the broadphase alone, so a big
+  // terrain mesh in the box costs one bounds test instead of a test per triangle. For finding
+  // candidates that the caller then checks itself.
+  std::vector<Collider*> BoundsInBox(const glm::vec3& min, const glm::vec3& max, LayerMask layerMask = kAllLayers,
+                                     QueryTriggers triggers = QueryTriggers::UseGlobal) const;
 
   size_t colliderCount() const { return colliders_.size(); }
   size_t triggerPairCount() const { return pairs_.size(); }
@@ -132,5 +137,7 @@ std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& dir
                                    LayerMask layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::UseGlobal);
 std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius, LayerMask layerMask = kAllLayers,
                                      QueryTriggers triggers = QueryTriggers::UseGlobal);
+std::vector<Collider*> BoundsInBox(const glm::vec3& min, const glm::vec3& max, LayerMask layerMask = kAllLayers,
+                                   QueryTriggers triggers = QueryTriggers::UseGlobal);
 
 }  // namespace engine::physics

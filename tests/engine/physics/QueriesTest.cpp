@@ -116,6 +116,31 @@ TEST_F(PhysicsQueries, RaycastAllIsNearestFirstAndOverlapFindsTouching) {
   EXPECT_TRUE(world.OverlapSphere({0, 1, 3}, 0.8f).empty());
 }
 
+// The bounds query finds the colliders whose bounds meet the box, by layer and trigger, and a
+// bad box finds nothing (one warning each).
+TEST_F(PhysicsQueries, BoundsInBoxFindsTheBroadphaseCandidates) {
+  Box("a", {0, 1, 2}, {1, 1, 0.2f});
+  Box("far", {0, 1, 9}, {1, 1, 0.2f});
+  Box("wall", {0, 1, 3}, {1, 1, 0.2f}, kWallLayer);
+  Box("zone", {0, 1, 2.5f}, {1, 1, 0.2f}, kTriggerLayer, /*trigger=*/true);
+  world.Step(1.f / 60.f);
+  auto names = [](const std::vector<ph::Collider*>& found) {
+    std::set<std::string> n;
+    for (auto* c : found) n.insert(c->gameObject()->name);
+    return n;
+  };
+  const glm::vec3 lo{-1, 0, 1.5f}, hi{1, 2, 3.5f};
+  EXPECT_EQ(names(world.BoundsInBox(lo, hi, ph::kAllLayers, ph::QueryTriggers::Collide)),
+            (std::set<std::string>{"a", "wall", "zone"}));
+  EXPECT_EQ(names(world.BoundsInBox(lo, hi, ~ph::LayerBit(kWallLayer), ph::QueryTriggers::Ignore)),
+            (std::set<std::string>{"a"}));
+  engine::log::EnableCapture(true);
+  EXPECT_TRUE(world.BoundsInBox(hi, lo).empty()) << "an inside-out box";
+  EXPECT_TRUE(world.BoundsInBox(lo, {1, 2, ph::kInfinity}).empty()) << "an endless box";
+  EXPECT_EQ(engine::log::TakeCaptured().size(), 2u);
+  engine::log::EnableCapture(false);
+}
+
 TEST_F(PhysicsQueries, RayFromInsideTheBodyAndMovedObjects) {
   // The camera sits inside the player's capsule: the crosshair ray must see past it.
   engine::GameObject* player = scene().CreateObject("player");
