@@ -57,7 +57,7 @@ TEST(ProgressionTool, PlaysTheGameForTheDaysAskedAndStopsIt) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "the game was not stopped";
   const std::string out = ReadBytes(dir.path() / "out" / "game-stdout.txt");
   const std::string dataDir = DataDirOf(out);
-  EXPECT_EQ(out.substr(0, out.find(" --data-dir")), "args: --headless --autoplay --seconds 3480 --seed 7");
+  EXPECT_EQ(out.substr(0, out.find(" --data-dir")), "args: --headless --autoplay --seconds 5400 --seed 7");
   EXPECT_FALSE(dataDir.empty());
   EXPECT_FALSE(std::filesystem::exists(dataDir)) << "a good run's own data folder is removed";
   EXPECT_EQ(ReadBytes(dir.path() / "out" / "game-stderr.txt"), "to stderr\n");
@@ -116,8 +116,8 @@ TEST(ProgressionTool, BadArgumentsAreNamed) {
       {{"--out", "o", "--days", "3"}, "give either --game or --from-log"},
       {{"--game", "g", "--from-log", "l", "--out", "o"}, "give either --game or --from-log"},
       {{"--game", "g", "--out", "o"}, "--days N is required with --game"},
-      {{"--game", "g", "--out", "o", "--days", "0"}, "--days takes a whole number from 1 to 694, not '0'"},
-      {{"--game", "g", "--out", "o", "--days", "695"}, "--days takes a whole number from 1 to 694, not '695'"},
+      {{"--game", "g", "--out", "o", "--days", "0"}, "--days takes a whole number from 1 to 416, not '0'"},
+      {{"--game", "g", "--out", "o", "--days", "417"}, "--days takes a whole number from 1 to 416, not '417'"},
       {{"--game", "g", "--out", "o", "--days", "2", "--seed", "-1"}, "--seed takes a whole number, not '-1'"},
       {{"--from-log", "l", "--out", "o", "--data-dir", "d"}, "--data-dir goes with --game"},
       {{"--game", "g", "--out"}, "--out needs a value"},

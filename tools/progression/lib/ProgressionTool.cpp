@@ -21,7 +21,9 @@ namespace {
 
 // The lesson chain takes about 450 s before the first day's report can come.
 constexpr int kLeadSeconds = 600;
-constexpr int kDaySeconds = 1440;
+// A game day is 1440 s of its clock, but the clock stands still in the panels, the ads, the cups
+// and the treadmill: the run is given room for more, and is stopped after the last day's line.
+constexpr int kDaySeconds = 2400;
 
 template <typename T>
 bool Whole(const std::string& s, T& out) {

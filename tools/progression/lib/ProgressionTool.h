@@ -17,8 +17,8 @@
 
 namespace tools::progression {
 
-// The game's --seconds is at most 1000000: 600 + 694 * 1440 fits, one day more does not.
-inline constexpr int kMaxDays = 694;
+// The game's --seconds is at most 1000000: 600 + 416 * 2400 fits, one day more does not.
+inline constexpr int kMaxDays = 416;
 
 struct ToolOptions {
   std::filesystem::path game;
