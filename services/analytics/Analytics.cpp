@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "engine/core/Log.h"
+#include "engine/net/Url.h"
 #include "engine/prefs/PrefStore.h"
 #include "game/state/Param.h"
 
@@ -20,15 +21,6 @@ namespace {
 constexpr const char* kInstallIdKey = "uc.analytics.installId";
 constexpr auto kFlushWait = std::chrono::seconds(3);
 constexpr auto kCollectorReadEvery = std::chrono::milliseconds(500);
-
-// The address's host, for log lines: never its path, its query or a user name in it.
-std::string HostOf(const std::string& url) {
-  auto at = url.find("://");
-  std::string rest = at == std::string::npos ? url : url.substr(at + 3);
-  rest = rest.substr(0, rest.find_first_of("/?#"));
-  if (auto user = rest.rfind('@'); user != std::string::npos) rest = rest.substr(user + 1);
-  return rest;
-}
 
 // A 4xx that no number of tries will turn into an acceptance of this batch.
 bool RefusedForGood(int status) {
@@ -300,7 +292,7 @@ void Analytics::FollowCollector(const CollectorAddress& a) {
   if (!a.ready) return;
   if (!followedUrl_ || *followedUrl_ != a.url) {
     if (a.url.empty()) engine::log::Info("analytics: no collector address; events stay in the outbox");
-    else engine::log::Info("analytics: events go to the collector at {} ({})", HostOf(a.url), a.from);
+    else engine::log::Info("analytics: events go to the collector at {} ({})", engine::net::HostOf(a.url), a.from);
     followedUrl_ = a.url;
   }
   if (a.url != settings_.url) {

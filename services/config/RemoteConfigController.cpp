@@ -2,6 +2,7 @@
 
 #include "engine/core/LinkTarget.h"
 #include "engine/core/Log.h"
+#include "engine/net/Url.h"
 #include "engine/prefs/PrefStore.h"
 #include "services/AdsControl.h"
 
@@ -60,19 +61,10 @@ std::optional<double> ReadNumber(const std::string& text) {
   return d;
 }
 
-// The URL's host, for log lines (never its path or query).
-std::string HostOf(const std::string& url) {
-  auto at = url.find("://");
-  std::string rest = at == std::string::npos ? url : url.substr(at + 3);
-  rest = rest.substr(0, rest.find_first_of("/?#"));
-  if (auto user = rest.rfind('@'); user != std::string::npos) rest = rest.substr(user + 1);
-  return rest;
-}
-
 std::string Shorten(const std::string& text) { return text.size() > 40 ? text.substr(0, 40) + "..." : text; }
 
 bool IsHttpUrl(const std::string& url) {
-  return (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) && !HostOf(url).empty();
+  return (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) && !engine::net::HostOf(url).empty();
 }
 
 constexpr std::string C::* kAnalyticsUrl = &C::analytics_url;
@@ -126,7 +118,7 @@ void RemoteConfigController::RefrectProperties() {
     if (auto* s = std::get_if<std::string C::*>(&k.field)) {
       if (*s == kAnalyticsUrl && !IsHttpUrl(v.text)) {
         engine::log::Warn("remote config: analytics_url '{}' is not an http(s) address; the collector stays {}",
-                          Shorten(v.text), analytics_url.empty() ? "unset" : HostOf(analytics_url));
+                          Shorten(v.text), analytics_url.empty() ? "unset" : engine::net::HostOf(analytics_url));
         continue;
       }
       this->*(*s) = v.text;
@@ -212,14 +204,14 @@ void RemoteConfigController::OnFetched(Cycle cycle, const engine::net::Response&
   if (!why.empty()) {
     if (first) {
       bool cached = engine::Prefs().HasKey(kCacheKey);
-      engine::log::Warn("remote config: {}: {}; using {}", HostOf(url), why,
+      engine::log::Warn("remote config: {}: {}; using {}", engine::net::HostOf(url), why,
                         cached ? "the last good copy" : "the built-in defaults");
       engine::log::Info("Fetch failed");
       isInit = true;
       ApplyCache();
       Settle();
     } else {
-      engine::log::Warn("remote config: {}: {}; the values stay as they are", HostOf(url), why);
+      engine::log::Warn("remote config: {}: {}; the values stay as they are", engine::net::HostOf(url), why);
       engine::log::Info("ReFetch failed");
     }
     if (!IsFetch) isFetching = false;
