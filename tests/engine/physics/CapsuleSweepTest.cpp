@@ -51,28 +51,45 @@ TEST_F(PhysicsCapsuleSweep, FindsWhatBulletsOwnSweepFinds) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> u(-1, 1);
   int hits = 0;
-  for (int i = 0; i < 3000; ++i) {
+  // Returns whether it hit, and where the capsule stopped with the surface's normal.
+  auto same = [&](const btVector3& from, const btVector3& d, btVector3& stop, btVector3& normal) {
+    btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), from + d);
+    btCollisionWorld::ClosestConvexResultCallback ours(a.getOrigin(), b.getOrigin()),
+        bullets(a.getOrigin(), b.getOrigin());
+    ph::SweepConvex(world.bullet(), &capsule, a, b, ours);
+    world.bullet().convexSweepTest(&capsule, a, b, bullets, 0);
+    EXPECT_EQ(ours.hasHit(), bullets.hasHit());
+    if (!bullets.hasHit() || !ours.hasHit()) return false;
+    EXPECT_NEAR(ours.m_closestHitFraction, bullets.m_closestHitFraction, 1e-6f);
+    EXPECT_LT((ours.m_hitNormalWorld - bullets.m_hitNormalWorld).length(), 1e-5f);
+    EXPECT_EQ(ours.m_hitCollisionObject, bullets.m_hitCollisionObject);
+    stop = from + d * bullets.m_closestHitFraction;
+    normal = bullets.m_hitNormalWorld;
+    return true;
+  };
+  for (int i = 0; i < 1000; ++i) {
     btVector3 from(1.5f + 2.5f * u(rng), 1.8f + 1.8f * u(rng), 1.2f * u(rng));
     float len = i % 3 == 0 ? 0.02f : (i % 3 == 1 ? 0.3f : 2.5f);
     btVector3 d(u(rng), u(rng), u(rng));
     if (i % 5 == 0) d = btVector3(0, -1, 0);
     if (d.length2() < 1e-4f) continue;
     d = d.normalized() * len * (0.2f + 0.8f * std::abs(u(rng)));
-    btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), from + d);
-    btCollisionWorld::ClosestConvexResultCallback ours(a.getOrigin(), b.getOrigin()),
-        bullets(a.getOrigin(), b.getOrigin());
-    ph::SweepConvex(world.bullet(), &capsule, a, b, ours);
-    world.bullet().convexSweepTest(&capsule, a, b, bullets, 0);
     SCOPED_TRACE(testing::Message() << "sweep " << i);
-    ASSERT_EQ(ours.hasHit(), bullets.hasHit());
-    if (!bullets.hasHit()) continue;
+    btVector3 stop, n;
+    if (!same(from, d, stop, n)) continue;
     ++hits;
-    EXPECT_NEAR(ours.m_closestHitFraction, bullets.m_closestHitFraction, 1e-6f);
-    EXPECT_LT((ours.m_hitNormalWorld - bullets.m_hitNormalWorld).length(), 1e-5f);
-    EXPECT_EQ(ours.m_hitCollisionObject, bullets.m_hitCollisionObject);
+    // Then as the controller goes on: a skin's width or a hair off the surface, sliding
+    // along it, or a little into it.
+    if (n.length2() < 0.5f) continue;
+    btVector3 along = d - n * d.dot(n);
+    for (float off : {0.01f, 0.004f, 0.0015f})
+      for (float into : {0.f, 0.02f}) {
+        btVector3 s2, n2;
+        same(stop + n * off, along - n * into * d.length(), s2, n2);
+      }
   }
   // Not a vacuous match: a good share of the sweeps hit something.
-  EXPECT_GT(hits, 600);
+  EXPECT_GT(hits, 200);
 }
 
 }  // namespace
