@@ -1,11 +1,13 @@
 // Physics: one fixed step of a cell block with the player walking into a corner (goal: median at
-// most 0.2 ms), and a thousand crosshair rays.
+// most 0.2 ms), a thousand crosshair rays, and the player walking round the bottom of a narrow
+// dug shaft of terrain triangles.
 #include "engine/core/Runtime.h"
 #include "engine/physics/Physics.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -67,6 +69,75 @@ void BM_PhysicsStepCornerWalk(benchmark::State& state) {
   state.counters["colliders"] = static_cast<double>(block.world.colliderCount());
 }
 BENCHMARK(BM_PhysicsStepCornerWalk)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A shaft 1.5 m across and 24 m deep, dug as terrain is: bumpy walls of small triangles, in
+// chunk meshes 8 m tall, on a floor. The capsule's bounds in it reach a great many of them.
+struct DugShaft {
+  engine::Runtime rt{1};
+  ph::PhysicsWorld world;
+  engine::GameObject* player = nullptr;
+  ph::CharacterController* cc = nullptr;
+
+  DugShaft() {
+    rt.AddSystem(&world);
+    rt.RegisterScene("shaft", [](engine::Scene&) {});
+    rt.LoadScene("shaft");
+    engine::Scene& s = *rt.activeScene();
+    const int sides = 32, ringsPerChunk = 32;
+    const float ring = 0.25f;
+    for (int chunk = 0; chunk < 3; ++chunk) {
+      std::vector<glm::vec3> pos;
+      std::vector<uint32_t> idx;
+      for (int r = 0; r <= ringsPerChunk; ++r) {
+        float y = -(chunk * ringsPerChunk + r) * ring;
+        for (int k = 0; k < sides; ++k) {
+          float a = 6.2831853f * k / sides;
+          float rad = 0.75f + 0.04f * std::sin(3.f * a + y * 5.f) + 0.03f * std::cos(7.f * a - y * 3.f);
+          pos.push_back({rad * std::cos(a), y, rad * std::sin(a)});
+        }
+      }
+      for (int r = 0; r < ringsPerChunk; ++r)
+        for (int k = 0; k < sides; ++k) {
+          uint32_t a = r * sides + k, b = r * sides + (k + 1) % sides, c = a + sides, d = b + sides;
+          idx.insert(idx.end(), {a, c, b, b, c, d});
+        }
+      engine::GameObject* o = s.CreateObject("chunk");
+      o->AddComponent<ph::MeshCollider>()->SetMesh(pos, idx);
+    }
+    engine::GameObject* floor = s.CreateObject("floor");
+    floor->transform().localPosition = {0, -24.5f, 0};
+    floor->AddComponent<ph::BoxCollider>()->size = {4, 1, 4};
+    world.SyncTransforms();
+    player = s.CreateObject("player");
+    player->transform().localPosition = {0, -23.99f, 0};
+    cc = player->AddComponent<ph::CharacterController>();
+    cc->height = 1.8f;
+    cc->radius = 0.4f;
+    cc->center = {0, 0.9f, 0};
+    for (int i = 0; i < 3; ++i) rt.Frame(1.f / 50);
+  }
+  ~DugShaft() { rt.RemoveSystem(&world); }
+};
+
+void BM_PhysicsStepDugShaft(benchmark::State& state) {
+  DugShaft shaft;
+  const float dt = 1.f / 50;
+  int frame = 0;
+  float lowest = 0;
+  for (auto _ : state) {
+    // Round and round against the wall, with now and then a still frame as the bot digs.
+    float a = 0.05f * frame;
+    glm::vec3 walk = frame % 8 == 7 ? glm::vec3(0.f) : glm::vec3(std::cos(a), 0, std::sin(a)) * 3.f;
+    shaft.cc->Move((walk + glm::vec3(0, -2, 0)) * dt);
+    shaft.world.Step(dt);
+    lowest = std::min(lowest, shaft.player->transform().position().y);
+    ++frame;
+  }
+  glm::vec3 at = shaft.player->transform().position();
+  state.counters["grounded"] = shaft.cc->isGrounded() ? 1 : 0;
+  state.counters["inside"] = (std::hypot(at.x, at.z) < 0.45f && lowest > -24.05f) ? 1 : 0;
+}
+BENCHMARK(BM_PhysicsStepDugShaft)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_Raycast1000(benchmark::State& state) {
   CellBlock block;

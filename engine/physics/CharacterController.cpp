@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/BulletMath.h"
+#include "engine/physics/CapsuleSweep.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -124,7 +125,7 @@ bool CharacterController::Sweep(const glm::vec3& from, const glm::vec3& delta, H
   cb.self = collisionObject();
   cb.owner = gameObject();
   cb.mask = collisionMask;
-  world()->bullet().convexSweepTest(static_cast<const btConvexShape*>(shape()), a, b, cb, 0.f);
+  SweepConvex(world()->bullet(), static_cast<const btConvexShape*>(shape()), a, b, cb);
   if (!cb.hasHit()) return false;
   hit.distance = cb.m_closestHitFraction * len;
   glm::vec3 n = ToGlm(cb.m_hitNormalWorld);
