@@ -58,6 +58,7 @@ bool Autoplay::FreePlayDoors() {
     return true;
   };
   if (d.track < 0) {
+    if (now_ < d.nextAt) return true;  // the last item still on its way to the hands
     // Down the shaft or on its way there: free play brings the bot up first.
     if (InCrawlSpace() || free_.step != BotFreePlay::Step::Idle) return false;
     if (left < BotDoors::kLunchAhead) return finish("");
@@ -113,8 +114,9 @@ bool Autoplay::FreePlayDoors() {
   }
   if (Buy(trader->typeUpdate)) {
     d.misses[static_cast<unsigned>(d.track) % BotDoors::kTracks] = 0;
-    // The next one, if the money and the time still cover it.
+    // The next one, if the money and the time still cover it, once this level is saved.
     d.track = -1;
+    d.nextAt = now_ + BotDoors::kSettle;
     tradeMoney_ = -1;
   }
   return true;

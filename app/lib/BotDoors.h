@@ -11,6 +11,7 @@ struct BotDoors {
   int track = -1;         // the track being bought (UpdateThingsType), -1: none chosen
   bool entered = false;   // stood in the spot while he sat: the next walk steps out of it
   double since = -1;      // when the current trade began
+  double nextAt = -1;     // after a buy: when the next trade may be chosen
   static constexpr unsigned kTracks = 16;
   int misses[kTracks] = {};  // by track: lunches its door got nowhere since the last buy there (kept across days)
   unsigned failed = 0;    // tracks (bits by UpdateThingsType) whose door got nowhere this lunch
@@ -18,6 +19,7 @@ struct BotDoors {
   static constexpr float kLunchAhead = 40;  // game minutes of lunch a trade needs left (the walk both
                                             // ways and the treadmill after it)
   static constexpr double kTradeLimit = 25; // a trade that takes longer is left for another day
+  static constexpr double kSettle = 3;     // seconds after a buy before the next: his level is saved on the claim
   static constexpr float kStepOut = 1.1f;   // metres west of the spot's middle: out of its box
 };
 
