@@ -49,8 +49,13 @@ bool Autoplay::FreePlayDoors() {
   if (d.done || free_.lunchDay != f->dayCount || !free_.ate) return false;
   float left = f->timeEventDuration - f->eventTime;
   int money = wallet->currentMoney;
+  // Nothing (more) to buy at the doors this lunch; the hands are let go only if they were ours.
   auto finish = [&](const std::string& why) {
-    if (!why.empty()) Say(why);
+    if (why.empty() && d.track < 0) {
+      d.done = true;
+      return false;
+    }
+    Say(why);
     hands_.ReleaseAll();
     d.done = true;
     d.track = -1;
