@@ -67,6 +67,8 @@ bool Autoplay::FreePlayDoors() {
     // Down the shaft or on its way there: free play brings the bot up first.
     if (InCrawlSpace() || free_.step != BotFreePlay::Step::Idle) return false;
     if (left < BotDoors::kLunchAhead) return finish("");
+    // At the bell the prisoners are still leaving their cells: called then, a trade got nowhere.
+    if (f->eventTime < BotDoors::kLunchBegun) return false;
     // The cheapest next level the money covers, with the reserve kept back; a door that got
     // nowhere on earlier days comes after the others.
     game::Prisoner* best = nullptr;

@@ -18,6 +18,7 @@ struct BotDoors {
 
   static constexpr float kLunchAhead = 40;  // game minutes of lunch a trade needs left (the walk both
                                             // ways and the treadmill after it)
+  static constexpr float kLunchBegun = 15;  // game minutes into lunch before the first trade
   static constexpr double kTradeLimit = 25; // a trade that takes longer is left for another day
   static constexpr double kSettle = 3;     // seconds after a buy before the next: his level is saved on the claim
   static constexpr float kStepOut = 1.1f;   // metres west of the spot's middle: out of its box
