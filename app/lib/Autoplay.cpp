@@ -424,7 +424,7 @@ bool Autoplay::TakeTakings() {
 
 // At the bars in front of the trader of that track (in the box where standing calls him): the
 // item he holds out, then BUY.
-bool Autoplay::Buy(game::UpdateThingsType track) {
+bool Autoplay::Buy(game::UpdateThingsType track, float near) {
   game::Prisoner* trader = nullptr;
   for (auto* p : find_.All<game::Prisoner>(*rt_))
     if (p->typeUpdate == track && p->gameObject()->activeInHierarchy()) trader = p;
@@ -453,7 +453,7 @@ bool Autoplay::Buy(game::UpdateThingsType track) {
     Fail("no spot calls " + name + " to the bars (his TriggerPrison)");
     return false;
   }
-  if (!hands_.WalkTo({spot->centre().x, Body().y, spot->centre().z}, 0.15f)) return false;
+  if (!hands_.WalkTo({spot->centre().x, Body().y, spot->centre().z}, near)) return false;
   auto* item = trader->currentObj;
   if (!item || !trader->giveObj || !trader->giveObj->activeSelf()) return false;
   if (hands_.tapping()) return hands_.Tap(Shown(find_, *rt_, "buyButton") ? "buyButton" : "collectButton") && false;
@@ -740,6 +740,7 @@ void Autoplay::Tick(double now, engine::Runtime& rt, engine::input::Input& input
   // Once the chain has nothing more to play: at lunch the tray, a few bets at the cups table,
   // hoops, the treadmill; otherwise free play, and the auction's lots when they end.
   if (chainDone_ && FreePlayLunch(false)) return;
+  if (chainDone_ && FreePlayDoors()) return;
   if (chainDone_ && cups_.Tick(now, rt, input, hands_)) return;
   if (ball_.Play(now, rt, hands_, map_.cellMiddle())) return;
   if (chainDone_ && FreePlayLunch(true)) return;

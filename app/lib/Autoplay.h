@@ -9,6 +9,7 @@
 // from the scene (BotMap: the props, the cell, the hole, the traders' spots, the mesh); its own
 // numbers are only the body's measures and tolerances.
 #include "app/lib/BotCups.h"
+#include "app/lib/BotDoors.h"
 #include "app/lib/BotBall.h"
 #include "app/lib/BotBoot.h"
 #include "app/lib/BotAuction.h"
@@ -86,7 +87,8 @@ class Autoplay {
   bool Knock(const char* path);
   bool Sell();
   bool TakeTakings();
-  bool Buy(game::UpdateThingsType track);
+  // `near`: how close to the middle of his calling spot the bot stands (a door frame may hold it off).
+  bool Buy(game::UpdateThingsType track, float near = 0.15f);
   bool Eat();
   bool Treadmill();
   bool RunTaps();
@@ -102,6 +104,8 @@ class Autoplay {
   // lunch's tray and treadmill; the busted panel's choice; the day line. True while it has the hands.
   bool FreePlay();
   bool FreePlayLunch(bool run);
+  // At lunch, after the tray: the next levels of the door traders (BotDoors.cpp).
+  bool FreePlayDoors();
   bool ReviveOrGiveUp();
   void DayLine();
   // Taps shut a panel free play left open (they stop the clock: the guard would never come);
@@ -150,6 +154,7 @@ class Autoplay {
   std::optional<glm::vec3> legHome_;  // where the walking lesson started
   BotAuction auction_;
   BotFreePlay free_;
+  BotDoors doors_;
 };
 
 }  // namespace app
