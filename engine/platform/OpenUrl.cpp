@@ -1,17 +1,13 @@
 #include "engine/platform/OpenUrl.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/Spawn.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
-#include <fcntl.h>
 #include <thread>
-
-extern char** environ;
 
 namespace engine::platform {
 namespace {
@@ -54,24 +50,15 @@ bool OpenURL(std::string_view address) {
   log::Info("open address: {}", address);
   if (!gAllowed) return true;
 
-  std::vector<char*> argv;
-  for (auto& s : args) argv.push_back(s.data());
-  argv.push_back(nullptr);
   // The handler's output is not ours: it goes nowhere, and it reads nothing from us.
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) {
-    log::Error("open address: could not start {}: {}", argv[0], std::strerror(rc));
+  std::string error;
+  const auto pid = SpawnQuiet(args, /*keepStderr=*/false, error);
+  if (!pid) {
+    log::Error("open address: could not start {}: {}", args[0], error);
     return false;
   }
   // Reaped off the main thread, so the handler never lingers as a zombie and no frame waits.
-  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  std::thread([pid = *pid] { waitpid(pid, nullptr, 0); }).detach();
   return true;
 }
 

@@ -1,20 +1,16 @@
 #include "services/notify/ReminderScheduler.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/Spawn.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <condition_variable>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
-#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <thread>
-
-extern char** environ;
 
 namespace services::notify {
 namespace {
@@ -22,22 +18,14 @@ namespace {
 std::string Unit(std::string_view id) { return std::string(kUnitPrefix) + std::string(id); }
 
 void RunOne(const Argv& args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) {
-    engine::log::Error("notifications: could not start {}: {}", args[0], std::strerror(rc));
+  std::string error;
+  const auto pid = engine::platform::SpawnQuiet(args, /*keepStderr=*/true, error);
+  if (!pid) {
+    engine::log::Error("notifications: could not start {}: {}", args[0], error);
     return;
   }
   int status = 0;
-  if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+  if (waitpid(*pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     engine::log::Warn("notifications: '{} {}' failed (status {})", args[0], args.size() > 1 ? args[1] : "", status);
 }
 
