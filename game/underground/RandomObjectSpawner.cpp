@@ -92,7 +92,12 @@ ItemCollect* RandomObjectSpawner::Place(const ObjectSaveData& d, int layer) {
 }
 
 engine::Routine RandomObjectSpawner::SpawnObjects(int y) {
-  if (spawnedObjects.count(y)) co_return;
+  if (spawnedObjects.count(y)) {
+    // A layer reached again takes part in the visibility passes again: left out, its objects
+    // would stay as the last pass before it left the list set them, off beside the player.
+    if (std::find(activedLayers.begin(), activedLayers.end(), y) == activedLayers.end()) activedLayers.push_back(y);
+    co_return;
+  }
   activedLayers.push_back(y);
   spawnedObjects[y];
   if (auto rec = savedObjectsByLayer.find(y); rec != savedObjectsByLayer.end()) {
@@ -190,16 +195,27 @@ void RandomObjectSpawner::Update() {
     lastY -= cubeSize;
     if (listed(lastY)) return;
     StartRoutine(SpawnObjects(lastY));
-    std::erase_if(activedLayers, [&](int y) { return y > lastY + 2 * cubeSize; });
+    LeaveLayers([&](int y) { return y > lastY + 2 * cubeSize; });
   } else if (h > lastY && h < minY2) {
     lastY += cubeSize;
     if (listed(lastY)) return;
     activedLayers.push_back(lastY);
-    std::erase_if(activedLayers, [&](int y) { return y < lastY - 2 * cubeSize; });
+    LeaveLayers([&](int y) { return y < lastY - 2 * cubeSize; });
   } else {
     return;
   }
   StartRoutine(VisibilityPass());
+}
+
+void RandomObjectSpawner::LeaveLayers(const std::function<bool(int)>& far) {
+  // Switched off as they leave the list: no later pass looks at them, and left on they would
+  // keep every collider of every layer once passed through in the physics world.
+  for (int y : activedLayers) {
+    if (!far(y)) continue;
+    if (auto it = spawnedObjects.find(y); it != spawnedObjects.end())
+      for (ItemCollect* o : it->second) o->gameObject()->SetActive(false);
+  }
+  std::erase_if(activedLayers, far);
 }
 
 engine::Routine RandomObjectSpawner::VisibilityPass() {

@@ -105,6 +105,8 @@ class RandomObjectSpawner : public engine::Component {
   engine::Routine SpawnObjectsInSections(float minX, float maxX, float minY, float maxY, float minZ, float maxZ,
                                          int numberOfSections);
   engine::Routine VisibilityPass();
+  // Takes the layers `far` picks out of `activedLayers`, their objects switched off.
+  void LeaveLayers(const std::function<bool(int)>& far);
   void LoadRecord();
   ItemCollect* Place(const ObjectSaveData& d, int layer);
   // Lays the wall's ores on the crawl space's floor (the wall is gone).

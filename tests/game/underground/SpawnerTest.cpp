@@ -159,6 +159,38 @@ TEST_F(SpawnerTest, BrokenWallSpawnsLayersAsThePlayerDescends) {
   }
 }
 
+TEST_F(SpawnerTest, LayersLeftBehindGoDarkAndComeBackWhenReachedAgain) {
+  wall.broken = true;
+  SpawnerScene s(*store, wall);
+  auto& sp = *s.spawner;
+  auto goTo = [&](float y) {
+    s.playerObj->transform().SetPosition({0, y, 0});
+    s.Frames(12);
+  };
+  auto shown = [&](int layer) {
+    int n = 0;
+    for (auto* o : sp.spawnedObjects[layer]) n += o->gameObject()->activeSelf();
+    return n;
+  };
+  s.Frames(30);
+  for (int step = 1; step <= 5; ++step) goTo(-2.f * step + 0.5f);
+  s.Frames(30);
+  ASSERT_EQ(sp.spawnedObjects[-10].size(), 9u);
+  EXPECT_GT(shown(-10), 0);
+  EXPECT_EQ(shown(0), 0) << "the top layer left the list on the way down";
+
+  for (int step = 4; step >= 0; --step) goTo(-2.f * step + 0.5f);
+  ASSERT_EQ(std::count(sp.activedLayers.begin(), sp.activedLayers.end(), -10), 0);
+  EXPECT_EQ(shown(-10), 0) << "nothing of a layer out of the list stays on";
+  EXPECT_GT(shown(0), 0);
+
+  size_t made = s.made;
+  for (int step = 1; step <= 5; ++step) goTo(-2.f * step + 0.5f);
+  EXPECT_EQ(std::count(sp.activedLayers.begin(), sp.activedLayers.end(), -10), 1) << "listed again";
+  EXPECT_GT(shown(-10), 0) << "its objects beside the player are on again";
+  EXPECT_EQ(s.made, made) << "a layer reached again is not spawned again";
+}
+
 TEST_F(SpawnerTest, CollectedObjectsLeaveTheRecordAndThePoolsReuseThem) {
   int id = 0;
   engine::Transform* parent = nullptr;
