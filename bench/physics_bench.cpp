@@ -28,7 +28,7 @@ struct CellBlock {
     auto box = [&](glm::vec3 at, glm::vec3 size, const char* tag = "Untagged") {
       engine::GameObject* o = s.CreateObject("box");
       o->tag = tag;
-      o->transform().localPosition = at;
+      o->transform().SetLocalPosition(at);
       o->AddComponent<ph::BoxCollider>()->size = size;
     };
     box({0, -0.5f, 0}, {40, 1, 12}, "Beach");
@@ -44,7 +44,7 @@ struct CellBlock {
     box({18, 1.5f, -3}, {0.2f, 3, 6});
     world.SyncTransforms();
     player = s.CreateObject("player");
-    player->transform().localPosition = {-16.5f, 0.01f, -1.5f};  // in the first cell
+    player->transform().SetLocalPosition({-16.5f, 0.01f, -1.5f});  // in the first cell
     cc = player->AddComponent<ph::CharacterController>();
     cc->height = 1.8f;
     cc->radius = 0.4f;
@@ -105,11 +105,11 @@ struct DugShaft {
       o->AddComponent<ph::MeshCollider>()->SetMesh(pos, idx);
     }
     engine::GameObject* floor = s.CreateObject("floor");
-    floor->transform().localPosition = {0, -24.5f, 0};
+    floor->transform().SetLocalPosition({0, -24.5f, 0});
     floor->AddComponent<ph::BoxCollider>()->size = {4, 1, 4};
     world.SyncTransforms();
     player = s.CreateObject("player");
-    player->transform().localPosition = {0, -23.99f, 0};
+    player->transform().SetLocalPosition({0, -23.99f, 0});
     cc = player->AddComponent<ph::CharacterController>();
     cc->height = 1.8f;
     cc->radius = 0.4f;

@@ -83,7 +83,7 @@ void BuildTheBall(engine::Scene& scene, engine::GameObject* root, const json& b,
   auto* rest = scene.CreateObject("Canteen/Hoop/BallRest", root);
   rest->transform().SetPosition(Vec3(b, "rest", glm::vec3(0.f)));
   auto* hand = scene.CreateObject("Main Camera/ThrowPoint", camera->gameObject());
-  hand->transform().localPosition = Vec3(b, "hand", {0.3f, -0.32f, 0.8f});
+  hand->transform().SetLocalPosition(Vec3(b, "hand", {0.3f, -0.32f, 0.8f}));
 
   auto* o = MeshObject(scene, "Canteen/Ball", root, Mesh::Sphere(radius, 16, 12), Paint(scene, b, {0.93f, 0.45f, 0.12f, 1}));
   o->layer = game::layers::kInteractable;

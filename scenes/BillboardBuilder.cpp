@@ -79,10 +79,10 @@ void BuildOne(engine::Scene& scene, const json& common, const Times& times, cons
   auto* frame = MeshObject(scene, name + "/Frame", o, Mesh::Box({size.x + 2 * border, size.y + 2 * border, depth}),
                            NewMaterial(scene, "white", Vec4(f, "color", {0.08f, 0.08f, 0.09f, 1.f}), 0));
   // Just behind the face, so the two never fight over the same depth.
-  frame->transform().localPosition = {0, 0, 0.005f + depth * 0.5f};
+  frame->transform().SetLocalPosition({0, 0, 0.005f + depth * 0.5f});
 
   auto* titleObj = scene.CreateObject(name + "/Title", o);
-  titleObj->transform().localPosition = {0, size.y * 0.1f, -0.01f};
+  titleObj->transform().SetLocalPosition({0, size.y * 0.1f, -0.01f});
   auto* title = titleObj->AddComponent<engine::render::WorldText>();
   title->faceCamera = false;
   title->size = board->titleHeight;

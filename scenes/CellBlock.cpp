@@ -118,16 +118,16 @@ struct Builder {
       // The frame turns the door's local Z up and its X along the wall.
       const json& h = o["hinge"];
       auto* frame = scene.CreateObject(full + "Frame", parent);
-      frame->transform().localPosition = V3(h, "at", glm::vec3(0.f)) + offset;
+      frame->transform().SetLocalPosition(V3(h, "at", glm::vec3(0.f)) + offset);
       glm::vec3 along = V3(h, "along", glm::vec3(1, 0, 0));
       along.y = 0;
       along = glm::length(along) > 1e-4f ? glm::normalize(along) : glm::vec3(1, 0, 0);
       glm::vec3 z(0, 1, 0), y = glm::cross(z, along);
-      frame->transform().localRotation = glm::quat_cast(glm::mat3(along, y, z));
+      frame->transform().SetLocalRotation(glm::quat_cast(glm::mat3(along, y, z)));
       obj = scene.CreateObject(full, frame);
     } else {
       obj = scene.CreateObject(full, parent);
-      obj->transform().localPosition = V3(o, "position", glm::vec3(0.f)) + offset;
+      obj->transform().SetLocalPosition(V3(o, "position", glm::vec3(0.f)) + offset);
       obj->transform().SetLocalEulerAngles(V3(o, "euler", glm::vec3(0.f)));
     }
     obj->tag = Value<std::string>(o, "tag", "Untagged");
@@ -170,7 +170,7 @@ struct Builder {
         if (!parent) parent = scene.CreateObject(parentName);
       }
       auto* root = scene.CreateObject(name, parent);
-      root->transform().localPosition = origin + step * static_cast<float>(i);
+      root->transform().SetLocalPosition(origin + step * static_cast<float>(i));
       for (const json& o : g.value("objects", json::array())) {
         json inst = o;
         if (inst.contains("name")) inst["name"] = Numbered(inst["name"].get<std::string>(), first + i);

@@ -25,8 +25,8 @@ using engine::render::Mesh;
 
 engine::Transform* Pose(engine::Scene& scene, const std::string& name, engine::GameObject* cup, const json& pose) {
   auto* o = scene.CreateObject(name, cup);
-  o->transform().localPosition = Vec3(pose, "at", glm::vec3(0.f));
-  o->transform().localRotation = glm::quat(glm::radians(Vec3(pose, "euler", glm::vec3(0.f))));
+  o->transform().SetLocalPosition(Vec3(pose, "at", glm::vec3(0.f)));
+  o->transform().SetLocalRotation(glm::quat(glm::radians(Vec3(pose, "euler", glm::vec3(0.f)))));
   return &o->transform();
 }
 
@@ -94,15 +94,15 @@ void BuildCups(engine::Scene& scene, const json& data) {
     cup->timeAnim = timeAnim;
     auto* body = MeshObject(scene, path + "/Body", root, Mesh::Cylinder(radius, height, 16), cupMat);
     auto* rim = MeshObject(scene, path + "/Body/Rim", body, Mesh::Cylinder(radius * 1.08f, height * 0.12f, 16), rimMat);
-    rim->transform().localPosition = {0, -height * 0.44f, 0};
-    body->transform().localPosition = {0, height * 0.5f, 0};
+    rim->transform().SetLocalPosition({0, -height * 0.44f, 0});
+    body->transform().SetLocalPosition({0, height * 0.5f, 0});
     // The poses are of the body's middle, so they are lifted by half its height too.
     cup->transUp = Pose(scene, path + "/Up", root, data.value("up", json::object()));
     cup->transDown = Pose(scene, path + "/Down", root, data.value("down", json::object()));
-    cup->transUp->localPosition.y += height * 0.5f;
-    cup->transDown->localPosition.y += height * 0.5f;
+    cup->transUp->SetLocalPosition(cup->transUp->localPosition() + glm::vec3(0, height * 0.5f, 0));
+    cup->transDown->SetLocalPosition(cup->transDown->localPosition() + glm::vec3(0, height * 0.5f, 0));
     cup->objCup = &body->transform();
-    body->transform().localPosition = cup->transDown->localPosition;
+    body->transform().SetLocalPosition(cup->transDown->localPosition());
     body->layer = game::layers::kInteractable;
     auto* box = body->AddComponent<engine::physics::BoxCollider>();
     box->size = {radius * 2.2f, height, radius * 2.2f};
@@ -117,7 +117,7 @@ void BuildCups(engine::Scene& scene, const json& data) {
     game::Cup* cup = game->cups[static_cast<size_t>(withBall)];
     cup->isHasBall = true;
     auto* ball = MeshObject(scene, cup->gameObject()->name + "/Ball", cup->gameObject(), Mesh::Sphere(ballRadius, 12, 8), ballMat);
-    ball->transform().localPosition = {0, ballRadius, 0};
+    ball->transform().SetLocalPosition({0, ballRadius, 0});
     ball->SetActive(false);  // on the table only while the game is played
     game->cupsObj = ball;
   } else {
@@ -126,7 +126,7 @@ void BuildCups(engine::Scene& scene, const json& data) {
 
   const json& sign = data.value("sign", json::object());
   auto* signObj = scene.CreateObject(tablePath + "/Sign", table);
-  signObj->transform().localPosition = Vec3(sign, "at", {0, 1.4f, 0});
+  signObj->transform().SetLocalPosition(Vec3(sign, "at", {0, 1.4f, 0}));
   auto* text = signObj->AddComponent<engine::render::WorldText>();
   text->text = Value<std::string>(sign, "text", "CUPS");
   text->size = Value<float>(sign, "size", 0.12f);
@@ -136,7 +136,7 @@ void BuildCups(engine::Scene& scene, const json& data) {
   if (auto* digger = scene.FindObjectOfType<game::PlayerDigger>()) {
     auto spot = [&](const char* name, glm::vec3 at) {
       auto* s = scene.CreateObject(tablePath + "/" + name, table);
-      s->transform().localPosition = at;
+      s->transform().SetLocalPosition(at);
       return &s->transform();
     };
     digger->posStandPlaying = spot("PlayStand", Vec3(data, "stand", {0, 0, -0.9f}));

@@ -74,7 +74,7 @@ engine::terrainkit::TerrainKit* BuildTerrain(engine::Scene& scene, const json& t
 // The tools in view: a holder under the camera for each, with its strike animation and a model.
 void BuildTools(engine::Scene& scene, const json& t, engine::GameObject* camera, game::PlayerDigger& digger) {
   auto* tools = scene.CreateObject("Tools", camera);
-  tools->transform().localPosition = Vec3(t, "inView", glm::vec3(0.28f, -0.3f, 0.55f));
+  tools->transform().SetLocalPosition(Vec3(t, "inView", glm::vec3(0.28f, -0.3f, 0.55f)));
   digger.toolsObj = tools;
   auto* metal = NewMaterial(scene, "metal", glm::vec4(0.75f, 0.75f, 0.78f, 1), 0);
   auto* wood = NewMaterial(scene, "", glm::vec4(0.55f, 0.38f, 0.2f, 1), 0);
@@ -119,7 +119,7 @@ void BuildTools(engine::Scene& scene, const json& t, engine::GameObject* camera,
   MeshObject(scene, "DrillBody", drillModel, engine::render::Mesh::Box({0.06f, 0.08f, 0.16f}), yellow);
   auto* bit = MeshObject(scene, "DrillBit", drillModel, engine::render::Mesh::Cylinder(0.012f, 0.14f, 10), metal);
   bit->transform().SetLocalEulerAngles({90, 0, 0});
-  bit->transform().localPosition = {0, 0, 0.14f};
+  bit->transform().SetLocalPosition({0, 0, 0.14f});
   game::AttachStrike(*drillHolder, *drill);
   const json& dl = t.value("drill", json::object());
   drill->size = Value<float>(dl, "size", 0.95f);
@@ -133,9 +133,9 @@ void BuildTools(engine::Scene& scene, const json& t, engine::GameObject* camera,
   // The picked-up shovel sits in a grip that holds it the way a hand would: small in view,
   // blade forward and down. The holder above it is what the strike swings.
   auto* grip = scene.CreateObject("ShovelGrip", shovelHolder);
-  grip->transform().localPosition = {0, -0.05f, 0.1f};
+  grip->transform().SetLocalPosition({0, -0.05f, 0.1f});
   grip->transform().SetLocalEulerAngles({65, 0, 0});
-  grip->transform().localScale = glm::vec3(0.45f);
+  grip->transform().SetLocalScale(glm::vec3(0.45f));
   digger.parShovel = &grip->transform();
 
   // The shovel lying in the world until it is picked up.
@@ -144,9 +144,10 @@ void BuildTools(engine::Scene& scene, const json& t, engine::GameObject* camera,
   auto* model = scene.CreateObject("ShovelModel", lying);
   MeshObject(scene, "Handle", model, engine::render::Mesh::Cylinder(0.02f, 0.7f, 10), wood)
       ->transform()
-      .localPosition = {0, 0.35f, 0};
-  MeshObject(scene, "Blade", model, engine::render::Mesh::Box({0.16f, 0.2f, 0.02f}), metal)->transform().localPosition = {
-      0, -0.08f, 0};
+      .SetLocalPosition({0, 0.35f, 0});
+  MeshObject(scene, "Blade", model, engine::render::Mesh::Box({0.16f, 0.2f, 0.02f}), metal)
+      ->transform()
+      .SetLocalPosition({0, -0.08f, 0});
   model->transform().SetLocalEulerAngles({90, 0, 0});
   digger.shovelCollect = &model->transform();
   lying->layer = game::layers::kInteractable;
@@ -186,7 +187,7 @@ game::Breakable* BuildWall(engine::Scene& scene, const json& w, engine::GameObje
   for (int i = 0; i < grid.x; ++i)
     for (int j = 0; j < grid.y; ++j) {
       auto* p = MeshObject(scene, "Piece", pieces, engine::render::Mesh::Box(piece * 0.96f), mat);
-      p->transform().localPosition = {-size.x / 2 + piece.x * (i + 0.5f), -size.y / 2 + piece.y * (j + 0.5f), 0};
+      p->transform().SetLocalPosition({-size.x / 2 + piece.x * (i + 0.5f), -size.y / 2 + piece.y * (j + 0.5f), 0});
       p->AddComponent<engine::physics::BoxCollider>()->size = piece * 0.96f;
       wall->rbs.push_back(p->AddComponent<engine::physics::Rigidbody>());
     }
@@ -217,7 +218,7 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
   digger->mainCam = cameraObj->GetComponent<engine::render::Camera>();
   digger->crosshairUI = hud.Part<engine::ui::RectWidget>("crosshairUI");
   auto* collect = scene.CreateObject("ParCollect", cameraObj);
-  collect->transform().localPosition = {0, -0.2f, 0.6f};
+  collect->transform().SetLocalPosition({0, -0.2f, 0.6f});
   digger->parCollect = &collect->transform();
   if (auto* bag = scene.FindObjectOfType<game::InventoryManager>()) bag->posCollect = &collect->transform();
   auto* reset = scene.CreateObject("PosReset");
@@ -237,7 +238,7 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
     bed->col = ColliderOf(bedObj);
     bed->isHold = true;
     auto* spot = scene.CreateObject("ToolSpot", bedObj);
-    spot->transform().localPosition = Vec3(d, "toolUnderBed", glm::vec3(0, 0.15f, 0));
+    spot->transform().SetLocalPosition(Vec3(d, "toolUnderBed", glm::vec3(0, 0.15f, 0)));
     bed->posHide = &spot->transform();
     digger->hideBed = bed;
   }
@@ -247,7 +248,7 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
     toilet->isHold = true;
     auto* mound = MeshObject(scene, "Dirt", toiletObj, engine::render::Mesh::Cylinder(0.16f, 0.06f, 12),
                              NewMaterial(scene, "dirt", glm::vec4(1.f), 2));
-    mound->transform().localPosition = {0, 0.42f, 0.1f};
+    mound->transform().SetLocalPosition({0, 0.42f, 0.1f});
     mound->SetActive(false);
     toilet->dirt = &mound->transform();
     if (toilet->col) toilet->col->SetEnabled(false);  // clean: nothing to flush
@@ -311,7 +312,7 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
     if (!o) continue;
     auto* door = o->AddComponent<game::SlideDoor>();
     door->door = &o->transform();
-    door->startX = Value<float>(sd, "startX", o->transform().localPosition.x);
+    door->startX = Value<float>(sd, "startX", o->transform().localPosition().x);
     door->x = Value<float>(sd, "x", door->startX);
     if (flow && Value<bool>(sd, "player", false)) flow->playerDoor = door;
     if (flow && !Value<bool>(sd, "player", false)) flow->doors.push_back(door);

@@ -143,7 +143,7 @@ engine::Material* Mat(engine::Scene& scene, const std::string& name, const char*
 engine::GameObject* Part(engine::Scene& scene, const std::string& name, engine::GameObject* parent, Mesh mesh,
                          engine::Material* mat, glm::vec3 at = glm::vec3(0.f)) {
   auto* o = scene.CreateObject(name, parent);
-  o->transform().localPosition = at;
+  o->transform().SetLocalPosition(at);
   o->AddComponent<engine::render::MeshRenderer>(std::make_shared<Mesh>(std::move(mesh)), mat);
   return o;
 }
@@ -151,7 +151,7 @@ engine::GameObject* Part(engine::Scene& scene, const std::string& name, engine::
 engine::render::WorldText* Label(engine::Scene& scene, const std::string& name, engine::GameObject* parent,
                                  glm::vec3 at, float size, const std::string& text, glm::vec4 color) {
   auto* o = scene.CreateObject(name, parent);
-  o->transform().localPosition = at;
+  o->transform().SetLocalPosition(at);
   auto* t = o->AddComponent<engine::render::WorldText>();
   t->text = text;
   t->size = size;
@@ -172,25 +172,25 @@ void BuildPanel(engine::Scene& scene, engine::GameObject* pot, const json& f, en
   const json& p = f.value("panel", json::object());
   glm::vec2 size = Vec2(p, "size", {0.46f, 0.26f});
   auto* panel = scene.CreateObject("PanelSunFlower", pot);
-  panel->transform().localPosition = Vec3(p, "at", {0, 1.2f, 0});
+  panel->transform().SetLocalPosition(Vec3(p, "at", {0, 1.2f, 0}));
   if (camera) panel->AddComponent<game::RotateText>()->cam = camera;
   Part(scene, "PanelSunFlower/Board", panel, Mesh::Box({size.x, size.y, 0.01f}),
        Mat(scene, "flower_board", "unlit", {0.06f, 0.09f, 0.06f, 0.78f}), {0, 0, 0.01f});
 
   float iconX = -size.x * 0.5f + 0.09f;
   auto* water = scene.CreateObject("WaterIcon", panel);
-  water->transform().localPosition = {iconX, 0.03f, -0.01f};
+  water->transform().SetLocalPosition({iconX, 0.03f, -0.01f});
   Part(scene, "WaterIcon/Drop", water, WaterDropMesh(0.032f), Mat(scene, "flower_water", "unlit", {0.35f, 0.65f, 1, 1}));
   Label(scene, "WaterIcon/Label", water, {0, -0.085f, -0.002f}, 0.032f, "WATER", {0.6f, 0.85f, 1, 1});
 
   // A ripe flower shows no timer, so the harvest icon takes the middle of the board.
   auto* claim = scene.CreateObject("ClaimIcon", panel);
-  claim->transform().localPosition = {0, 0.025f, -0.01f};
+  claim->transform().SetLocalPosition({0, 0.025f, -0.01f});
   Part(scene, "ClaimIcon/Head", claim, SunflowerHeadMesh(0.6f), Mat(scene, "flower_icon", "unlit", glm::vec4(1.f)));
   Label(scene, "ClaimIcon/Label", claim, {0, -0.09f, -0.002f}, 0.045f, "HARVEST", {1, 0.85f, 0.25f, 1});
 
   auto* time = scene.CreateObject("PanelTime", panel);
-  time->transform().localPosition = {0, 0, -0.01f};
+  time->transform().SetLocalPosition({0, 0, -0.01f});
   auto* text = Label(scene, "TimeFlowerText", time, {0.07f, 0.035f, 0}, 0.08f, "00:00", glm::vec4(1.f));
   float barWidth = Value<float>(f, "barWidth", 0.38f);
   float barY = -size.y * 0.5f + 0.035f;
@@ -199,7 +199,7 @@ void BuildPanel(engine::Scene& scene, engine::GameObject* pot, const json& f, en
   // The bar's mesh starts at its origin, so its x scale grows it from the left end.
   auto* bar = Part(scene, "TimeFlowerBar", time, BarMesh({1.f, 0.022f, 0.004f}),
                    Mat(scene, "flower_bar", "unlit", {0.35f, 0.85f, 0.25f, 1}), {-barWidth * 0.5f, barY, -0.004f});
-  bar->transform().localScale.x = 0;
+  bar->transform().SetLocalScale({0, bar->transform().localScale().y, bar->transform().localScale().z});
 
   flower->panelSunFlower = panel;
   flower->panelTime = time;
@@ -242,7 +242,7 @@ FlowerParts BuildFlower(engine::Scene& scene, engine::GameObject* canvas, engine
   }
 
   auto* root = scene.CreateObject("Flower", pot);
-  root->transform().localPosition = Vec3(f, "soil", {0, 0.26f, 0});
+  root->transform().SetLocalPosition(Vec3(f, "soil", {0, 0.26f, 0}));
   root->layer = game::layers::kInteractable;
   auto* model = Part(scene, "Flower/Plant", root, SunflowerMesh(Value<float>(f, "headYaw", 0.f)),
                      Mat(scene, "flower_plant", "lit", glm::vec4(1.f)));
@@ -260,7 +260,7 @@ FlowerParts BuildFlower(engine::Scene& scene, engine::GameObject* canvas, engine
   flower->timeSkip = Value<float>(f, "timeSkip", flower->timeSkip);
   flower->scaleTime = Value<int>(f, "scaleTime", flower->scaleTime);
   flower->index = Value<int>(f, "index", flower->index);
-  model->transform().localScale = glm::vec3(game::Flower::kStageScale);
+  model->transform().SetLocalScale(glm::vec3(game::Flower::kStageScale));
   BuildPanel(scene, pot, f, camera, flower);
 
   FlowerParts parts;
@@ -287,7 +287,7 @@ BottleParts BuildWaterBottles(engine::Scene& scene, engine::GameObject* camera) 
   auto* holder = scene.CreateObject("WaterHolder", giveObj);
   glm::vec3 at = Vec3(b, "holder", {0.1f, game::WaterToGive::kHiddenY, 0.7f});
   at.y = game::WaterToGive::kHiddenY;
-  holder->transform().localPosition = at;
+  holder->transform().SetLocalPosition(at);
   holder->transform().SetLocalEulerAngles({Value<float>(b, "tilt", -25.f), 0, 0});
   Part(scene, "WaterHolder/Tray", holder, Mesh::Box({0.4f, 0.02f, 0.17f}),
        Mat(scene, "bottle_tray", "lit", {0.2f, 0.22f, 0.26f, 1}), {0, -0.01f, 0});
@@ -306,8 +306,8 @@ BottleParts BuildWaterBottles(engine::Scene& scene, engine::GameObject* camera) 
     int row = i / columns, col = i % columns;
     auto* bottle = scene.CreateObject("Water" + std::to_string(i + 1), holder);
     // The front row (nearest the eye) comes first, so a small price shows bottles in front.
-    bottle->transform().localPosition = {(col - (columns - 1) * 0.5f) * spacing.x, 0,
-                                         (row - (rows - 1) * 0.5f) * spacing.y};
+    bottle->transform().SetLocalPosition(
+        {(col - (columns - 1) * 0.5f) * spacing.x, 0, (row - (rows - 1) * 0.5f) * spacing.y});
     bottle->AddComponent<engine::render::MeshRenderer>(body, plastic);
     scene.CreateObject("Water" + std::to_string(i + 1) + "/Trim", bottle)
         ->AddComponent<engine::render::MeshRenderer>(trim, trimMat);
@@ -329,7 +329,7 @@ game::WaterToTake* BuildTakings(engine::Scene& scene, engine::GameObject* parent
   int n = 0;
   for (glm::vec3 at : spots) {
     auto* bottle = scene.CreateObject("WaterToTake/Bottle" + std::to_string(++n), o);
-    bottle->transform().localPosition = at;
+    bottle->transform().SetLocalPosition(at);
     bottle->AddComponent<engine::render::MeshRenderer>(body, plastic);
     scene.CreateObject("WaterToTake/Bottle" + std::to_string(n) + "/Trim", bottle)
         ->AddComponent<engine::render::MeshRenderer>(trim, trimMat);

@@ -218,11 +218,11 @@ void BuildGameplay(engine::Scene& scene) {
   auto* cameraObj = scene.Find("Main Camera");
   if (!cameraObj) cameraObj = scene.CreateObject("Main Camera");
   cameraObj->transform().SetParent(&playerObj->transform(), false);
-  cameraObj->transform().localRotation = glm::quat(1, 0, 0, 0);
+  cameraObj->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
   cameraObj->tag = "MainCamera";
   auto* camera = cameraObj->GetComponent<engine::render::Camera>();
   if (!camera) camera = cameraObj->AddComponent<engine::render::Camera>();
-  cameraObj->transform().localPosition = {0, Value<float>(pl, "camStandY", 1.6f), 0};
+  cameraObj->transform().SetLocalPosition({0, Value<float>(pl, "camStandY", 1.6f), 0});
   auto* move = playerObj->AddComponent<game::MovementController>();
   move->m_Camera = &cameraObj->transform();
   move->m_RunSpeed = Value<float>(pl, "runSpeed", move->m_RunSpeed);

@@ -39,7 +39,7 @@ engine::GameObject* Tray(engine::Scene& scene, const std::string& name, glm::vec
   o->transform().SetPosition(at);
   o->transform().SetEulerAngles({0, yaw, 0});
   auto part = [&](Mesh m, glm::vec4 color, glm::vec3 p) {
-    MeshObject(scene, name + "/part", o, std::move(m), NewMaterial(scene, "", color, 0))->transform().localPosition = p;
+    MeshObject(scene, name + "/part", o, std::move(m), NewMaterial(scene, "", color, 0))->transform().SetLocalPosition(p);
   };
   part(Mesh::Box({0.42f, 0.02f, 0.3f}), {0.55f, 0.57f, 0.6f, 1}, {0, 0.01f, 0});
   part(Mesh::Cylinder(0.09f, 0.015f, 14), {0.92f, 0.92f, 0.9f, 1}, {-0.08f, 0.03f, 0});

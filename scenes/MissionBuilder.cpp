@@ -42,7 +42,7 @@ template <typename T> T* Comp(engine::Scene& scene, const char* path) {
 game::KnockDoor* BuildKnockBars(engine::Scene& scene, const json& k) {
   auto* bars = scene.Find("PlayerCell/Bars");
   auto* o = scene.CreateObject("KnockBars", bars);
-  o->transform().localPosition = Vec3(k, "localCenter", glm::vec3(0.6f, 1.85f, 0.12f));
+  o->transform().SetLocalPosition(Vec3(k, "localCenter", glm::vec3(0.6f, 1.85f, 0.12f)));
   auto* box = MakeReachable(*o, Vec3(k, "size", glm::vec3(0.9f, 0.7f, 0.2f)));
   auto* knock = o->AddComponent<game::KnockDoor>();
   knock->col = box;
@@ -63,11 +63,13 @@ void BuildLadder(engine::Scene& scene, const json& l) {
   frame->transform().SetLocalEulerAngles({-12, 0, 0});  // leaning back against the wall
   auto* wood = NewMaterial(scene, "wood", glm::vec4(1.f), 1.f);
   for (float x : {-w / 2, w / 2})
-    MeshObject(scene, "Rail", frame, engine::render::Mesh::Box({0.05f, h, 0.05f}), wood)->transform().localPosition = {
-        x, h / 2, 0};
+    MeshObject(scene, "Rail", frame, engine::render::Mesh::Box({0.05f, h, 0.05f}), wood)
+        ->transform()
+        .SetLocalPosition({x, h / 2, 0});
   for (float y = 0.3f; y < h - 0.1f; y += 0.3f)
-    MeshObject(scene, "Rung", frame, engine::render::Mesh::Box({w, 0.04f, 0.04f}), wood)->transform().localPosition = {
-        0, y, 0};
+    MeshObject(scene, "Rung", frame, engine::render::Mesh::Box({w, 0.04f, 0.04f}), wood)
+        ->transform()
+        .SetLocalPosition({0, y, 0});
   auto* box = MakeReachable(*o, {w + 0.1f, h, 0.5f}, {0, h / 2, -0.1f});
   auto* ladder = o->AddComponent<game::Ladder>();
   ladder->col = box;

@@ -47,11 +47,11 @@ engine::Transform* Spot(engine::Scene& scene, engine::GameObject* parent, const 
 engine::GameObject* ItemModel(engine::Scene& scene, engine::GameObject* hand, const std::string& name, const std::string& model) {
   auto* o = scene.CreateObject(name, hand);
   // The models stand on +Y; in the hand "up" is out of the palm (-X, the fingers along -Y).
-  o->transform().localPosition = {-0.03f, -0.05f, 0.f};
+  o->transform().SetLocalPosition({-0.03f, -0.05f, 0.f});
   o->transform().SetLocalEulerAngles({0, 0, 90});
   auto part = [&](Mesh mesh, glm::vec4 color, glm::vec3 at, glm::vec3 euler = glm::vec3(0.f)) {
     auto* p = MeshObject(scene, name + "/part", o, std::move(mesh), NewMaterial(scene, "", color, 0));
-    p->transform().localPosition = at;
+    p->transform().SetLocalPosition(at);
     p->transform().SetLocalEulerAngles(euler);
   };
   if (model == "pen") {
@@ -84,7 +84,7 @@ engine::GameObject* ItemModel(engine::Scene& scene, engine::GameObject* hand, co
 engine::Transform* LunchTray(engine::Scene& scene, engine::GameObject* root, const std::string& name) {
   auto* tray = MeshObject(scene, name + "/Tray", root, Mesh::Box({0.42f, 0.02f, 0.3f}), NewMaterial(scene, "metal", {0.72f, 0.74f, 0.76f, 1}, 0));
   auto part = [&](Mesh mesh, glm::vec4 color, glm::vec3 at) {
-    MeshObject(scene, name + "/Tray/part", tray, std::move(mesh), NewMaterial(scene, "", color, 0))->transform().localPosition = at;
+    MeshObject(scene, name + "/Tray/part", tray, std::move(mesh), NewMaterial(scene, "", color, 0))->transform().SetLocalPosition(at);
   };
   part(Mesh::Cylinder(0.09f, 0.015f, 14), {0.93f, 0.93f, 0.9f, 1}, {-0.07f, 0.018f, 0.02f});   // the plate
   part(Mesh::Box({0.1f, 0.03f, 0.07f}), {0.78f, 0.55f, 0.3f, 1}, {-0.08f, 0.04f, 0.02f});      // bread on it
@@ -217,7 +217,7 @@ PrisonLife BuildPrisonLife(engine::Scene& scene, const json& data, engine::GameO
   if (auto* doorObj = scene.Find("PlayerCell/Door")) {
     const json& k = data.value("knockDoor", json::object());
     auto* knockObj = scene.CreateObject("KnockDoor", doorObj);
-    knockObj->transform().localPosition = Vec3(k, "localCenter", glm::vec3(0, 1.2f, 0.02f));
+    knockObj->transform().SetLocalPosition(Vec3(k, "localCenter", glm::vec3(0, 1.2f, 0.02f)));
     MakeReachable(*knockObj, Vec3(k, "size", glm::vec3(1.1f, 2.2f, 0.12f)));
     auto* knock = knockObj->AddComponent<game::KnockDoor>();
     knock->col = knockObj->GetComponent<engine::physics::Collider>();

@@ -71,7 +71,7 @@ engine::GameObject* MakeSoda(engine::Scene& scene, const SodaLook& look, const e
   o->transform().SetRotation(at.rotation());
   MeshObject(scene, "Soda/body", o, Mesh::Cylinder(look.radius, look.height, 10), look.body);
   auto* lid = MeshObject(scene, "Soda/lid", o, Mesh::Cylinder(look.radius * 0.85f, 0.008f, 10), look.lid);
-  lid->transform().localPosition = {0, look.height * 0.5f + 0.004f, 0};
+  lid->transform().SetLocalPosition({0, look.height * 0.5f + 0.004f, 0});
   MakeUsable(*o);
   o->AddComponent<engine::physics::Rigidbody>()->SetMass(look.mass);
   auto* pick = o->AddComponent<game::SodaPick>();
@@ -94,7 +94,7 @@ void BuildTreadmill(engine::Scene& scene, game::FlowManager* flow) {
   if (auto* digger = scene.FindObjectOfType<game::PlayerDigger>()) {
     auto spot = [&](const char* name, glm::vec3 local) {
       auto* s = scene.CreateObject(name, o);
-      s->transform().localPosition = local;
+      s->transform().SetLocalPosition(local);
       return &s->transform();
     };
     digger->posStandRunning = spot("RunStand", {0, 0.2f, -0.2f});
@@ -121,7 +121,7 @@ void BuildVendingMachine(engine::Scene& scene, const Hud& hud, const json& data,
   }
   auto* drop = scene.CreateObject("Canteen/VendingMachine/SodaDrop");
   drop->transform().SetParent(&o->transform(), false);
-  drop->transform().localPosition = Vec3(v, "dropAt", {0, 0.45f, 0.75f});
+  drop->transform().SetLocalPosition(Vec3(v, "dropAt", {0, 0.45f, 0.75f}));
   machine->pos = &drop->transform();
 
   SodaLook look;

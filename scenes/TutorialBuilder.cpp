@@ -71,7 +71,7 @@ engine::GameObject* MakeArrow(engine::Scene& scene, const json& d) {
   engine::Material* mat = Unlit(scene, Vec4(d, "color", kYellow));
   MeshObject(scene, "TutArrow/head", visual, DownCone(total * 0.23f, headH, 16), mat);
   auto* shaft = MeshObject(scene, "TutArrow/shaft", visual, Mesh::Cylinder(total * 0.07f, shaftH, 12), mat);
-  shaft->transform().localPosition = {0.f, headH + shaftH * 0.5f, 0.f};
+  shaft->transform().SetLocalPosition({0.f, headH + shaftH * 0.5f, 0.f});
   auto* marker = root->AddComponent<game::ArrowMarker>();
   marker->visual = &visual->transform();
   marker->height = Value<float>(d, "height", marker->height);

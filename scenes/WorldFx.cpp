@@ -29,19 +29,19 @@ void BuildWorldFx(engine::Scene& scene, const nlohmann::json& data) {
   const glm::vec3 bowl = Vec3(d, "toiletWater", glm::vec3(0, 0.468f, -0.04f));
   auto* hollow = MeshObject(scene, "Bowl", toiletObj, Mesh::Cylinder(0.19f, 0.002f, 20),
                             NewMaterial(scene, "", {0.28f, 0.34f, 0.38f, 1.f}, 0));
-  hollow->transform().localPosition = {bowl.x, 0.461f, bowl.z};
+  hollow->transform().SetLocalPosition({bowl.x, 0.461f, bowl.z});
   auto* water = MeshObject(scene, "Water", toiletObj, Mesh::Cylinder(0.175f, 0.004f, 20),
                            NewMaterial(scene, "", {0.55f, 0.74f, 0.86f, 0.9f}, 0));
-  water->transform().localPosition = bowl;
+  water->transform().SetLocalPosition(bowl);
   for (float side : {-1.f, 1.f}) {
     auto* foam = MeshObject(scene, "Foam", water, Mesh::Box({0.16f, 0.002f, 0.025f}),
                             NewMaterial(scene, "", {0.86f, 0.93f, 0.97f, 0.95f}, 0));
-    foam->transform().localPosition = {side * 0.07f, 0.0025f, side * 0.03f};
+    foam->transform().SetLocalPosition({side * 0.07f, 0.0025f, side * 0.03f});
     foam->transform().SetLocalEulerAngles({0, side * 35.f, 0});
   }
 
   auto* flushObj = scene.CreateObject("Flush", toiletObj);
-  flushObj->transform().localPosition = bowl + glm::vec3(0, 0.01f, 0);
+  flushObj->transform().SetLocalPosition(bowl + glm::vec3(0, 0.01f, 0));
   flushObj->SetActive(false);  // the first flush shows it
   auto* splash = flushObj->AddComponent<engine::fx::ParticleEmitter>(96);
   splash->burstOnEnable = true;

@@ -30,7 +30,7 @@ class ScalerBG : public engine::Component {
     glm::vec2 screen{1280.f, 720.f};
     if (auto* c = engine::ui::CanvasOf(*gameObject())) screen = c->screenSize;
     float s = ScaleFor(screen.x, screen.y);
-    transform()->localScale = {s, s, 1.f};
+    transform()->SetLocalScale({s, s, 1.f});
   }
 };
 
@@ -44,12 +44,13 @@ class CameraEffect : public engine::Component {
   glm::vec3 initialCameraPosition{0.f};
 
   void Start() override {
-    if (playerCamera) initialCameraPosition = playerCamera->localPosition;
+    if (playerCamera) initialCameraPosition = playerCamera->localPosition();
   }
   void Update() override {
     if (!playerCamera || speed <= 0) return;
-    auto& p = playerCamera->localPosition;
+    glm::vec3 p = playerCamera->localPosition();
     p.y = initialCameraPosition.y + bobAmount * std::sin(static_cast<float>(time().time) * bobTime);
+    playerCamera->SetLocalPosition(p);
   }
 };
 

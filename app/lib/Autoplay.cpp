@@ -317,7 +317,7 @@ bool Autoplay::CollectOres() {
   for (auto* col : engine::physics::BoundsInBox(eye - reach, eye + reach, engine::physics::kAllLayers,
                                                 engine::physics::QueryTriggers::Collide)) {
     auto* ore = col ? col->gameObject()->GetComponent<game::ItemCollect>() : nullptr;
-    if (!ore || !ore->gameObject()->activeInHierarchy() || !ore->colliderEnabled() || ore->transform()->localScale.x < 0.99f)
+    if (!ore || !ore->gameObject()->activeInHierarchy() || !ore->colliderEnabled() || ore->transform()->localScale().x < 0.99f)
       continue;
     glm::vec3 at = ore->transform()->position() + glm::vec3(0, 0.04f, 0);
     float dist = glm::distance(at, eye);

@@ -77,9 +77,9 @@ void Animator::BindTransform(std::string target, GameObject* object, TransformPr
     if (!o) return;
     Transform& t = o->transform();
     switch (property) {
-      case TransformProperty::LocalPosition: t.localPosition = v; break;
+      case TransformProperty::LocalPosition: t.SetLocalPosition(v); break;
       case TransformProperty::LocalEulerAngles: t.SetLocalEulerAngles(v); break;
-      case TransformProperty::LocalScale: t.localScale = v; break;
+      case TransformProperty::LocalScale: t.SetLocalScale(v); break;
     }
   });
 }

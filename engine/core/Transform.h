@@ -4,13 +4,13 @@
 // links kept consistent by SetParent. A move of a parent moves its children without any
 // bookkeeping by the caller.
 //
-// The local fields are plain public fields, so a write is noticed when the transform is next
-// asked: each transform keeps the local values it last saw and takes a fresh stamp from one
-// global counter when they differ or its parent link changed. Its world values are cached with
-// the highest stamp along its chain of parents; any change above or at it makes that stamp
-// grow, so `changeStamp()` tells a reader (the physics world) whether anything that places this
-// transform has moved since it last looked. The cached values are computed exactly as the
-// uncached ones would be, so reading them never changes a result.
+// The local values are written through their setters only, so each write is known where it
+// happens: a value that differs takes a fresh stamp from one global counter, as does a change
+// of the parent link, and puts the transform on the list of touched ones (`TakeMoved`). Its
+// world values are cached with the highest stamp along its chain of parents; any change above
+// or at it makes that stamp grow, so `changeStamp()` tells a reader (the physics world) whether
+// anything that places this transform has moved since it last looked. The cached values are
+// computed exactly as the uncached ones would be, so reading them never changes a result.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -36,9 +36,16 @@ class Transform {
   // A parent that is this transform or one of its descendants is refused.
   bool SetParent(Transform* parent, bool worldPositionStays = true);
 
-  glm::vec3 localPosition{0.f};
-  glm::quat localRotation{1.f, 0.f, 0.f, 0.f};
-  glm::vec3 localScale{1.f};
+  ~Transform();
+
+  const glm::vec3& localPosition() const { return localPosition_; }
+  const glm::quat& localRotation() const { return localRotation_; }
+  const glm::vec3& localScale() const { return localScale_; }
+  // Writing the value already there changes nothing (compared bitwise: a NaN written again is
+  // no change either).
+  void SetLocalPosition(const glm::vec3& p);
+  void SetLocalRotation(const glm::quat& q);
+  void SetLocalScale(const glm::vec3& s);
 
   glm::mat4 LocalMatrix() const;
   glm::mat4 WorldMatrix() const;
@@ -63,9 +70,20 @@ class Transform {
   // ancestor's, or the chain of parents itself. Equal stamps mean an unchanged world pose.
   uint64_t changeStamp() const { return World().stamp; }
 
-  // While one lives, no transform's local fields may be written: each transform then compares
-  // its local fields once, however many children and colliders ask for its world values, so a
-  // pass over every collider costs one look per transform instead of one per chain link.
+  // Every transform whose world pose may have changed since the last call, each once: those
+  // whose local values or parent link changed, and everything below them. Still transforms
+  // cost nothing here, so a reader that must follow every move (the physics world) looks at
+  // the few that moved instead of at every one it holds. One reader only: a call empties the
+  // list for everyone.
+  static void TakeMoved(std::vector<Transform*>& out);
+  // Only watched transforms are listed by TakeMoved (the walk below a touched one still goes
+  // through the others): a reader watches the ones it follows, once per thing it keeps there.
+  void Watch() { ++watchers_; }
+  void Unwatch() { --watchers_; }
+
+  // While one lives, no transform's local values may be written: each transform then brings
+  // its world values up to date once, however many children and colliders ask for them, so a
+  // pass over many colliders costs one look per transform instead of one per chain link.
   class StillPass {
    public:
     StillPass() : outer_(pass_) { pass_ = ++lastPass_; }
@@ -94,20 +112,22 @@ class Transform {
     glm::vec3 scale{1.f};
   };
   const WorldCache& World() const;
-  uint64_t OwnStamp() const;
-  void Touch() { stamp_ = ++lastStamp_; }
+  void Touch();
+  void Collect(std::vector<Transform*>& out, uint64_t mark);
 
   static inline uint64_t lastStamp_ = 0;
+  static inline std::vector<Transform*> touched_;  // since the last TakeMoved, each once
+  static inline uint64_t lastMoveMark_ = 0;
   static inline uint64_t pass_ = 0;  // the StillPass in force; 0: none
   static inline uint64_t lastPass_ = 0;
   mutable uint64_t checkedPass_ = 0;  // the pass in which world_ was last brought up to date
-  struct Seen {  // the local fields as last looked at
-    glm::vec3 position{0.f};
-    glm::quat rotation{1.f, 0.f, 0.f, 0.f};
-    glm::vec3 scale{1.f};
-  };
-  mutable Seen seen_;
-  mutable uint64_t stamp_ = ++lastStamp_;
+  glm::vec3 localPosition_{0.f};
+  glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
+  glm::vec3 localScale_{1.f};
+  uint64_t stamp_ = ++lastStamp_;
+  uint64_t moveMark_ = 0;  // the TakeMoved that last walked it
+  int watchers_ = 0;
+  int64_t touchedAt_ = -1;  // its place in touched_; -1: not there
   // Next to the fields a look at an unchanged transform reads, before the world cache it skips:
   // a pass over hundreds of colliders waits on each cache line it touches.
   Transform* parent_ = nullptr;

@@ -16,6 +16,7 @@ Collider::Collider() : serial_(gNextSerial++) {}
 Collider::~Collider() {
   // Destroyed without OnDisable (an object deleted before activation, a world gone first).
   if (world_) {
+    transform()->Unwatch();
     RemoveFromWorld();
     world_->Unregister(this);
   }
@@ -28,11 +29,13 @@ void Collider::OnEnable() {
     return;
   }
   w->Register(this);
+  transform()->Watch();
   Build();
 }
 
 void Collider::OnDisable() {
   if (!world_) return;
+  transform()->Unwatch();
   RemoveFromWorld();
   world_->Unregister(this);
   object_.reset();

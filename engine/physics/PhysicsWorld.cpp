@@ -34,6 +34,7 @@ PhysicsWorld::~PhysicsWorld() {
     b->world_ = nullptr;
   }
   for (Collider* c : std::vector<Collider*>(colliders_)) {
+    c->transform()->Unwatch();
     c->RemoveFromWorld();
     c->object_.reset();
     c->shape_.reset();
@@ -97,10 +98,17 @@ void PhysicsWorld::SyncColliders(bool gather) {
   stepTriggers_.clear();
   // A sync only reads transforms, so each is looked at once however many colliders hang below it.
   Transform::StillPass still;
+  // Poses: only where a transform moved. Every collider watches its own transform, so each
+  // moved one here holds at least one, of this world or another (a collider syncs into its own).
+  Transform::TakeMoved(moved_);
+  for (Transform* t : moved_)
+    if (GameObject* o = t->gameObject())
+      for (const auto& comp : o->components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get())) c->Sync();
   // Index loop: a rebuild never registers or unregisters, but stays safe if it did.
   for (size_t i = 0; i < colliders_.size(); ++i) {
     Collider* c = colliders_[i];
-    c->Sync();
+    if (c->ParametersChanged()) c->Build();
     // The trigger pass's two lists, taken while the collider is at hand: nothing until that pass
     // changes which colliders are in the world, alive, triggers or moving.
     if (!gather || !c->collisionObject() || c->gameObject()->destroyed()) continue;

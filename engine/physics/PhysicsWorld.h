@@ -108,7 +108,7 @@ class PhysicsWorld final : public FrameSystem {
 
   std::vector<RaycastHit> RayQueryImpl(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                        LayerMask layerMask, QueryTriggers triggers, bool closestOnly) const;
-  // Syncs every collider; with `gather`, also lists this step's triggers and movers for
+  // Syncs the colliders whose transforms moved and rebuilds those whose parameters changed; with `gather`, also lists this step's triggers and movers for
   // UpdateTriggers, whose moving objects NoteMovingObjects has just listed.
   void SyncColliders(bool gather);
   void NoteMovingObjects();
@@ -126,6 +126,7 @@ class PhysicsWorld final : public FrameSystem {
   std::vector<const GameObject*> lastMoving_;      // the objects that moved by themselves last step
   uint64_t moversVersion_ = 1;                     // grows when lastMoving_ changes
   std::vector<Collider*> stepMovers_, stepTriggers_;  // gathered by SyncColliders, registration order
+  std::vector<Transform*> moved_;  // SyncColliders' list, kept for its capacity
   std::map<PairKey, Pair> pairs_;
   uint64_t steps_ = 0;
 };

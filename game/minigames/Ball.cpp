@@ -34,7 +34,7 @@ void Ball::Interact() {
   ballRb->SetVelocity(glm::vec3(0.f));
   ballRb->SetAngularVelocity(glm::vec3(0.f));
   transform()->SetParent(throwPoint, false);
-  transform()->localPosition = glm::vec3(0.f);
+  transform()->SetLocalPosition(glm::vec3(0.f));
   held_ = true;
   if (digger) digger->OnBall();
   if (interactObjs) interactObjs->Off();

@@ -19,12 +19,12 @@ void Cup::MoveTo(engine::Transform* pose, std::function<void()> act) {
   // The poses are the cup's siblings under the root, so their local frame is the cup's.
   engine::Transform* t = objCup;
   const uint64_t owner = gameObject()->id();
-  move_ = tweens.To([t] { return t->localPosition; }, [t](glm::vec3 p) { t->localPosition = p; }, pose->localPosition, timeAnim)
+  move_ = tweens.To([t] { return t->localPosition(); }, [t](glm::vec3 p) { t->SetLocalPosition(p); }, pose->localPosition(), timeAnim)
               .SetOwner(owner)
               .OnComplete([act] {
                 if (act) act();
               });
-  turn_ = tweens.Rotate([t] { return t->localRotation; }, [t](glm::quat q) { t->localRotation = q; }, pose->localRotation, timeAnim)
+  turn_ = tweens.Rotate([t] { return t->localRotation(); }, [t](glm::quat q) { t->SetLocalRotation(q); }, pose->localRotation(), timeAnim)
               .SetOwner(owner);
 }
 

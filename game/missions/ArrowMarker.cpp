@@ -20,7 +20,7 @@ void ArrowMarker::Update() {
   // Wrapped, so hours of play keep the float precise.
   phase_ = std::fmod(phase_ + dt * bobSpeed, glm::two_pi<float>());
   angle_ = std::fmod(angle_ + dt * spinSpeed, 360.f);
-  visual->localPosition = glm::vec3(0.f, bobAmplitude * (0.5f + 0.5f * std::sin(phase_)), 0.f);
+  visual->SetLocalPosition(glm::vec3(0.f, bobAmplitude * (0.5f + 0.5f * std::sin(phase_)), 0.f));
   visual->SetLocalEulerAngles(glm::vec3(0.f, angle_, 0.f));
   engine::Transform* eye = cam;
   if (!eye && engine::render::Camera::main) eye = engine::render::Camera::main->transform();
@@ -29,7 +29,7 @@ void ArrowMarker::Update() {
     float d = glm::distance(eye->position(), visual->position());
     scale = d < hideDistance ? 0.f : std::min(1.f, d / fullSizeDistance);
   }
-  visual->localScale = glm::vec3(scale);
+  visual->SetLocalScale(glm::vec3(scale));
   visual->gameObject()->SetActive(scale > 0.f);
 }
 

@@ -6,7 +6,7 @@
 namespace game {
 
 void NpcBase::Start() {
-  if (giveObj) giveObjStartPos = giveObj->transform().localPosition;
+  if (giveObj) giveObjStartPos = giveObj->transform().localPosition();
   if (animator) {
     listening_ = animator;
     ids_[0] = animator->AddListener("ShowGiveObj", [this] { ShowGiveObj(); });
@@ -80,7 +80,7 @@ void NpcBase::HangGiving() {
 }
 
 void NpcBase::ResetGiveObj() {
-  if (giveObj) giveObj->transform().localPosition = giveObjStartPos;
+  if (giveObj) giveObj->transform().SetLocalPosition(giveObjStartPos);
 }
 
 void NpcBase::ClaimGiving(engine::Transform* trans) {
@@ -88,7 +88,7 @@ void NpcBase::ClaimGiving(engine::Transform* trans) {
   SetFlag(give, false);
   engine::GameObject* obj = giveObj;
   if (obj && trans) {
-    giveObjStartPos = obj->transform().localPosition;
+    giveObjStartPos = obj->transform().localPosition();
     engine::Transform* t = &obj->transform();
     glm::vec3 start = giveObjStartPos;
     engine::tween::Tweens()
@@ -96,7 +96,7 @@ void NpcBase::ClaimGiving(engine::Transform* trans) {
         .SetOwner(obj->id())
         .OnComplete([this, obj, start] {
           obj->SetActive(false);
-          obj->transform().localPosition = start;
+          obj->transform().SetLocalPosition(start);
           OnGiveObjMoveDone();
         });
   }

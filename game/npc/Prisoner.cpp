@@ -48,7 +48,7 @@ void Prisoner::SwitchState(PrisonState state) {
   }
   currntState = state;
   if (tray) {
-    tray->localPosition = trayCarried;
+    tray->SetLocalPosition(trayCarried);
     tray->gameObject()->SetActive(state == PrisonState::sit);
   }
   switch (state) {
@@ -95,7 +95,7 @@ void Prisoner::OnStopAction() {
 void Prisoner::SitDown() {
   TurnTo(posLunch);
   SetFlag(sitting, true);
-  if (tray) tray->localPosition = trayOnTable;
+  if (tray) tray->SetLocalPosition(trayOnTable);
   if (!posSeat) return;
   if (agent) agent->updatePosition = false;
   standPos_ = transform()->position();
@@ -122,7 +122,7 @@ void Prisoner::ChangeUpdateThings() {
   if (indexUpdate < 0 || indexUpdate >= static_cast<int>(objectToBuys.size())) return;
   currentObj = objectToBuys[indexUpdate];
   giveObj = currentObj ? currentObj->gameObject() : nullptr;
-  if (giveObj) giveObjStartPos = giveObj->transform().localPosition;
+  if (giveObj) giveObjStartPos = giveObj->transform().localPosition();
 }
 
 void Prisoner::OnClaim() { UpdateThings(); }

@@ -28,7 +28,7 @@ void CameraLook::Start() {
   OnChangeSettings();
   distance = holdTime = dragSumDistance = dragSumTime = 0;
   // Start from the pose the scene gave the body and the camera.
-  targetHorizontalRot = currentHorizontalRot = YawOf(transform()->localRotation);
+  targetHorizontalRot = currentHorizontalRot = YawOf(transform()->localRotation());
 }
 
 void CameraLook::OnChangeSettings() {
@@ -109,7 +109,7 @@ float CameraLook::ClampPitch(float pitch, float change) const {
 void CameraLook::Apply() {
   // Screen y grows downward, so a drag down (positive y) tilts the view down: a positive pitch
   // about the camera's x axis looks down in our +Z-forward, +Y-up frame.
-  if (m_CameraTransform) m_CameraTransform->localRotation = glm::angleAxis(glm::radians(currentVerticalRot), glm::vec3(1, 0, 0));
+  if (m_CameraTransform) m_CameraTransform->SetLocalRotation(glm::angleAxis(glm::radians(currentVerticalRot), glm::vec3(1, 0, 0)));
   transform()->SetRotation(glm::angleAxis(glm::radians(currentHorizontalRot), glm::vec3(0, 1, 0)));
 }
 
@@ -122,12 +122,12 @@ float CameraLook::Normalize180(float a) {
 engine::Routine CameraLook::DoEnable() {
   float pitch = 0;
   if (m_CameraTransform) {
-    glm::quat q = m_CameraTransform->localRotation;
+    glm::quat q = m_CameraTransform->localRotation();
     pitch = glm::degrees(std::atan2(2.f * (q.w * q.x + q.y * q.z), 1.f - 2.f * (q.x * q.x + q.y * q.y)));
   }
   // The turn's own pitch, even past the clamps: clamping it here would snap the view.
   targetVerticalRot = currentVerticalRot = Normalize180(pitch);
-  targetHorizontalRot = currentHorizontalRot = YawOf(transform()->localRotation);
+  targetHorizontalRot = currentHorizontalRot = YawOf(transform()->localRotation());
   Apply();
   delta = glm::vec2(0.f);
   m_AvailableTouchesId.clear();

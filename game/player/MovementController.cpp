@@ -62,7 +62,7 @@ void MovementController::Update() {
   Handle_Crouch();
   Handle_Step();
   UpdateWalkBob();
-  if (m_Camera) m_Camera->localPosition += m_HeadMovement;
+  if (m_Camera) m_Camera->SetLocalPosition(m_Camera->localPosition() + m_HeadMovement);
   m_HeadMovement = glm::vec3(0.f);
 }
 
@@ -121,7 +121,10 @@ void MovementController::CrouchTransition(float v) {
     m_CharacterController->height = h;
     m_CharacterController->center = {0, h * 0.5f, 0};
   }
-  if (m_Camera) m_Camera->localPosition.y = m_CamStandY + f * (m_CamCrouchY - m_CamStandY);
+  if (m_Camera) {
+      glm::vec3 p = m_Camera->localPosition();
+      m_Camera->SetLocalPosition({p.x, m_CamStandY + f * (m_CamCrouchY - m_CamStandY), p.z});
+    }
 }
 
 void MovementController::Handle_Crouch() {

@@ -216,10 +216,10 @@ void PlayerDigger::SetToolLayer(engine::GameObject* o, int layer) {
 void PlayerDigger::TweenHome(engine::Transform* t) {
   float duration = glm::length(t->position()) / 40.f;
   auto& tweens = engine::tween::Tweens();
-  tweens.To([t] { return t->localPosition; }, [t](glm::vec3 v) { t->localPosition = v; }, glm::vec3(0.f), duration)
+  tweens.To([t] { return t->localPosition(); }, [t](glm::vec3 v) { t->SetLocalPosition(v); }, glm::vec3(0.f), duration)
       .SetOwner(t->gameObject()->id());
   tweens
-      .Rotate([t] { return t->localRotation; }, [t](glm::quat q) { t->localRotation = q; }, glm::vec3(0.f), duration)
+      .Rotate([t] { return t->localRotation(); }, [t](glm::quat q) { t->SetLocalRotation(q); }, glm::vec3(0.f), duration)
       .SetOwner(t->gameObject()->id());
 }
 
@@ -290,8 +290,8 @@ void PlayerDigger::CollectShovelStart() {
   engine::Transform* former = shovelCollect->parent();
   shovelCollect->SetParent(parShovel, false);
   SetToolLayer(shovelCollect->gameObject(), toolLayer);
-  shovelCollect->localPosition = glm::vec3(0.f);
-  shovelCollect->localRotation = glm::quat(1, 0, 0, 0);
+  shovelCollect->SetLocalPosition(glm::vec3(0.f));
+  shovelCollect->SetLocalRotation(glm::quat(1, 0, 0, 0));
   if (former && former != parShovel) former->gameObject()->SetActive(false);
 }
 
@@ -407,7 +407,7 @@ void PlayerDigger::OnPlaying() {
   glm::vec3 d = posLookPlaying->position() - eye;
   float pitch = std::atan2(-d.y, glm::length(glm::vec2(d.x, d.z)));
   engine::tween::Tweens()
-      .Rotate([cam] { return cam->localRotation; }, [cam](glm::quat q) { cam->localRotation = q; },
+      .Rotate([cam] { return cam->localRotation(); }, [cam](glm::quat q) { cam->SetLocalRotation(q); },
               glm::angleAxis(pitch, glm::vec3(1, 0, 0)), 0.5f)
       .SetOwner(gameObject()->id());
 }

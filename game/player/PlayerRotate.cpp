@@ -28,13 +28,13 @@ void PlayerDigger::RotateTo(glm::vec3 pos) {
   glm::quat y = glm::dot(flat, flat) < 1e-6f ? body->rotation() : glm::quatLookAt(-glm::normalize(flat), glm::vec3(0, 1, 0));
   // The camera's own pitch once the body faces the place (positive looks down, as the look's):
   // taken straight from the direction, so a steep place is faced as exactly as a level one.
-  glm::quat q = cam->localRotation;  // a place at the eye itself keeps the present pitch
+  glm::quat q = cam->localRotation();  // a place at the eye itself keeps the present pitch
   float pitch = glm::length(d) > 1e-5f
                     ? glm::degrees(std::atan2(-d.y, glm::length(flat)))
                     : glm::degrees(std::atan2(2.f * (q.w * q.x + q.y * q.z), 1.f - 2.f * (q.x * q.x + q.y * q.y)));
   pitch = std::fmod(pitch + 360.f, 360.f);
   killTween = tweens
-                  .Rotate([cam] { return cam->localRotation; }, [cam](glm::quat q) { cam->localRotation = q; },
+                  .Rotate([cam] { return cam->localRotation(); }, [cam](glm::quat q) { cam->SetLocalRotation(q); },
                           glm::vec3(pitch, 0.f, 0.f), 0.5f)
                   .SetEase(engine::tween::Ease::OutQuint)
                   .SetOwner(gameObject()->id());

@@ -69,7 +69,7 @@ void AngleLook::MoveObjectByAngle(float a) {
 
 void Rotate::Start() {
   angle = transform()->localEulerAngles();
-  startPos = transform()->localPosition;
+  startPos = transform()->localPosition();
 }
 
 void Rotate::Update() {
@@ -77,7 +77,7 @@ void Rotate::Update() {
   transform()->SetEulerAngles({angle.x, angle.y, angle.z});
   glm::vec3 p = startPos;
   p.z = startPos.z + floatAmplitude * std::sin(static_cast<float>(time().time) * floatFrequency);
-  transform()->localPosition = p;
+  transform()->SetLocalPosition(p);
 }
 
 }  // namespace game

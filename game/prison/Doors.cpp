@@ -6,7 +6,7 @@ namespace game {
 
 void SlideDoor::Start() {
   isOpen = false;
-  if (door) door->localPosition.x = startX;
+  if (door) door->SetLocalPosition({startX, door->localPosition().y, door->localPosition().z});
 }
 
 void SlideDoor::SlideTo(float to) {
@@ -14,7 +14,7 @@ void SlideDoor::SlideTo(float to) {
   auto& tweens = engine::tween::Tweens();
   tweens.Kill(tween_);
   engine::Transform* d = door;
-  tween_ = tweens.To([d] { return d->localPosition.x; }, [d](float v) { d->localPosition.x = v; }, to, 1.f)
+  tween_ = tweens.To([d] { return d->localPosition().x; }, [d](float v) { d->SetLocalPosition({v, d->localPosition().y, d->localPosition().z}); }, to, 1.f)
                .SetOwner(gameObject()->id());
 }
 
@@ -38,7 +38,7 @@ void HingeDoor::TurnTo(float z) {
   tweens.Kill(tween_);
   engine::Transform* d = door;
   tween_ = tweens
-               .Rotate([d] { return d->localRotation; }, [d](glm::quat q) { d->localRotation = q; },
+               .Rotate([d] { return d->localRotation(); }, [d](glm::quat q) { d->SetLocalRotation(q); },
                        glm::vec3(0.f, 0.f, z), 1.f, engine::tween::RotateMode::Shortest)
                .SetOwner(gameObject()->id());
 }

@@ -17,7 +17,7 @@ void ToiletDirt::Init() {
 
 void ToiletDirt::ShowMound() {
   if (dirt) {
-    dirt->localPosition.y = static_cast<float>(count / 5) * 0.1f;
+    dirt->SetLocalPosition({dirt->localPosition().x, static_cast<float>(count / 5) * 0.1f, dirt->localPosition().z});
     dirt->gameObject()->SetActive(true);
   }
   if (MissionManager::instance && MissionManager::instance->indexMission > 9) SetEnable(true);
@@ -37,7 +37,7 @@ void ToiletDirt::ClearDirt() {
   if (sound) sound->PlayToilet();
   count = std::max(0, count - 5);
   SaveCount();
-  dirt->localPosition.y -= 0.1f;
+  dirt->SetLocalPosition(dirt->localPosition() - glm::vec3(0, 0.1f, 0));
   if (particle) {
     // Restart the effect: hide and show so it plays from its start.
     particle->SetActive(false);

@@ -12,6 +12,14 @@
 
 namespace game {
 
+namespace {
+// The timer bar grows along x only.
+void SetWidth(engine::Transform& bar, float width) {
+  glm::vec3 s = bar.localScale();
+  bar.SetLocalScale({width, s.y, s.z});
+}
+}  // namespace
+
 void Flower::Init() {
   if (!(timeClaim > 0) || scaleTime <= 0) {
     engine::log::Warn("flower: timeClaim {} and scaleTime {} cannot make growth stages; using 1200 and 4",
@@ -23,7 +31,7 @@ void Flower::Init() {
   // that came first has already read the store and counts on.
   if (isShow) return;
   timeNow = LoadSaved(0);
-  if (flower) flower->localScale = glm::vec3(StageScale());
+  if (flower) flower->SetLocalScale(glm::vec3(StageScale()));
 }
 
 float Flower::LoadSaved(float fallback) const {
@@ -53,7 +61,7 @@ void Flower::InitScale() {
   tweens.Kill(scaleTween_);
   engine::Transform* t = flower;
   scaleTween_ = tweens
-                    .To([t] { return t->localScale; }, [t](glm::vec3 v) { t->localScale = v; },
+                    .To([t] { return t->localScale(); }, [t](glm::vec3 v) { t->SetLocalScale(v); },
                         glm::vec3(StageScale()), kScaleSeconds)
                     .SetOwner(t->gameObject()->id());
 }
@@ -110,9 +118,9 @@ void Flower::OnUpdateTime() {
   if (textTimeFlower)
     textTimeFlower->text = engine::fmt2::TwoFields(static_cast<long long>(std::floor(r / 60)),
                                                    static_cast<long long>(std::floor(std::fmod(r, 60.f))));
-  if (imageTimeFlower) imageTimeFlower->localScale.x = timeNow / timeClaim * widthFull;
+  if (imageTimeFlower) SetWidth(*imageTimeFlower, timeNow / timeClaim * widthFull);
   Show(panelTime, true);
-  if (flower && std::abs(flower->localScale.x - StageScale()) > 1e-3f) InitScale();
+  if (flower && std::abs(flower->localScale().x - StageScale()) > 1e-3f) InitScale();
 }
 
 void Flower::Interact() {
@@ -135,7 +143,7 @@ void Flower::Claim() {
   isShow = true;
   InitScale();
   if (textTimeFlower) textTimeFlower->text = "00:00";
-  if (imageTimeFlower) imageTimeFlower->localScale.x = 0;
+  if (imageTimeFlower) SetWidth(*imageTimeFlower, 0);
   if (showClaimFlower) showClaimFlower();
 }
 

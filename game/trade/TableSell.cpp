@@ -114,11 +114,11 @@ void TableSell::Sell(engine::Transform* posMove) {
     engine::Transform* t = o->transform();
     uint64_t owner = o->gameObject()->id();
     tweens.To([t] { return t->position(); }, [t](glm::vec3 v) { t->SetPosition(v); }, target, 0.5f).SetOwner(owner);
-    tweens.To([t] { return t->localScale; }, [t](glm::vec3 v) { t->localScale = v; }, glm::vec3(0.f), 0.5f)
+    tweens.To([t] { return t->localScale(); }, [t](glm::vec3 v) { t->SetLocalScale(v); }, glm::vec3(0.f), 0.5f)
         .SetOwner(owner)
         .OnComplete([o, t] {
           if (auto* spawner = RandomObjectSpawner::Instance) spawner->ReturnOreToPool(o);
-          t->localScale = glm::vec3(1.f);
+          t->SetLocalScale(glm::vec3(1.f));
         });
   }
   ClearTable();

@@ -12,7 +12,7 @@ namespace {
 
 engine::tween::Tween MoveY(engine::Transform* t, float y, float seconds, uint64_t owner) {
   return engine::tween::Tweens()
-      .To([t] { return t->localPosition.y; }, [t](float v) { t->localPosition.y = v; }, y, seconds)
+      .To([t] { return t->localPosition().y; }, [t](float v) { t->SetLocalPosition({t->localPosition().x, v, t->localPosition().z}); }, y, seconds)
       .SetOwner(owner);
 }
 
@@ -23,7 +23,7 @@ void WaterToGive::Give(int price, engine::Transform* posCollect, std::function<v
   if (rest_.size() != waters.size()) {
     rest_.clear();
     for (engine::GameObject* w : waters)
-      rest_.push_back(w ? Rest{w->transform().localPosition, w->transform().localScale} : Rest{});
+      rest_.push_back(w ? Rest{w->transform().localPosition(), w->transform().localScale()} : Rest{});
   }
   tweens_.clear();
   for (size_t i = 0; i < waters.size(); ++i) Restore(i);
@@ -31,7 +31,7 @@ void WaterToGive::Give(int price, engine::Transform* posCollect, std::function<v
   running_ = true;
 
   engine::GameObject* h = Holder();
-  h->transform().localPosition.y = kHiddenY;
+  h->transform().SetLocalPosition({h->transform().localPosition().x, kHiddenY, h->transform().localPosition().z});
   size_t shown = price > 0 ? std::min(static_cast<size_t>(price), waters.size()) : 0;
   for (size_t i = 0; i < waters.size(); ++i)
     if (waters[i]) waters[i]->SetActive(i < shown);
@@ -46,8 +46,8 @@ void WaterToGive::Give(int price, engine::Transform* posCollect, std::function<v
 void WaterToGive::Restore(size_t i) {
   if (i >= waters.size() || i >= rest_.size() || !waters[i]) return;
   engine::Transform& t = waters[i]->transform();
-  t.localPosition = rest_[i].position;
-  t.localScale = rest_[i].scale;
+  t.SetLocalPosition(rest_[i].position);
+  t.SetLocalScale(rest_[i].scale);
 }
 
 engine::Routine WaterToGive::Fly(engine::ObjectHandle posCollect) {
@@ -66,7 +66,7 @@ engine::Routine WaterToGive::Fly(engine::ObjectHandle posCollect) {
                             .SetOwner(owner));
       // Both flight tweens end in the same update; the later one puts the bottle back.
       tweens_.push_back(tweens
-                            .To([t] { return t->localScale; }, [t](glm::vec3 s) { t->localScale = s; },
+                            .To([t] { return t->localScale(); }, [t](glm::vec3 s) { t->SetLocalScale(s); },
                                 rest_[i].scale * 0.5f, kFlightSeconds)
                             .SetOwner(owner)
                             .OnComplete([this, bottle, i] {
@@ -97,7 +97,7 @@ void WaterToGive::Finish() {
     if (waters[i]) waters[i]->SetActive(false);
   }
   engine::GameObject* h = Holder();
-  h->transform().localPosition.y = kHiddenY;
+  h->transform().SetLocalPosition({h->transform().localPosition().x, kHiddenY, h->transform().localPosition().z});
   running_ = false;
   std::function<void()> done = std::move(pending_);
   pending_ = nullptr;

@@ -21,7 +21,7 @@ void ItemCollect::Init() {
 
 void ItemCollect::OnSpawn() {
   SetEnable(true);
-  transform()->localScale = glm::vec3(1.f);
+  transform()->SetLocalScale(glm::vec3(1.f));
 }
 
 void ItemCollect::OnSell() {
@@ -44,7 +44,7 @@ void ItemCollect::Interact() {
   SetEnable(false);
   engine::Transform* t = transform();
   engine::tween::Tweens()
-      .To([t] { return t->localScale; }, [t](glm::vec3 v) { t->localScale = v; }, glm::vec3(0.f), 0.35f)
+      .To([t] { return t->localScale(); }, [t](glm::vec3 v) { t->SetLocalScale(v); }, glm::vec3(0.f), 0.35f)
       .SetEase(engine::tween::Ease::InOutQuad)
       .SetOwner(gameObject()->id())
       .OnComplete([this, laidByHand = isPlace || pickup] {

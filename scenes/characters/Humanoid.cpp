@@ -58,7 +58,7 @@ struct Builder {
 
   engine::GameObject* Pivot(const char* pivot, engine::GameObject* parent, glm::vec3 at) {
     auto* o = scene.CreateObject(name + "/" + pivot, parent);
-    o->transform().localPosition = at;
+    o->transform().SetLocalPosition(at);
     return o;
   }
 
@@ -190,7 +190,7 @@ Character BuildCharacter(engine::Scene& scene, const std::string& name, const Ch
 
   auto* bodyObj = bd.Pivot("Body", ch.root, glm::vec3(0.f));
   float s = look.height / kReferenceHeight;
-  bodyObj->transform().localScale = glm::vec3(s);
+  bodyObj->transform().SetLocalScale(glm::vec3(s));
   auto* hips = bd.Pivot("Hips", bodyObj, {0, 0.92f, 0});
   auto* spine = bd.Pivot("Spine", hips, {0, 0.1f, 0});
   auto* head = bd.Pivot("Head", spine, {0, 0.44f, 0});
@@ -218,7 +218,7 @@ Character BuildCharacter(engine::Scene& scene, const std::string& name, const Ch
       bd.Hand(p, {0, -0.065f, 0});
       bd.Attach(wrist, p);
       auto* palm = bd.Pivot("Hand", wrist, {-side * 0.03f, -0.075f, 0.005f});
-      palm->transform().localScale = glm::vec3(1.f / s);
+      palm->transform().SetLocalScale(glm::vec3(1.f / s));
       ch.hand = &palm->transform();
       pivots["WristR"] = wrist;
     } else {

@@ -22,7 +22,7 @@ struct Pictures {
     m->SetTexture("white");
     m->SetColor("_Color", color);
     auto* o = s.CreateObject(name);
-    o->transform().localPosition = at;
+    o->transform().SetLocalPosition(at);
     o->AddComponent<engine::render::MeshRenderer>(std::make_shared<engine::render::Mesh>(engine::render::Mesh::Box(size)), m);
     return o;
   }
@@ -57,7 +57,7 @@ struct Pictures {
       // Standing line-up facing the camera (+Z).
       people.push_back(scenes::BuildCharacter(s, "Guard", scenes::GuardLook()));
       for (int i = 0; i < 6; ++i) people.push_back(scenes::BuildCharacter(s, "Prisoner" + std::to_string(i), scenes::PrisonerLook(i)));
-      for (size_t i = 0; i < people.size(); ++i) people[i].root->transform().localPosition = {-3.3f + 1.1f * i, 0, 0};
+      for (size_t i = 0; i < people.size(); ++i) people[i].root->transform().SetLocalPosition({-3.3f + 1.1f * i, 0, 0});
     });
     Shoot("characters_lineup.png", {0, 1.3f, 9.5f}, {4, 180, 0});
     Shoot("characters_back.png", {0, 1.3f, -9.5f}, {4, 0, 0});
@@ -70,7 +70,7 @@ struct Pictures {
     auto place = [&](int i, glm::vec3 at, float yaw, const char* flag) {
       auto& p = people[i];
       p.root->SetActive(true);
-      p.root->transform().localPosition = at;
+      p.root->transform().SetLocalPosition(at);
       p.root->transform().SetLocalEulerAngles({0, yaw, 0});
       if (flag) p.animator->SetBool(flag, true);
     };
@@ -100,7 +100,7 @@ struct Pictures {
     people[0].animator->SetBool("give", true);
     auto* item = Prop(s, "Takings", {0, 0, 0}, {0.14f, 0.04f, 0.08f}, {0.3f, 0.7f, 0.3f, 1});
     item->transform().SetParent(people[0].hand, false);
-    item->transform().localPosition = {0, 0, 0.0f};
+    item->transform().SetLocalPosition({0, 0, 0.0f});
     Shoot("characters_give.png", {2.2f, 1.5f, 1.6f}, {8, 235, 0}, 90);
   }
 
@@ -108,15 +108,15 @@ struct Pictures {
     stage.Load([this](engine::Scene& s) {
       pictures::PictureStage::BuildCellBlock(s);
       auto guard = scenes::BuildCharacter(s, "Guard", scenes::GuardLook());
-      guard.root->transform().localPosition = {2.6f, 0, -1.4f};
+      guard.root->transform().SetLocalPosition({2.6f, 0, -1.4f});
       guard.root->transform().SetLocalEulerAngles({0, -100, 0});
       guard.animator->SetBool("inspect", true);
       auto walker = scenes::BuildCharacter(s, "Walker", scenes::PrisonerLook(2));
-      walker.root->transform().localPosition = {5.5f, 0, -1.9f};
+      walker.root->transform().SetLocalPosition({5.5f, 0, -1.9f});
       walker.root->transform().SetLocalEulerAngles({0, -90, 0});
       walker.animator->SetBool("move", true);
       auto pusher = scenes::BuildCharacter(s, "Pusher", scenes::PrisonerLook(0));
-      pusher.root->transform().localPosition = {0.6f, 0, -2.2f};
+      pusher.root->transform().SetLocalPosition({0.6f, 0, -2.2f});
       pusher.root->transform().SetLocalEulerAngles({0, 90, 0});
       pusher.animator->SetBool("push", true);
     });

@@ -48,7 +48,7 @@ glm::vec3 At(const glm::mat3& turn, glm::vec2 p) { return glm::vec3(glm::vec2(tu
 
 // The element's own z turn in degrees, counter-clockwise on screen as in a y-up view.
 float TurnDegrees(const Transform& t) {
-  glm::vec3 x = t.localRotation * glm::vec3(1.f, 0.f, 0.f);
+  glm::vec3 x = t.localRotation() * glm::vec3(1.f, 0.f, 0.f);
   return glm::degrees(std::atan2(x.y, x.x));
 }
 

@@ -17,7 +17,7 @@ glm::mat4 Reference(const Transform& t) {
   return t.parent() ? Reference(*t.parent()) * t.LocalMatrix() : t.LocalMatrix();
 }
 glm::quat ReferenceRotation(const Transform& t) {
-  return t.parent() ? ReferenceRotation(*t.parent()) * t.localRotation : t.localRotation;
+  return t.parent() ? ReferenceRotation(*t.parent()) * t.localRotation() : t.localRotation();
 }
 
 struct Chain {
@@ -31,18 +31,18 @@ struct Chain {
     mid = s.CreateObject("mid", root);
     leaf = s.CreateObject("leaf", mid);
     other = s.CreateObject("other", root);
-    root->transform().localPosition = {1, 2, 3};
-    mid->transform().localRotation = glm::quat(glm::radians(glm::vec3(10, 20, 30)));
-    mid->transform().localScale = {2, 2, 2};
-    leaf->transform().localPosition = {0.5f, 0, -1};
+    root->transform().SetLocalPosition({1, 2, 3});
+    mid->transform().SetLocalRotation(glm::quat(glm::radians(glm::vec3(10, 20, 30))));
+    mid->transform().SetLocalScale({2, 2, 2});
+    leaf->transform().SetLocalPosition({0.5f, 0, -1});
   }
 };
 
 void ExpectMatchesFormulas(const Transform& t) {
   EXPECT_EQ(t.WorldMatrix(), Reference(t));
   EXPECT_EQ(t.rotation(), ReferenceRotation(t));
-  EXPECT_EQ(t.position(), t.parent() ? glm::vec3(Reference(*t.parent()) * glm::vec4(t.localPosition, 1.f))
-                                     : t.localPosition);
+  EXPECT_EQ(t.position(), t.parent() ? glm::vec3(Reference(*t.parent()) * glm::vec4(t.localPosition(), 1.f))
+                                     : t.localPosition());
 }
 
 TEST(TransformCache, EveryKindOfChangeMovesTheStampAndTheAnswers) {
@@ -53,13 +53,13 @@ TEST(TransformCache, EveryKindOfChangeMovesTheStampAndTheAnswers) {
     bool otherMoves;
   };
   const Case cases[] = {
-      {"root moved by its field", [](Chain& c) { c.root->transform().localPosition.x += 1; }, true, true},
+      {"root moved by its field", [](Chain& c) { c.root->transform().SetLocalPosition(c.root->transform().localPosition() + glm::vec3(1, 0, 0)); }, true, true},
       {"middle turned", [](Chain& c) { c.mid->transform().SetLocalEulerAngles({0, 90, 0}); }, true, false},
-      {"middle scaled", [](Chain& c) { c.mid->transform().localScale.y = 3; }, true, false},
+      {"middle scaled", [](Chain& c) { c.mid->transform().SetLocalScale({1, 3, 1}); }, true, false},
       {"leaf moved in world space", [](Chain& c) { c.leaf->transform().SetPosition({4, 4, 4}); }, true, false},
       {"leaf re-parented", [](Chain& c) { c.leaf->transform().SetParent(&c.other->transform(), false); }, true, false},
-      {"sibling moved", [](Chain& c) { c.other->transform().localPosition.z = 9; }, false, true},
-      {"same value written again", [](Chain& c) { c.root->transform().localPosition = {1, 2, 3}; }, false, false},
+      {"sibling moved", [](Chain& c) { c.other->transform().SetLocalPosition({0, 0, 9}); }, false, true},
+      {"same value written again", [](Chain& c) { c.root->transform().SetLocalPosition({1, 2, 3}); }, false, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -84,8 +84,8 @@ TEST(TransformCache, AChildLeftWithoutItsParentStandsAtTheRootOnItsLocalValues) 
   auto& s = *rt.activeScene();
   auto* parent = s.CreateObject("parent");
   auto* child = s.CreateObject("child", parent);
-  parent->transform().localPosition = {10, 0, 0};
-  child->transform().localPosition = {1, 0, 0};
+  parent->transform().SetLocalPosition({10, 0, 0});
+  child->transform().SetLocalPosition({1, 0, 0});
   EXPECT_EQ(child->transform().position(), glm::vec3(11, 0, 0));
   uint64_t before = child->transform().changeStamp();
   child->transform().SetParent(nullptr, false);

@@ -39,9 +39,9 @@ TEST_F(NavSceneGeometry, TakesStaticCollidersWhereAndHowPhysicsPlacesThem) {
   // quarter about Y, scaled, offset by its center.
   engine::render::Mesh box = engine::render::Mesh::Box({4, 0.5f, 3});
   auto* plat = scene().CreateObject("platform");
-  plat->transform().localPosition = {5, 1, 5};
-  plat->transform().localRotation = glm::angleAxis(glm::radians(90.f), glm::vec3(0, 1, 0));
-  plat->transform().localScale = {2, 1, -1};  // a mirroring scale: physics takes it as absolute
+  plat->transform().SetLocalPosition({5, 1, 5});
+  plat->transform().SetLocalRotation(glm::angleAxis(glm::radians(90.f), glm::vec3(0, 1, 0)));
+  plat->transform().SetLocalScale({2, 1, -1});  // a mirroring scale: physics takes it as absolute
   auto* mc = plat->AddComponent<ph::MeshCollider>();
   ASSERT_TRUE(mc->SetMesh(box.positions, box.indices));
   mc->center = {0, 0.25f, 0};

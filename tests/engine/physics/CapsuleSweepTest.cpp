@@ -37,10 +37,10 @@ TEST_F(PhysicsCapsuleSweep, FindsWhatBulletsOwnSweepFinds) {
   idx.insert(idx.end(), {n, n + 1, n + 2, n + 3, n + 4, n + 5, n + 5, n + 4, n + 6});
   for (int i = 0; i < 2; ++i) {
     engine::GameObject* o = scene().CreateObject("chunk");
-    o->transform().localPosition = {i * 3.f, 0, 0};
+    o->transform().SetLocalPosition({i * 3.f, 0, 0});
     if (i == 1) {
-      o->transform().localRotation = glm::angleAxis(0.4f, glm::normalize(glm::vec3(1, 2, 0.5f)));
-      o->transform().localScale = {1.2f, 0.9f, 1.1f};
+      o->transform().SetLocalRotation(glm::angleAxis(0.4f, glm::normalize(glm::vec3(1, 2, 0.5f))));
+      o->transform().SetLocalScale({1.2f, 0.9f, 1.1f});
     }
     ASSERT_TRUE(o->AddComponent<ph::MeshCollider>()->SetMesh(pos, idx));
   }

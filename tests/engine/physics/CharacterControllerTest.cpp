@@ -44,7 +44,7 @@ class PhysicsCharacterController : public PhysicsFixture {
     glm::vec3 up(0, std::sin(a), std::cos(a)), normal(0, std::cos(a), -std::sin(a));
     glm::vec3 c = glm::vec3(0, 0, z0) - normal * 0.1f + up * 6.f;
     engine::GameObject* r = Box("ramp", c, {6, 0.2f, 12});
-    r->transform().localRotation = glm::angleAxis(-a, glm::vec3(1, 0, 0));
+    r->transform().SetLocalRotation(glm::angleAxis(-a, glm::vec3(1, 0, 0)));
     world.SyncTransforms();
   }
 

@@ -22,8 +22,8 @@ TEST_F(ColliderPose, AColliderWhoseAncestorMovedGetsItsNewPose) {
   engine::GameObject* grand = scene().CreateObject("grand");
   engine::GameObject* parent = scene().CreateObject("parent", grand);
   engine::GameObject* box = scene().CreateObject("box", parent);
-  parent->transform().localPosition = {0, 0, 5};
-  box->transform().localPosition = {0, 0, 1};
+  parent->transform().SetLocalPosition({0, 0, 5});
+  box->transform().SetLocalPosition({0, 0, 1});
   box->AddComponent<ph::BoxCollider>()->size = {1, 1, 1};
   Frames(1);
   auto* collider = box->GetComponent<ph::BoxCollider>();
@@ -39,10 +39,10 @@ TEST_F(ColliderPose, AColliderWhoseAncestorMovedGetsItsNewPose) {
     glm::vec3 center;
   };
   const Step steps[] = {
-      {"grandparent's field", [&] { grand->transform().localPosition.z = 10; }, {0, 0, 16}},
-      {"parent turned", [&] { parent->transform().localRotation = glm::angleAxis(glm::radians(90.f), glm::vec3(0, 1, 0)); },
+      {"grandparent's field", [&] { grand->transform().SetLocalPosition({0, 0, 10}); }, {0, 0, 16}},
+      {"parent turned", [&] { parent->transform().SetLocalRotation(glm::angleAxis(glm::radians(90.f), glm::vec3(0, 1, 0))); },
        {1, 0, 15}},
-      {"grandparent scaled", [&] { grand->transform().localScale = {2, 2, 2}; }, {2, 0, 20}},
+      {"grandparent scaled", [&] { grand->transform().SetLocalScale({2, 2, 2}); }, {2, 0, 20}},
       {"re-parented to the root", [&] { box->transform().SetParent(nullptr, false); }, {0, 0, 1}},
   };
   for (const Step& s : steps) {
@@ -54,7 +54,7 @@ TEST_F(ColliderPose, AColliderWhoseAncestorMovedGetsItsNewPose) {
     EXPECT_NEAR(glm::distance(b.center(), s.center), 0.f, 1e-4f);
   }
   // Queries made between steps see a move after SyncTransforms.
-  box->transform().localPosition = {0, 0, 30};
+  box->transform().SetLocalPosition({0, 0, 30});
   world.SyncTransforms();
   EXPECT_NEAR(hitZ(), 29.5f, 1e-4f);
 }
@@ -66,9 +66,9 @@ TEST_F(ColliderPose, AStillControllerMeetsATriggerCarriedToItByItsParent) {
   player->AddComponent<ph::CharacterController>()->center = {0, 1, 0};
   player->AddComponent<Recorder>()->log = &log;
   engine::GameObject* cart = scene().CreateObject("cart");
-  cart->transform().localPosition = {0, 0, 6};
+  cart->transform().SetLocalPosition({0, 0, 6});
   engine::GameObject* zone = scene().CreateObject("zone", cart);
-  zone->transform().localPosition = {0, 1, 0};
+  zone->transform().SetLocalPosition({0, 1, 0});
   auto* box = zone->AddComponent<ph::BoxCollider>();
   box->size = {2, 2, 2};
   box->isTrigger = true;
@@ -76,7 +76,7 @@ TEST_F(ColliderPose, AStillControllerMeetsATriggerCarriedToItByItsParent) {
   Frames(2);
   EXPECT_TRUE(log.empty());
 
-  cart->transform().localPosition = {0, 0, 0};
+  cart->transform().SetLocalPosition({0, 0, 0});
   Frames(1);
   std::sort(log.begin(), log.end());
   EXPECT_EQ(log, (std::vector<std::string>{"enter player<zone", "enter zone<player"}));

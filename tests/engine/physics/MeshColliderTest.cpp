@@ -18,7 +18,7 @@ void Square(ph::MeshCollider& m, float y, float size) {
 TEST_F(PhysicsMeshCollider, ChunkMeshIsHitAndCanBeReplaced) {
   engine::GameObject* chunk = scene().CreateObject("chunk");
   chunk->tag = "Beach";
-  chunk->transform().localPosition = {10, 0, 0};
+  chunk->transform().SetLocalPosition({10, 0, 0});
   auto* mesh = chunk->AddComponent<ph::MeshCollider>();
   Square(*mesh, 0, 4);
   EXPECT_EQ(mesh->triangleCount(), 2u);
@@ -38,7 +38,7 @@ TEST_F(PhysicsMeshCollider, ChunkMeshIsHitAndCanBeReplaced) {
 
   // The controller walks on it like on any floor.
   engine::GameObject* player = scene().CreateObject("player");
-  player->transform().localPosition = {10, -1.4f, 0};
+  player->transform().SetLocalPosition({10, -1.4f, 0});
   auto* cc = player->AddComponent<ph::CharacterController>();
   cc->center = {0, 1, 0};
   for (int i = 0; i < 30; ++i) {

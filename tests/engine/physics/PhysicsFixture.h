@@ -28,7 +28,7 @@ class PhysicsFixture : public ::testing::Test {
                           bool trigger = false) {
     engine::GameObject* o = scene().CreateObject(name);
     o->layer = layer;
-    o->transform().localPosition = position;
+    o->transform().SetLocalPosition(position);
     auto* b = o->AddComponent<ph::BoxCollider>();
     b->size = size;
     b->isTrigger = trigger;

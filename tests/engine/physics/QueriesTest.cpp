@@ -58,15 +58,15 @@ TEST_F(PhysicsQueries, RayHonoursLayersAndTriggers) {
 
 TEST_F(PhysicsQueries, RayMeetsEachShapeWhereItIs) {
   engine::GameObject* ball = scene().CreateObject("ball");
-  ball->transform().localPosition = {0, 1, 5};
+  ball->transform().SetLocalPosition({0, 1, 5});
   ball->AddComponent<ph::SphereCollider>()->radius = 0.5f;
   engine::GameObject* pill = scene().CreateObject("pill");
-  pill->transform().localPosition = {0, 1, 10};
+  pill->transform().SetLocalPosition({0, 1, 10});
   pill->AddComponent<ph::CapsuleCollider>();  // radius 0.5, height 2: from y 0 to 2
   engine::GameObject* slab = Box("slab", {0, 1, 15}, {1, 2, 3});
-  slab->transform().localRotation = glm::angleAxis(glm::radians(90.f), glm::vec3(1, 0, 0));  // now 1 x 3 x 2
+  slab->transform().SetLocalRotation(glm::angleAxis(glm::radians(90.f), glm::vec3(1, 0, 0)));  // now 1 x 3 x 2
   engine::GameObject* big = Box("big", {20, 1, 0}, {1, 1, 1});
-  big->transform().localScale = {2, 2, 2};
+  big->transform().SetLocalScale({2, 2, 2});
   world.SyncTransforms();
 
   struct Case {
@@ -157,7 +157,10 @@ TEST_F(PhysicsQueries, RayFromInsideTheBodyAndMovedObjects) {
   EXPECT_EQ(back->object, player);
 
   // Moving a static collider is seen after the next sync.
-  scene().Find("wall")->transform().localPosition.z = 6;
+  {
+    auto& t = scene().Find("wall")->transform();
+    t.SetLocalPosition({t.localPosition().x, t.localPosition().y, 6});
+  }
   world.SyncTransforms();
   EXPECT_NEAR(world.Raycast({0, 1.6f, 0}, {0, 0, 1})->distance, 5.9f, 1e-3);
 

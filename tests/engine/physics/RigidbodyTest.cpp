@@ -9,7 +9,7 @@ using PhysicsRigidbody = PhysicsFixture;
 
 engine::GameObject* Crate(engine::Scene& s, const std::string& name, glm::vec3 at, float size = 0.5f) {
   engine::GameObject* o = s.CreateObject(name);
-  o->transform().localPosition = at;
+  o->transform().SetLocalPosition(at);
   o->AddComponent<ph::BoxCollider>()->size = glm::vec3(size);
   o->AddComponent<ph::Rigidbody>();
   return o;
@@ -28,7 +28,7 @@ TEST_F(PhysicsRigidbody, FallsAndRestsOnTheFloor) {
 
   // Without gravity it floats; moving the transform teleports it.
   rb->SetUseGravity(false);
-  crate->transform().localPosition = {3, 5, 0};
+  crate->transform().SetLocalPosition({3, 5, 0});
   Frames(30);
   EXPECT_NEAR(crate->transform().position().y, 5, 0.01f);
   EXPECT_NEAR(crate->transform().position().x, 3, 0.01f);
@@ -70,7 +70,7 @@ TEST_F(PhysicsRigidbody, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
   engine::GameObject* crate = Crate(scene(), "crate", {0, 0.25f, 0});
   Frames(10);
   for (int i = 0; i < 60; ++i) {
-    pusher->transform().localPosition.x += 2 * kFrame;
+    pusher->transform().SetLocalPosition(pusher->transform().localPosition() + glm::vec3(2 * kFrame, 0, 0));
     Frames(1);
   }
   EXPECT_NEAR(pusher->transform().position().x, 0, 1e-3);

@@ -24,7 +24,7 @@ struct Recorder : engine::Component {
 // A kinematic sphere moved by its transform: the moving side of every pair here.
 engine::GameObject* Mover(engine::Scene& s, const std::string& name, glm::vec3 at, std::vector<std::string>& log) {
   engine::GameObject* o = s.CreateObject(name);
-  o->transform().localPosition = at;
+  o->transform().SetLocalPosition(at);
   o->AddComponent<ph::SphereCollider>()->radius = 0.25f;
   o->AddComponent<ph::Rigidbody>()->SetKinematic(true);
   o->AddComponent<Recorder>()->log = &log;
@@ -41,8 +41,8 @@ TEST_F(PhysicsTriggers, EnterAndExitInIdOrderOncePerPair) {
   Frames(3);
   EXPECT_TRUE(log.empty());
 
-  a->transform().localPosition = {0.5f, 1, 0};
-  b->transform().localPosition = {-0.5f, 1, 0};
+  a->transform().SetLocalPosition({0.5f, 1, 0});
+  b->transform().SetLocalPosition({-0.5f, 1, 0});
   Frames(3);
   EXPECT_EQ(log, (std::vector<std::string>{"enter zone<a", "enter a<zone", "enter zone<b", "enter b<zone"}));
   EXPECT_EQ(world.triggerPairCount(), 2u);
@@ -51,7 +51,7 @@ TEST_F(PhysicsTriggers, EnterAndExitInIdOrderOncePerPair) {
   Frames(10);  // staying inside says nothing
   EXPECT_TRUE(log.empty());
 
-  b->transform().localPosition = {0, 1, -5};
+  b->transform().SetLocalPosition({0, 1, -5});
   Frames(3);
   EXPECT_EQ(log, (std::vector<std::string>{"exit zone<b", "exit b<zone"}));
 
@@ -83,8 +83,8 @@ TEST_F(PhysicsTriggers, DestroyingTheOtherMidDeliveryIsSafe) {
   engine::GameObject* b = Mover(scene(), "b", {0, 1, 5}, log);
   engine::ObjectHandle ha = a->handle(), hb = b->handle();
   Frames(2);
-  a->transform().localPosition = {0.3f, 1, 0};
-  b->transform().localPosition = {-0.3f, 1, 0};
+  a->transform().SetLocalPosition({0.3f, 1, 0});
+  b->transform().SetLocalPosition({-0.3f, 1, 0});
   Frames(2);
   // The first listener destroys each mover as it enters: nobody hears of it after that.
   EXPECT_EQ(log, (std::vector<std::string>{"enter zone<a", "enter zone<b"}));

@@ -74,7 +74,7 @@ TEST_F(CellBlock, DoorsMoveAsTheirComponentsExpect) {
   // Hinged: closed at local rotation identity, open at local Euler (0, 0, 90) about an upright hinge.
   for (const char* name : {"Doors/CellBlockDoor", "Doors/KitchenDoor"}) {
     auto& t = s.Find(name)->transform();
-    EXPECT_NEAR(glm::length(glm::vec3(glm::eulerAngles(t.localRotation))), 0.f, 1e-5f) << name;
+    EXPECT_NEAR(glm::length(glm::vec3(glm::eulerAngles(t.localRotation()))), 0.f, 1e-5f) << name;
     glm::vec3 hinge = t.position();
     glm::vec3 edgeClosed = t.TransformPoint({1.4f, 0, 1.f});
     t.SetLocalEulerAngles({0, 0, 90});
@@ -86,7 +86,7 @@ TEST_F(CellBlock, DoorsMoveAsTheirComponentsExpect) {
   }
   // Sliding: along local X, in front of the fixed bars.
   auto& door = s.Find("PlayerCell/Door")->transform();
-  EXPECT_NEAR(door.localPosition.x, 2.35f, 1e-5f);
+  EXPECT_NEAR(door.localPosition().x, 2.35f, 1e-5f);
   EXPECT_NEAR(glm::dot(door.right(), glm::vec3(1, 0, 0)), 1.f, 1e-5f);
 }
 
@@ -127,7 +127,7 @@ TEST_F(CellBlock, BadDataIsLoggedAndSkipped) {
   EXPECT_TRUE(said("position"));
   EXPECT_EQ(s.Find("Yard/Rock")->GetComponent<engine::render::MeshRenderer>(), nullptr);
   EXPECT_NE(s.Find("Yard/Bench")->GetComponent<engine::render::MeshRenderer>(), nullptr) << "drawn in the fallback colour";
-  EXPECT_EQ(s.Find("Yard/Post")->transform().localPosition, glm::vec3(0.f));
+  EXPECT_EQ(s.Find("Yard/Post")->transform().localPosition(), glm::vec3(0.f));
   EXPECT_NE(s.Find("Main Camera"), nullptr);
   // Not an object at all: nothing built, nothing thrown.
   engine::Runtime other;

@@ -103,7 +103,7 @@ TEST(WorldFx, AFlushSwirlsTheWaterDownAndBackAndSplashes) {
   auto* splash = toilet->particle->GetComponent<engine::fx::ParticleEmitter>();
   ASSERT_TRUE(flush && flush->water && splash);
   EXPECT_FALSE(toilet->particle->activeSelf()) << "nothing plays before the first flush";
-  const glm::vec3 rest = flush->water->localPosition;
+  const glm::vec3 rest = flush->water->localPosition();
 
   for (int i = 0; i < 7; ++i) toilet->SetHeightDirt();
   toilet->Interact();
@@ -111,11 +111,11 @@ TEST(WorldFx, AFlushSwirlsTheWaterDownAndBackAndSplashes) {
   EXPECT_GT(splash->alive(), 10) << "the splash";
   EXPECT_TRUE(flush->flushing());
   h.StepSeconds(0.8);
-  EXPECT_LT(flush->water->localPosition.y, rest.y - 0.003f) << "the water went down";
-  EXPECT_LT(flush->water->localScale.x, 0.5f) << "narrowing into the swirl";
+  EXPECT_LT(flush->water->localPosition().y, rest.y - 0.003f) << "the water went down";
+  EXPECT_LT(flush->water->localScale().x, 0.5f) << "narrowing into the swirl";
   h.StepSeconds(2.5);
   EXPECT_FALSE(flush->flushing());
-  EXPECT_NEAR(flush->water->localPosition.y, rest.y, 1e-5f) << "the bowl filled again";
+  EXPECT_NEAR(flush->water->localPosition().y, rest.y, 1e-5f) << "the bowl filled again";
   EXPECT_EQ(splash->alive(), 0);
 
   // The second flush of the same dirt plays again from its start.

@@ -195,7 +195,7 @@ TEST(CupsGame, ABetWithoutTheMoneyLeavesTheCupsUpAndTheBetButtonShown) {
   EXPECT_EQ(g.bets, 0);
   for (Cup* c : g.cups) {
     EXPECT_FALSE(c->tappable());
-    EXPECT_LT(glm::distance(c->objCup->localPosition, c->transUp->localPosition), 1e-4f) << c->gameObject()->name;
+    EXPECT_LT(glm::distance(c->objCup->localPosition(), c->transUp->localPosition()), 1e-4f) << c->gameObject()->name;
   }
 }
 

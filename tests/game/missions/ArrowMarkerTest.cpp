@@ -30,10 +30,10 @@ TEST(ArrowMarker, NeverLooksBiggerThanFromItsFullSizeDistance) {
     eye->transform().SetPosition({0.1f, arrow->height + 0.05f, z});
     rt.Frame(1 / 60.f);
     float d = glm::distance(eye->transform().position(), visual->transform().position());
-    float shown = visual->activeInHierarchy() ? size * visual->transform().localScale.y : 0.f;
+    float shown = visual->activeInHierarchy() ? size * visual->transform().localScale().y : 0.f;
     EXPECT_LE(shown / std::max(d, 1e-3f), cap) << "at " << d << " m";
     if (d > arrow->fullSizeDistance) {
-      EXPECT_FLOAT_EQ(visual->transform().localScale.y, 1.f) << "full size far away";
+      EXPECT_FLOAT_EQ(visual->transform().localScale().y, 1.f) << "full size far away";
     }
     if (d < arrow->hideDistance) {
       EXPECT_FALSE(visual->activeInHierarchy()) << "hidden at " << d << " m";

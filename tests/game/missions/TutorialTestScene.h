@@ -26,7 +26,7 @@ class TutorialTestScene {
       camera = s.CreateObject("Camera")->AddComponent<engine::render::Camera>();
       player = &s.CreateObject("Player")->transform();
       auto* machine = s.CreateObject("Canteen/VendingMachine");
-      machine->transform().localPosition = {26.45f, 0.f, 0.8f};
+      machine->transform().SetLocalPosition({26.45f, 0.f, 0.8f});
       machine->transform().SetEulerAngles({0.f, -90.f, 0.f});
       parts = scenes::BuildTutorial(s, canvas, player, data);
     });

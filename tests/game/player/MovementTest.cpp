@@ -129,7 +129,7 @@ TEST(Movement, CrouchTakesHalfASecondAndStandsUpAgain) {
   EXPECT_LT(p.move->m_CharacterController->height, 1.8f);
   h.StepSeconds(0.3);
   EXPECT_FLOAT_EQ(p.move->m_CharacterController->height, 1.f);
-  EXPECT_NEAR(p.move->m_Camera->localPosition.y, 1.1f, 0.15f);  // plus the head bob
+  EXPECT_NEAR(p.move->m_Camera->localPosition().y, 1.1f, 0.15f);  // plus the head bob
   p.move->Input_Crouch = false;
   h.StepSeconds(0.6);
   EXPECT_FLOAT_EQ(p.move->m_CharacterController->height, 1.8f);

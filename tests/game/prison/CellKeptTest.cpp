@@ -44,7 +44,7 @@ TEST(CellKept, TheBoxTheToiletsDirtAndTheHiddenToolComeBackAfterAQuit) {
   EXPECT_LT(glm::distance(box->transform()->position(), box->movePos), 1e-4f);
   EXPECT_EQ(d->toiletDirt->count, 7);
   EXPECT_TRUE(d->toiletDirt->dirt->gameObject()->activeSelf());
-  EXPECT_NEAR(d->toiletDirt->dirt->localPosition.y, 0.1f, 1e-6f) << "the mound's step for 7";
+  EXPECT_NEAR(d->toiletDirt->dirt->localPosition().y, 0.1f, 1e-6f) << "the mound's step for 7";
   EXPECT_TRUE(d->toiletDirt->col->enabled()) << "there is something to flush";
   EXPECT_TRUE(d->isHidingTool);
   EXPECT_TRUE(d->hideBed->isHiding) << "taking it back is the bed's next use";

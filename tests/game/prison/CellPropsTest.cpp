@@ -63,12 +63,12 @@ TEST_F(Props, ToiletFillsInStepsAndFlushesFiveAtATime) {
   Build(10);
   for (int i = 0; i < 24; ++i) toilet->SetHeightDirt();
   EXPECT_EQ(toilet->count, 24);
-  EXPECT_NEAR(toilet->dirt->localPosition.y, 0.4f, 1e-6);
+  EXPECT_NEAR(toilet->dirt->localPosition().y, 0.4f, 1e-6);
   EXPECT_TRUE(toilet->col->enabled());
   toilet->SetHeightDirt();
   toilet->SetHeightDirt();  // the 26th changes nothing
   EXPECT_EQ(toilet->count, 25);
-  EXPECT_NEAR(toilet->dirt->localPosition.y, 0.5f, 1e-6);
+  EXPECT_NEAR(toilet->dirt->localPosition().y, 0.5f, 1e-6);
   EXPECT_FALSE(toilet->IsSafe());
   for (int i = 0; i < 4; ++i) toilet->Interact();
   EXPECT_TRUE(missions->reported.empty());
@@ -115,11 +115,11 @@ TEST_F(Props, SlidingDoorAndLadder) {
   door->Open();
   Seconds(1.1f);
   EXPECT_TRUE(door->isOpen);
-  EXPECT_NEAR(door->door->localPosition.x, 1.2f, 1e-5);
+  EXPECT_NEAR(door->door->localPosition().x, 1.2f, 1e-5);
   door->Open();  // already open
   door->Close();
   Seconds(1.1f);
-  EXPECT_NEAR(door->door->localPosition.x, 0, 1e-5);
+  EXPECT_NEAR(door->door->localPosition().x, 0, 1e-5);
   ladder->Interact();
   EXPECT_EQ(busted, 1);
   EXPECT_EQ(missions->reported.back(), missionType::interact_ladder);

@@ -16,7 +16,7 @@ namespace {
 
 using flower_test::Scene;
 
-float PlantScale(Scene& s) { return s.parts.flower->flower->localScale.x; }
+float PlantScale(Scene& s) { return s.parts.flower->flower->localScale().x; }
 float Saved(Scene& s) { return s.prefs().GetFloat("timeFlower1", -1.f); }
 
 // Shows the flower with `grown` in the store and no running time to add since it was hidden.
@@ -41,7 +41,7 @@ TEST(Flower, FirstShowingRipensAfterThirtyTicksAndThenStopsCounting) {
 
   s.Ticks(29);
   EXPECT_EQ(f->textTimeFlower->text, "00:01");
-  EXPECT_NEAR(f->imageTimeFlower->localScale.x, 1199.f / 1200.f * f->widthFull, 1e-5);
+  EXPECT_NEAR(f->imageTimeFlower->localScale().x, 1199.f / 1200.f * f->widthFull, 1e-5);
   EXPECT_TRUE(s.Active("PanelTime"));
   EXPECT_FALSE(s.Active("ClaimIcon"));
   EXPECT_FALSE(f->canClaim);
@@ -127,7 +127,7 @@ TEST(Flower, HarvestStartsOverSavesAndPaysThroughThePopup) {
   EXPECT_FALSE(s.Active("ClaimIcon"));
   EXPECT_TRUE(s.Active("WaterIcon"));
   EXPECT_EQ(f->textTimeFlower->text, "00:00");
-  EXPECT_FLOAT_EQ(f->imageTimeFlower->localScale.x, 0);
+  EXPECT_FLOAT_EQ(f->imageTimeFlower->localScale().x, 0);
   EXPECT_TRUE(s.Active("ClaimFLower"));
   EXPECT_TRUE(s.ads.hudHidden);
   s.StepSeconds(0.55);

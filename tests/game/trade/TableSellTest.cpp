@@ -74,7 +74,7 @@ TEST(TableSell, SellingCreditsQuietlyEmptiesAndHandsTheOresBack) {
   h.StepSeconds(0.6);
   for (auto* o : laid) {
     EXPECT_FALSE(o->gameObject()->activeSelf()) << "back in the pool";
-    EXPECT_EQ(o->transform()->localScale, glm::vec3(1.f));
+    EXPECT_EQ(o->transform()->localScale(), glm::vec3(1.f));
   }
   game::InventoryManager::Instance->AddOre(ObjectType::duck, 1);
   table->Interact();

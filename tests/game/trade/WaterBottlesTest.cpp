@@ -22,28 +22,28 @@ TEST(WaterToGive, PayingThreeFliesThreeBottlesAndIsDoneAfterOneAndAHalfSeconds) 
   auto* give = s.bottles.give;
   ASSERT_EQ(give->waters.size(), 10u);
   std::vector<glm::vec3> rest;
-  for (auto* w : give->waters) rest.push_back(w->transform().localPosition);
+  for (auto* w : give->waters) rest.push_back(w->transform().localPosition());
   engine::Transform* target = &s.collectPoint->transform();
   int done = 0;
 
   give->Give(3, target, [&] { ++done; });
   EXPECT_TRUE(s.bottles.holder->activeSelf());
-  EXPECT_FLOAT_EQ(s.bottles.holder->transform().localPosition.y, -1);
+  EXPECT_FLOAT_EQ(s.bottles.holder->transform().localPosition().y, -1);
   EXPECT_EQ(ShownBottles(give), 3);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(give->waters[i]->activeSelf()) << "the first bottles are the paid ones";
 
   s.StepSeconds(0.5);
-  EXPECT_NEAR(s.bottles.holder->transform().localPosition.y, -0.5, 1e-4);
+  EXPECT_NEAR(s.bottles.holder->transform().localPosition().y, -0.5, 1e-4);
   s.StepSeconds(0.1);  // the first bottle is on its way
   auto* first = give->waters[0];
-  float before = glm::distance(first->transform().localPosition, rest[0]);
+  float before = glm::distance(first->transform().localPosition(), rest[0]);
   EXPECT_GT(before, 0.01f);
-  EXPECT_LT(first->transform().localScale.x, 1.f);
+  EXPECT_LT(first->transform().localScale().x, 1.f);
 
   s.StepSeconds(0.8);  // 1.4 s
   EXPECT_EQ(done, 0);
   EXPECT_EQ(ShownBottles(give), 0) << "every paid bottle has arrived and gone";
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(give->waters[i]->transform().localPosition, rest[i]);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(give->waters[i]->transform().localPosition(), rest[i]);
   s.Step(5);
   EXPECT_EQ(done, 0);
   s.Step(1);  // 1.5 s
@@ -51,10 +51,10 @@ TEST(WaterToGive, PayingThreeFliesThreeBottlesAndIsDoneAfterOneAndAHalfSeconds) 
 
   s.StepSeconds(0.55);
   EXPECT_FALSE(s.bottles.holder->activeSelf()) << "sunk out of view";
-  EXPECT_FLOAT_EQ(s.bottles.holder->transform().localPosition.y, -1);
+  EXPECT_FLOAT_EQ(s.bottles.holder->transform().localPosition().y, -1);
   for (size_t i = 0; i < rest.size(); ++i) {
-    EXPECT_EQ(give->waters[i]->transform().localPosition, rest[i]) << i;
-    EXPECT_EQ(give->waters[i]->transform().localScale, glm::vec3(1.f)) << i;
+    EXPECT_EQ(give->waters[i]->transform().localPosition(), rest[i]) << i;
+    EXPECT_EQ(give->waters[i]->transform().localScale(), glm::vec3(1.f)) << i;
   }
   EXPECT_EQ(done, 1);
 }
@@ -79,14 +79,14 @@ TEST(WaterToGive, ASecondPaymentFinishesTheFirstWithoutLosingIt) {
   Scene s;
   auto* give = s.bottles.give;
   std::vector<glm::vec3> rest;
-  for (auto* w : give->waters) rest.push_back(w->transform().localPosition);
+  for (auto* w : give->waters) rest.push_back(w->transform().localPosition());
   std::vector<std::string> done;
   give->Give(2, &s.collectPoint->transform(), [&] { done.push_back("first"); });
   s.StepSeconds(0.6);  // the first bottle is mid-flight
   give->Give(5, &s.collectPoint->transform(), [&] { done.push_back("second"); });
   EXPECT_EQ(done, std::vector<std::string>{"first"});
   EXPECT_EQ(ShownBottles(give), 5);
-  EXPECT_EQ(give->waters[0]->transform().localPosition, rest[0]) << "the cut flight is back in the holder";
+  EXPECT_EQ(give->waters[0]->transform().localPosition(), rest[0]) << "the cut flight is back in the holder";
   s.StepSeconds(1.5 + Scene::kFrame);
   EXPECT_EQ(done, (std::vector<std::string>{"first", "second"}));
   s.StepSeconds(1);

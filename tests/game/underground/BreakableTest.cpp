@@ -37,7 +37,7 @@ struct WallScene {
       auto* broken = s.CreateObject("Pieces", w);
       for (int i = 0; i < 4; ++i) {
         auto* p = s.CreateObject("Piece", broken);
-        p->transform().localPosition = {-0.3f + 0.2f * i, 0, 0};
+        p->transform().SetLocalPosition({-0.3f + 0.2f * i, 0, 0});
         p->AddComponent<engine::physics::BoxCollider>()->size = {0.2f, 0.2f, 0.2f};
         pieces.push_back(p->AddComponent<engine::physics::Rigidbody>());
       }

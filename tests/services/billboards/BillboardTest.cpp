@@ -80,7 +80,7 @@ class BillboardView : public ::testing::Test {
       camera = s.CreateObject("camera")->AddComponent<engine::render::Camera>();
       camera->fieldOfView = 60;
       auto* o = s.CreateObject("billboard");
-      o->transform().localPosition = {0, 0, kDistance};
+      o->transform().SetLocalPosition({0, 0, kDistance});
       board = o->AddComponent<Billboard>();
       board->placement = "test";
       board->size = {2.f, 1.125f};
@@ -107,7 +107,7 @@ class BillboardView : public ::testing::Test {
   void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60))); }
   void Turn(float yawDegrees) { camera->gameObject()->transform().SetEulerAngles({0, yawDegrees, 0}); }
   void FaceAt(float x) {
-    board->gameObject()->transform().localPosition = {x, 0, kDistance};
+    board->gameObject()->transform().SetLocalPosition({x, 0, kDistance});
   }
   // Where the right edge of the screen crosses the face's plane.
   float ScreenEdge() const {
@@ -116,7 +116,7 @@ class BillboardView : public ::testing::Test {
   engine::GameObject* Wall(glm::vec3 centre, glm::vec3 size, int layer = 0, bool trigger = false) {
     auto* o = scene().CreateObject("wall");
     o->layer = layer;
-    o->transform().localPosition = centre;
+    o->transform().SetLocalPosition(centre);
     auto* b = o->AddComponent<engine::physics::BoxCollider>();
     b->size = size;
     b->isTrigger = trigger;
@@ -195,7 +195,7 @@ TEST_F(BillboardView, AFaceOffScreenOrSeenFromBehindCountsNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fresh();
-    camera->gameObject()->transform().localPosition = c.eye;
+    camera->gameObject()->transform().SetLocalPosition(c.eye);
     Turn(c.yaw);
     Seconds(3);
     EXPECT_EQ(board->impressions(), 0);
