@@ -29,7 +29,7 @@ struct CellBlock {
       engine::GameObject* o = s.CreateObject("box");
       o->tag = tag;
       o->transform().SetLocalPosition(at);
-      o->AddComponent<ph::BoxCollider>()->size = size;
+      o->AddComponent<ph::BoxCollider>()->SetSize(size);
     };
     box({0, -0.5f, 0}, {40, 1, 12}, "Beach");
     box({0, 3.5f, 0}, {40, 1, 12});
@@ -46,9 +46,9 @@ struct CellBlock {
     player = s.CreateObject("player");
     player->transform().SetLocalPosition({-16.5f, 0.01f, -1.5f});  // in the first cell
     cc = player->AddComponent<ph::CharacterController>();
-    cc->height = 1.8f;
-    cc->radius = 0.4f;
-    cc->center = {0, 0.9f, 0};
+    cc->SetHeight(1.8f);
+    cc->SetRadius(0.4f);
+    cc->SetCenter({0, 0.9f, 0});
     for (int i = 0; i < 3; ++i) rt.Frame(1.f / 50);
   }
   ~CellBlock() { rt.RemoveSystem(&world); }
@@ -106,14 +106,14 @@ struct DugShaft {
     }
     engine::GameObject* floor = s.CreateObject("floor");
     floor->transform().SetLocalPosition({0, -24.5f, 0});
-    floor->AddComponent<ph::BoxCollider>()->size = {4, 1, 4};
+    floor->AddComponent<ph::BoxCollider>()->SetSize({4, 1, 4});
     world.SyncTransforms();
     player = s.CreateObject("player");
     player->transform().SetLocalPosition({0, -23.99f, 0});
     cc = player->AddComponent<ph::CharacterController>();
-    cc->height = 1.8f;
-    cc->radius = 0.4f;
-    cc->center = {0, 0.9f, 0};
+    cc->SetHeight(1.8f);
+    cc->SetRadius(0.4f);
+    cc->SetCenter({0, 0.9f, 0});
     for (int i = 0; i < 3; ++i) rt.Frame(1.f / 50);
   }
   ~DugShaft() { rt.RemoveSystem(&world); }

@@ -35,7 +35,7 @@ engine::GameObject* Block(engine::Scene& scene, const std::string& name, engine:
   glm::vec3 size = Vec3(j, "size", glm::vec3(0.1f));
   auto* o = MeshObject(scene, name, parent, Mesh::Box(size), Paint(scene, j, color));
   o->transform().SetPosition(Vec3(j, "at", glm::vec3(0.f)));
-  if (solid) o->AddComponent<engine::physics::BoxCollider>()->size = size;
+  if (solid) o->AddComponent<engine::physics::BoxCollider>()->SetSize(size);
   return o;
 }
 
@@ -55,7 +55,7 @@ void BuildHoop(engine::Scene& scene, engine::GameObject* root, const json& h) {
     auto* bar = MeshObject(scene, "Canteen/Hoop/Rim" + std::to_string(i), root, Mesh::Box({len, 0.02f, 0.02f}), paint);
     bar->transform().SetPosition(centre + glm::vec3(std::sin(a), 0, std::cos(a)) * radius);
     bar->transform().SetEulerAngles({0, glm::degrees(a), 0});  // its length along the circle
-    bar->AddComponent<engine::physics::BoxCollider>()->size = {len, 0.02f, 0.02f};
+    bar->AddComponent<engine::physics::BoxCollider>()->SetSize({len, 0.02f, 0.02f});
   }
 }
 
@@ -72,8 +72,8 @@ void BuildVolumes(engine::Scene& scene, engine::GameObject* root, const json& li
     o->layer = game::layers::kIgnoreRaycast;  // out of the interaction ray's way
     o->transform().SetPosition(Vec3(v, "centre", glm::vec3(0.f)));
     auto* box = o->AddComponent<engine::physics::BoxCollider>();
-    box->size = Vec3(v, "size", glm::vec3(0.3f));
-    box->isTrigger = true;
+    box->SetSize(Vec3(v, "size", glm::vec3(0.3f)));
+    box->SetTrigger(true);
   }
 }
 
@@ -89,7 +89,7 @@ void BuildTheBall(engine::Scene& scene, engine::GameObject* root, const json& b,
   o->layer = game::layers::kInteractable;
   o->transform().SetPosition(rest->transform().position());
   auto* sphere = o->AddComponent<engine::physics::SphereCollider>();
-  sphere->radius = radius;
+  sphere->SetRadius(radius);
   auto* body = o->AddComponent<engine::physics::Rigidbody>();
   body->SetMass(Value<float>(b, "mass", 1.f));
   auto* ball = o->AddComponent<game::Ball>();
@@ -122,10 +122,10 @@ void BuildLaidOre(engine::Scene& scene, engine::GameObject* root, const json& e,
   o->transform().SetPosition(Vec3(e, "at", glm::vec3(0.f)));
   o->layer = game::layers::kInteractable;
   auto* reach = o->AddComponent<engine::physics::BoxCollider>();
-  reach->size = glm::vec3(0.3f);
-  reach->isTrigger = true;
+  reach->SetSize(glm::vec3(0.3f));
+  reach->SetTrigger(true);
   auto* solid = o->AddComponent<engine::physics::BoxCollider>();
-  solid->size = glm::vec3(0.14f);
+  solid->SetSize(glm::vec3(0.14f));
   auto* body = o->AddComponent<engine::physics::Rigidbody>();
   body->SetMass(0.3f);
   auto* collect = o->AddComponent<game::ItemCollect>();

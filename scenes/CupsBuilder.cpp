@@ -105,8 +105,8 @@ void BuildCups(engine::Scene& scene, const json& data) {
     body->transform().SetLocalPosition(cup->transDown->localPosition());
     body->layer = game::layers::kInteractable;
     auto* box = body->AddComponent<engine::physics::BoxCollider>();
-    box->size = {radius * 2.2f, height, radius * 2.2f};
-    box->isTrigger = true;  // pressed, never bumped into
+    box->SetSize({radius * 2.2f, height, radius * 2.2f});
+    box->SetTrigger(true);  // pressed, never bumped into
     box->SetEnabled(false);
     cup->col = box;
     auto* press = body->AddComponent<game::ClickAbleObj>();

@@ -152,9 +152,9 @@ void BuildTools(engine::Scene& scene, const json& t, engine::GameObject* camera,
   digger.shovelCollect = &model->transform();
   lying->layer = game::layers::kInteractable;
   auto* grab = lying->AddComponent<engine::physics::BoxCollider>();
-  grab->size = {0.3f, 0.2f, 0.8f};
-  grab->center = {0, 0.1f, 0};
-  grab->isTrigger = true;  // like every pickup, never in the way of the body
+  grab->SetSize({0.3f, 0.2f, 0.8f});
+  grab->SetCenter({0, 0.1f, 0});
+  grab->SetTrigger(true);  // like every pickup, never in the way of the body
   auto* pickup = lying->AddComponent<game::ShovelPickup>();
   pickup->col = grab;
   pickup->collectShovel = [&digger] { digger.CollectShovel(); };
@@ -188,7 +188,7 @@ game::Breakable* BuildWall(engine::Scene& scene, const json& w, engine::GameObje
     for (int j = 0; j < grid.y; ++j) {
       auto* p = MeshObject(scene, "Piece", pieces, engine::render::Mesh::Box(piece * 0.96f), mat);
       p->transform().SetLocalPosition({-size.x / 2 + piece.x * (i + 0.5f), -size.y / 2 + piece.y * (j + 0.5f), 0});
-      p->AddComponent<engine::physics::BoxCollider>()->size = piece * 0.96f;
+      p->AddComponent<engine::physics::BoxCollider>()->SetSize(piece * 0.96f);
       wall->rbs.push_back(p->AddComponent<engine::physics::Rigidbody>());
     }
   pieces->SetActive(false);
@@ -288,8 +288,8 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
   tunnel->transform().SetEulerAngles({0, 90, 0});
   auto* tbox = tunnel->AddComponent<engine::physics::BoxCollider>();
   glm::vec3 tsize = Vec3(tun, "size", glm::vec3(1.2f, 1.4f, 0.3f));
-  tbox->size = {tsize.z, tsize.y, tsize.x};  // in the turned frame
-  tbox->isTrigger = true;
+  tbox->SetSize({tsize.z, tsize.y, tsize.x});  // in the turned frame
+  tbox->SetTrigger(true);
   tunnel->AddComponent<game::TriggerTunnel>()->move = playerObj->GetComponent<game::MovementController>();
 
   // The crawl space behind the hole, the pocket behind the second wall and the shaft dug under
@@ -300,8 +300,8 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
   crawlObj->layer = game::layers::kIgnoreRaycast;
   crawlObj->transform().SetPosition(Vec3(crawl, "center", glm::vec3(1.5f, -19.15f, 5.95f)));
   auto* cbox = crawlObj->AddComponent<engine::physics::BoxCollider>();
-  cbox->size = Vec3(crawl, "size", glm::vec3(1.2f, 42.7f, 3.5f));
-  cbox->isTrigger = true;
+  cbox->SetSize(Vec3(crawl, "size", glm::vec3(1.2f, 42.7f, 3.5f)));
+  cbox->SetTrigger(true);
   crawlObj->AddComponent<game::TriggerShovel>()->isCheck = Value<bool>(crawl, "isCheck", false);
 
   // Doors: the cells' sliding barred doors, the hinged cell-block and kitchen doors.
@@ -333,8 +333,8 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
   inside->layer = game::layers::kIgnoreRaycast;
   inside->transform().SetPosition(Vec3(cell, "center", glm::vec3(1.5f, 1.5f, 2.f)));
   auto* box = inside->AddComponent<engine::physics::BoxCollider>();
-  box->size = Vec3(cell, "size", glm::vec3(2.8f, 3.f, 3.8f));
-  box->isTrigger = true;
+  box->SetSize(Vec3(cell, "size", glm::vec3(2.8f, 3.f, 3.8f)));
+  box->SetTrigger(true);
   inside->AddComponent<game::TriggerInside>();
 }
 

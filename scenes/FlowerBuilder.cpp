@@ -249,9 +249,9 @@ FlowerParts BuildFlower(engine::Scene& scene, engine::GameObject* canvas, engine
   model->layer = game::layers::kInteractable;
   const json& b = f.value("box", json::object());
   auto* box = root->AddComponent<engine::physics::BoxCollider>();
-  box->center = Vec3(b, "center", {0, 0.28f, 0});
-  box->size = Vec3(b, "size", {0.42f, 0.8f, 0.42f});
-  box->isTrigger = true;  // reached by the interaction ray, never in the way of the body
+  box->SetCenter(Vec3(b, "center", {0, 0.28f, 0}));
+  box->SetSize(Vec3(b, "size", {0.42f, 0.8f, 0.42f}));
+  box->SetTrigger(true);  // reached by the interaction ray, never in the way of the body
 
   auto* flower = root->AddComponent<game::Flower>();
   flower->col = box;
@@ -336,9 +336,9 @@ game::WaterToTake* BuildTakings(engine::Scene& scene, engine::GameObject* parent
   }
   SetLayer(o, game::layers::kInteractable);
   auto* box = o->AddComponent<engine::physics::BoxCollider>();
-  box->center = {0, 0.11f, 0.02f};
-  box->size = {0.16f, 0.24f, 0.14f};
-  box->isTrigger = true;
+  box->SetCenter({0, 0.11f, 0.02f});
+  box->SetSize({0.16f, 0.24f, 0.14f});
+  box->SetTrigger(true);
   auto* take = o->AddComponent<game::WaterToTake>();
   take->col = box;
   o->SetActive(false);  // held out by the guard after a sale

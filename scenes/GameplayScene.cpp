@@ -90,8 +90,8 @@ game::ItemCollect* MakeOre(engine::Scene& scene, game::ObjectType kind, glm::vec
   o->transform().SetPosition(pos);
   o->layer = game::layers::kInteractable;
   auto* box = o->AddComponent<engine::physics::BoxCollider>();
-  box->size = glm::vec3(0.3f);
-  box->isTrigger = true;  // reached by the interaction ray, never in the way of the body
+  box->SetSize(glm::vec3(0.3f));
+  box->SetTrigger(true);  // reached by the interaction ray, never in the way of the body
   auto* c = o->AddComponent<game::ItemCollect>();
   c->oreType = kind;
   c->col = box;
@@ -179,7 +179,7 @@ void BuildGameplay(engine::Scene& scene) {
     auto* o = scene.CreateObject(Value<std::string>(c, "name", "Collider"));
     o->tag = Value<std::string>(c, "tag", "Untagged");
     o->transform().SetPosition(Vec3(c, "center", glm::vec3(0.f)));
-    o->AddComponent<engine::physics::BoxCollider>()->size = Vec3(c, "size", glm::vec3(1.f));
+    o->AddComponent<engine::physics::BoxCollider>()->SetSize(Vec3(c, "size", glm::vec3(1.f)));
   }
 
   BuildCellBlock(scene, LoadData("cellblock.json"));
@@ -209,9 +209,9 @@ void BuildGameplay(engine::Scene& scene) {
   playerObj->transform().SetPosition(Vec3(pl, "spawn", glm::vec3(0.f)));
   playerObj->transform().SetEulerAngles({0, Value<float>(pl, "yaw", 0.f), 0});
   auto* cc = playerObj->AddComponent<engine::physics::CharacterController>();
-  cc->height = Value<float>(pl, "height", 1.8f);
-  cc->radius = Value<float>(pl, "radius", 0.35f);
-  cc->center = {0, cc->height * 0.5f, 0};  // the body's origin is at its feet
+  cc->SetHeight(Value<float>(pl, "height", 1.8f));
+  cc->SetRadius(Value<float>(pl, "radius", 0.35f));
+  cc->SetCenter({0, cc->height() * 0.5f, 0});  // the body's origin is at its feet
   cc->stepOffset = Value<float>(pl, "stepOffset", cc->stepOffset);
   cc->slopeLimit = Value<float>(pl, "slopeLimit", cc->slopeLimit);
   // The cell block's camera (its lens settings come from its data) rides on the player's head.

@@ -187,8 +187,8 @@ PrisonLife BuildPrisonLife(engine::Scene& scene, const json& data, engine::GameO
     trig->layer = game::layers::kIgnoreRaycast;
     trig->transform().SetPosition(Vec3(t, "center", pr->posSell->position()));
     auto* box = trig->AddComponent<engine::physics::BoxCollider>();
-    box->size = Vec3(t, "size", glm::vec3(1.f, 2.f, 1.f));
-    box->isTrigger = true;
+    box->SetSize(Vec3(t, "size", glm::vec3(1.f, 2.f, 1.f)));
+    box->SetTrigger(true);
     trig->AddComponent<game::TriggerPrison>()->prison = pr;
 
     std::string role = Value<std::string>(p, "role", "");

@@ -21,16 +21,16 @@ void MakeUsable(engine::GameObject& o) {
   o.layer = game::layers::kInteractable;
   if (!shows) return;
   auto* box = o.AddComponent<engine::physics::BoxCollider>();
-  box->center = (lo + hi) * 0.5f;
-  box->size = hi - lo;
+  box->SetCenter((lo + hi) * 0.5f);
+  box->SetSize(hi - lo);
 }
 
 engine::physics::BoxCollider* MakeReachable(engine::GameObject& o, glm::vec3 size, glm::vec3 center) {
   o.layer = game::layers::kInteractable;
   auto* box = o.AddComponent<engine::physics::BoxCollider>();
-  box->size = size;
-  box->center = center;
-  box->isTrigger = true;
+  box->SetSize(size);
+  box->SetCenter(center);
+  box->SetTrigger(true);
   return box;
 }
 

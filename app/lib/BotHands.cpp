@@ -30,7 +30,7 @@ float Wrap(float a) {
 float BodyRadius() {
   auto* d = game::PlayerDigger::instance;
   auto* capsule = d ? d->gameObject()->GetComponent<engine::physics::CharacterController>() : nullptr;
-  return capsule ? capsule->radius : 0.f;
+  return capsule ? capsule->radius() : 0.f;
 }
 
 }  // namespace

@@ -40,10 +40,10 @@ std::optional<Box> BoxOf(const engine::GameObject* o) {
   auto* box = o ? o->GetComponent<engine::physics::BoxCollider>() : nullptr;
   if (!box) return std::nullopt;
   glm::mat4 m = o->transform().WorldMatrix();
-  glm::vec3 half = box->size * 0.5f;
+  glm::vec3 half = box->size() * 0.5f;
   Box b{glm::vec3(INFINITY), glm::vec3(-INFINITY)};
   for (int i = 0; i < 8; ++i) {
-    glm::vec3 corner = box->center + half * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+    glm::vec3 corner = box->center() + half * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
     glm::vec3 w = glm::vec3(m * glm::vec4(corner, 1.f));
     b.lo = glm::min(b.lo, w);
     b.hi = glm::max(b.hi, w);
@@ -112,7 +112,7 @@ bool BotMap::Read(engine::Scene& scene, std::string& error) {
   ray_ = scene.FindObjectOfType<game::InteractObjs>();
   if (!capsule || !digger->mainCam || !ray_) return error = "the player has no capsule, camera or interaction ray", false;
   body_ = digger->gameObject();
-  bodyRadius_ = capsule->radius;
+  bodyRadius_ = capsule->radius();
   eye_ = digger->mainCam->transform();
   traders_.clear();
   for (auto* t : scene.FindObjectsOfType<game::TriggerPrison>()) traders_.push_back(t->gameObject());

@@ -19,6 +19,7 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   parent_ = parent;
+  ++hierarchyVersion_;
   Touch();
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
@@ -170,6 +171,7 @@ void Transform::DetachAll() {
     c->parent_ = nullptr;
     c->Touch();
   }
+  ++hierarchyVersion_;
   children_.clear();
 }
 

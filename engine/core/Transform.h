@@ -80,6 +80,8 @@ class Transform {
   // through the others): a reader watches the ones it follows, once per thing it keeps there.
   void Watch() { ++watchers_; }
   void Unwatch() { --watchers_; }
+  // Grows whenever any transform's parent link changes.
+  static uint64_t hierarchyVersion() { return hierarchyVersion_; }
 
   // While one lives, no transform's local values may be written: each transform then brings
   // its world values up to date once, however many children and colliders ask for them, so a
@@ -118,6 +120,7 @@ class Transform {
   static inline uint64_t lastStamp_ = 0;
   static inline std::vector<Transform*> touched_;  // since the last TakeMoved, each once
   static inline uint64_t lastMoveMark_ = 0;
+  static inline uint64_t hierarchyVersion_ = 0;
   static inline uint64_t pass_ = 0;  // the StillPass in force; 0: none
   static inline uint64_t lastPass_ = 0;
   mutable uint64_t checkedPass_ = 0;  // the pass in which world_ was last brought up to date

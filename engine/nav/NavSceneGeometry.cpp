@@ -24,7 +24,7 @@ struct Pose {
 // Where physics puts the collider's shape (Collider::WorldPose with the shape's scale).
 Pose PoseOf(const physics::Collider& c) {
   const Transform& t = *c.transform();
-  return {t.position(), t.rotation(), glm::abs(t.lossyScale()), c.center};
+  return {t.position(), t.rotation(), glm::abs(t.lossyScale()), c.center()};
 }
 
 bool Excluded(const GameObject* o, const NavGeometryFilter& f) {
@@ -54,7 +54,7 @@ void AddMesh(NavGeometry& g, const physics::MeshCollider& mc) {
 }
 
 void AddBox(NavGeometry& g, const physics::BoxCollider& bc) {
-  glm::vec3 h = bc.size * 0.5f;
+  glm::vec3 h = bc.size() * 0.5f;
   if (!Finite(h) || h.x < 0 || h.y < 0 || h.z < 0) return;  // physics leaves it out too
   Pose pose = PoseOf(bc);
   int base = static_cast<int>(g.vertices.size());
@@ -82,7 +82,7 @@ NavGeometry CollectNavGeometry(const Scene& scene, const NavGeometryFilter& filt
     if (o.destroyed() || !o.activeInHierarchy() || Excluded(&o, filter) || Moves(o)) continue;
     for (const auto& comp : o.components()) {
       auto* c = dynamic_cast<const physics::Collider*>(comp.get());
-      if (!c || !c->enabled() || c->isTrigger) continue;
+      if (!c || !c->enabled() || c->isTrigger()) continue;
       if (auto* mc = dynamic_cast<const physics::MeshCollider*>(c)) AddMesh(g, *mc);
       else if (auto* bc = dynamic_cast<const physics::BoxCollider*>(c)) AddBox(g, *bc);
     }

@@ -6,11 +6,15 @@ namespace engine::physics {
 
 class BoxCollider : public Collider {
  public:
-  glm::vec3 size{1.f};
+  const glm::vec3& size() const { return size_; }
+  void SetSize(const glm::vec3& s) { ShapeChanged(size_, s); }
 
  protected:
-  ShapeKey Key() const override { return {size.x, size.y, size.z, 0, 0, 0}; }
+  ShapeKey Key() const override { return {size_.x, size_.y, size_.z, 0, 0, 0}; }
   std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& scale) override;
+
+ private:
+  glm::vec3 size_{1.f};
 };
 
 }  // namespace engine::physics

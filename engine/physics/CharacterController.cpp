@@ -80,11 +80,11 @@ bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 }  // namespace
 
 std::unique_ptr<btCollisionShape> CharacterController::MakeShape(const glm::vec3& scale) {
-  float r = radius * std::max(scale.x, scale.z);
-  float h = height * scale.y;
+  float r = radius_ * std::max(scale.x, scale.z);
+  float h = height_ * scale.y;
   if (!(r > 0) || !(h > 0) || !std::isfinite(r + h)) {
     log::Warn("character controller on '{}' has an unusable radius {} or height {}; it takes no part in physics",
-              gameObject()->name, radius, height);
+              gameObject()->name, radius_, height_);
     return nullptr;
   }
   return std::make_unique<btCapsuleShape>(r, std::max(0.f, h - 2 * r));
@@ -110,7 +110,7 @@ glm::vec3 CharacterController::CapsuleCenter() const {
 
 void CharacterController::Place(const glm::vec3& capsuleCenter) {
   const Transform& t = *transform();
-  glm::vec3 feet = capsuleCenter - t.rotation() * (center * builtScale_);
+  glm::vec3 feet = capsuleCenter - t.rotation() * (center_ * builtScale_);
   transform()->SetPosition(feet);
   SyncPose(true);
 }
@@ -269,7 +269,7 @@ unsigned CharacterController::Move(const glm::vec3& motion) {
   // Down: the lift, the downward motion, and a short probe so that standing stays grounded.
   // Lowest point of the capsule before it stepped: a step may not land higher than stepOffset
   // above it (the lift alone would otherwise let it hang on a higher edge).
-  const float feet = base.y - std::max(height * builtScale_.y * 0.5f, radius * std::max(builtScale_.x, builtScale_.z));
+  const float feet = base.y - std::max(height_ * builtScale_.y * 0.5f, radius_ * std::max(builtScale_.x, builtScale_.z));
   auto comeDown = [&](float drop, bool& steep) {
     steep = false;
     float probe = motion.y <= 0 ? 2 * skinWidth : 0.f;

@@ -22,8 +22,10 @@ namespace engine::physics {
 
 class CharacterController : public Collider {
  public:
-  float height = 2.f;  // full length, caps included
-  float radius = 0.5f;
+  float height() const { return height_; }  // full length, caps included
+  float radius() const { return radius_; }
+  void SetHeight(float h) { ShapeChanged(height_, h); }
+  void SetRadius(float r) { ShapeChanged(radius_, r); }
   float stepOffset = 0.3f;   // highest step it climbs, metres
   float slopeLimit = 45.f;   // steepest walkable slope, degrees
   float skinWidth = 0.01f;   // gap kept to every surface, metres
@@ -41,7 +43,7 @@ class CharacterController : public Collider {
   void OnDisable() override;
 
  protected:
-  ShapeKey Key() const override { return {height, radius, 0, 0, 0, 0}; }
+  ShapeKey Key() const override { return {height_, radius_, 0, 0, 0, 0}; }
   std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& scale) override;
   bool upright() const override { return true; }
   bool kinematicObject() const override { return true; }
@@ -55,6 +57,8 @@ class CharacterController : public Collider {
   void Place(const glm::vec3& capsuleCenter);
   glm::vec3 CapsuleCenter() const;
 
+  float height_ = 2.f;
+  float radius_ = 0.5f;
   bool grounded_ = false;
   unsigned flags_ = kCollidedNone;
   glm::vec3 velocity_{0.f};

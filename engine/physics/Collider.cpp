@@ -51,8 +51,14 @@ btCollisionObject* Collider::collisionObject() const {
 void Collider::WorldPose(glm::vec3& position, glm::quat& rotation) const {
   const Transform& t = *transform();
   glm::quat q = t.rotation();
-  position = t.position() + q * (center * builtScale_);
+  position = t.position() + q * (center_ * builtScale_);
   rotation = upright() ? glm::quat(1.f, 0.f, 0.f, 0.f) : q;
+}
+
+void Collider::QueueRebuild() {
+  if (!world_ || rebuildQueued_) return;
+  rebuildQueued_ = true;
+  world_->QueueRebuild(this);
 }
 
 void Collider::RemoveFromWorld() {
@@ -68,8 +74,8 @@ void Collider::Build() {
   shape_.reset();
   builtKey_ = Key();
   builtScale_ = glm::abs(transform()->lossyScale());
-  builtCenter_ = center;
-  builtTrigger_ = isTrigger && !kinematicObject();
+  builtCenter_ = center_;
+  builtTrigger_ = isTrigger_ && !kinematicObject();
   shape_ = MakeShape(builtScale_);
   if (!shape_) return;
 
@@ -123,7 +129,7 @@ void Collider::Sync() {
 }
 
 bool Collider::ParametersChanged() const {
-  return Key() != builtKey_ || center != builtCenter_ || (isTrigger && !kinematicObject()) != builtTrigger_;
+  return Key() != builtKey_ || center_ != builtCenter_ || (isTrigger_ && !kinematicObject()) != builtTrigger_;
 }
 
 void Collider::SyncPose(bool force) {

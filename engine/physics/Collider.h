@@ -6,10 +6,10 @@
 //
 // Placement follows the object's Transform: `center` is in the object's local space, the
 // shape takes the transform's lossy scale, and the world picks up moves at every step (and
-// on SyncTransforms) — only of colliders whose transform, or an ancestor's, changed since
-// (Transform::changeStamp), so a still level costs nothing per step. Changing `center`, `isTrigger` or a shape's size rebuilds the shape at
-// the next step. Layer and tag are read from the GameObject when a query or callback needs
-// them, so a change takes effect at once.
+// on SyncTransforms) — only of colliders on or under a transform that changed since
+// (Transform::TakeMoved), so a still level costs nothing per step. SetCenter, SetTrigger or a
+// shape's size setter rebuilds the shape at the next step. Layer and tag are read from the
+// GameObject when a query or callback needs them, so a change takes effect at once.
 #include "engine/core/Component.h"
 #include "engine/physics/PhysicsTypes.h"
 
@@ -32,8 +32,10 @@ class Collider : public Component {
   Collider();
   ~Collider() override;
 
-  bool isTrigger = false;
-  glm::vec3 center{0.f};
+  bool isTrigger() const { return isTrigger_; }
+  const glm::vec3& center() const { return center_; }
+  void SetTrigger(bool t) { ShapeChanged(isTrigger_, t); }
+  void SetCenter(const glm::vec3& c) { ShapeChanged(center_, c); }
 
   // World-space box around the shape as it was last placed; invalid outside a world.
   Bounds bounds() const;
@@ -54,6 +56,12 @@ class Collider : public Component {
   virtual bool upright() const { return false; }
   virtual bool kinematicObject() const { return false; }
 
+  // A parameter of the shape takes a new value: the world rebuilds the shape at its next sync.
+  template <class T>
+  void ShapeChanged(T& field, const T& value) {
+    field = value;
+    QueueRebuild();
+  }
   // Rebuilds shape and collision object now and puts them into the world.
   void Build();
   // The shape's placement in the world as the transform says now.
@@ -70,12 +78,16 @@ class Collider : public Component {
   friend class CharacterController;
 
   void RemoveFromWorld();
+  void QueueRebuild();
   void Sync();  // called by the world before a step and before queries
   bool ShapeOutOfDate() const;
   bool ParametersChanged() const;
 
   PhysicsWorld* world_ = nullptr;
   Rigidbody* body_ = nullptr;
+  bool isTrigger_ = false;
+  glm::vec3 center_{0.f};
+  bool rebuildQueued_ = false;  // on the world's list of colliders to look at again
   std::unique_ptr<btCollisionShape> shape_;
   std::unique_ptr<btCollisionObject> object_;
   bool objectInWorld_ = false;

@@ -55,9 +55,15 @@ void PhysicsWorld::Register(Collider* c) {
   if (std::find(colliders_.begin(), colliders_.end(), c) != colliders_.end()) return;
   c->world_ = this;
   colliders_.push_back(c);
+  ++contentsVersion_;
 }
 void PhysicsWorld::Unregister(Collider* c) {
   std::erase(colliders_, c);
+  if (c->rebuildQueued_) {
+    std::erase(rebuild_, c);
+    c->rebuildQueued_ = false;
+  }
+  ++contentsVersion_;
   // A controller deleted without OnDisable (its world went first) leaves through here.
   std::erase_if(controllers_, [&](CharacterController* cc) { return static_cast<Collider*>(cc) == c; });
 }
@@ -68,16 +74,22 @@ void PhysicsWorld::Unregister(CharacterController* c) { std::erase(controllers_,
 void PhysicsWorld::Register(Rigidbody* b) {
   if (std::find(bodies_.begin(), bodies_.end(), b) == bodies_.end()) bodies_.push_back(b);
   b->world_ = this;
+  ++contentsVersion_;
 }
-void PhysicsWorld::Unregister(Rigidbody* b) { std::erase(bodies_, b); }
+void PhysicsWorld::Unregister(Rigidbody* b) {
+  std::erase(bodies_, b);
+  ++contentsVersion_;
+}
 
 void PhysicsWorld::AddObject(btCollisionObject* o, int group, int mask) {
+  ++contentsVersion_;
   if (auto* rb = btRigidBody::upcast(o))
     bt_->world.addRigidBody(rb, group, mask);
   else
     bt_->world.addCollisionObject(o, group, mask);
 }
 void PhysicsWorld::RemoveObject(btCollisionObject* o) {
+  ++contentsVersion_;
   if (auto* rb = btRigidBody::upcast(o))
     bt_->world.removeRigidBody(rb);
   else
@@ -94,27 +106,32 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::SyncColliders(bool gather) {
-  stepMovers_.clear();
-  stepTriggers_.clear();
   // A sync only reads transforms, so each is looked at once however many colliders hang below it.
   Transform::StillPass still;
-  // Poses: only where a transform moved. Every collider watches its own transform, so each
-  // moved one here holds at least one, of this world or another (a collider syncs into its own).
+  // Index loops: a rebuild never registers or unregisters, but stays safe if it did.
+  for (size_t i = 0; i < rebuild_.size(); ++i) {
+    Collider* c = rebuild_[i];
+    c->rebuildQueued_ = false;
+    if (c->ParametersChanged()) c->Build();
+  }
+  rebuild_.clear();
+  // Poses: only where a transform moved. Every collider in a world watches its own transform,
+  // so each one listed holds at least one collider, of this world or another (each syncs into
+  // its own).
   Transform::TakeMoved(moved_);
   for (Transform* t : moved_)
     if (GameObject* o = t->gameObject())
-      for (const auto& comp : o->components())
-        if (auto* c = dynamic_cast<Collider*>(comp.get())) c->Sync();
-  // Index loop: a rebuild never registers or unregisters, but stays safe if it did.
-  for (size_t i = 0; i < colliders_.size(); ++i) {
-    Collider* c = colliders_[i];
-    if (c->ParametersChanged()) c->Build();
-    // The trigger pass's two lists, taken while the collider is at hand: nothing until that pass
-    // changes which colliders are in the world, alive, triggers or moving.
-    if (!gather || !c->collisionObject() || c->gameObject()->destroyed()) continue;
-    if (c->builtTrigger_) stepTriggers_.push_back(c);
-    if (MovesNow(c)) stepMovers_.push_back(c);
-  }
+      for (size_t i = 0; i < o->components().size(); ++i)
+        if (auto* c = dynamic_cast<Collider*>(o->components()[i].get())) c->Sync();
+  if (!gather) return;
+  // The colliders that move by themselves change only with the moving objects, the colliders
+  // in the world and the chains of parents: a still step reuses the last list.
+  MoversFrom from{moversVersion_, contentsVersion_, Transform::hierarchyVersion()};
+  if (from == moversFrom_) return;
+  moversFrom_ = from;
+  stepMovers_.clear();
+  for (Collider* c : colliders_)
+    if (c->collisionObject() && MovesNow(c)) stepMovers_.push_back(c);
 }
 
 void PhysicsWorld::Step(float dt) {
@@ -212,13 +229,33 @@ void PhysicsWorld::UpdateTriggers() {
   };
   std::vector<MoverBox> moverBoxes;
   for (Collider* m : movers) {
-    if (!Accepts(m->collisionObject(), kAllLayers, true)) continue;
+    if (m->gameObject()->destroyed() || !Accepts(m->collisionObject(), kAllLayers, true)) continue;
     MoverBox b{m, {}, {}};
     m->collisionObject()->getCollisionShape()->getAabb(m->collisionObject()->getWorldTransform(), b.min, b.max);
     moverBoxes.push_back(b);
   }
-  for (Collider* t : stepTriggers_) {
+  // The triggers to test: the moving ones, and the still ones whose box the broadphase finds
+  // touching a mover's (its boxes hold the exact ones, which the test below compares), in
+  // creation order.
+  std::vector<Collider*> triggers;
+  for (Collider* m : movers)
+    if (m->builtTrigger_) triggers.push_back(m);
+  struct Near : btBroadphaseAabbCallback {
+    std::vector<Collider*>* out;
+    bool process(const btBroadphaseProxy* p) override {
+      auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+      auto* c = o ? static_cast<Collider*>(o->getUserPointer()) : nullptr;
+      if (c && c->builtTrigger_ && c->collisionObject() == o) out->push_back(c);
+      return true;
+    }
+  } near;
+  near.out = &triggers;
+  for (const MoverBox& m : moverBoxes) bt_->broadphase.aabbTest(m.min, m.max, near);
+  std::sort(triggers.begin(), triggers.end(), [](Collider* a, Collider* b) { return a->serial_ < b->serial_; });
+  triggers.erase(std::unique(triggers.begin(), triggers.end()), triggers.end());
+  for (Collider* t : triggers) {
     GameObject* tg = t->gameObject();
+    if (tg->destroyed()) continue;
     touching.clear();
     OverlapCollector cb;
     cb.world = this;

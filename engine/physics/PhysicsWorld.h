@@ -84,6 +84,8 @@ class PhysicsWorld final : public FrameSystem {
   btDiscreteDynamicsWorld& bullet() const;
   void Register(Collider* c);
   void Unregister(Collider* c);
+  // The collider's shape parameters were set: looked at again at the next sync.
+  void QueueRebuild(Collider* c) { rebuild_.push_back(c); }
   void Register(Rigidbody* b);
   void Unregister(Rigidbody* b);
   // Controllers are colliders too; they also list themselves here, as bodies do, because they
@@ -108,8 +110,9 @@ class PhysicsWorld final : public FrameSystem {
 
   std::vector<RaycastHit> RayQueryImpl(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                        LayerMask layerMask, QueryTriggers triggers, bool closestOnly) const;
-  // Syncs the colliders whose transforms moved and rebuilds those whose parameters changed; with `gather`, also lists this step's triggers and movers for
-  // UpdateTriggers, whose moving objects NoteMovingObjects has just listed.
+  // Rebuilds the colliders whose parameters changed and syncs those whose transforms moved;
+  // with `gather`, also lists this step's moving colliders for UpdateTriggers, whose moving
+  // objects NoteMovingObjects has just listed.
   void SyncColliders(bool gather);
   void NoteMovingObjects();
   bool MovesNow(Collider* c) const;  // on or under one of lastMoving_ (kept per collider)
@@ -125,8 +128,15 @@ class PhysicsWorld final : public FrameSystem {
   std::vector<CharacterController*> controllers_;  // enabled ones, in the order they were enabled
   std::vector<const GameObject*> lastMoving_;      // the objects that moved by themselves last step
   uint64_t moversVersion_ = 1;                     // grows when lastMoving_ changes
-  std::vector<Collider*> stepMovers_, stepTriggers_;  // gathered by SyncColliders, registration order
+  std::vector<Collider*> stepMovers_;  // gathered by SyncColliders, registration order
   std::vector<Transform*> moved_;  // SyncColliders' list, kept for its capacity
+  std::vector<Collider*> rebuild_;  // colliders whose shape parameters were set since the last sync
+  // What stepMovers_ was gathered from; any change makes the next gathering walk every collider.
+  uint64_t contentsVersion_ = 1;  // grows as colliders and bodies join, leave or are rebuilt
+  struct MoversFrom {
+    uint64_t movers = 0, contents = 0, hierarchy = 0;
+    bool operator==(const MoversFrom&) const = default;
+  } moversFrom_;
   std::map<PairKey, Pair> pairs_;
   uint64_t steps_ = 0;
 };

@@ -16,10 +16,10 @@ constexpr float kThinnest = 1e-4f;  // Bullet misbehaves on shapes of zero exten
 }  // namespace
 
 std::unique_ptr<btCollisionShape> BoxCollider::MakeShape(const glm::vec3& scale) {
-  glm::vec3 half = size * scale * 0.5f;
+  glm::vec3 half = size_ * scale * 0.5f;
   if (!Usable(half.x) || !Usable(half.y) || !Usable(half.z)) {
     log::Warn("box collider on '{}' has an unusable size ({}, {}, {}); it takes no part in physics", gameObject()->name,
-              size.x, size.y, size.z);
+              size_.x, size_.y, size_.z);
     return nullptr;
   }
   half = glm::max(half, glm::vec3(kThinnest));
@@ -30,20 +30,20 @@ std::unique_ptr<btCollisionShape> BoxCollider::MakeShape(const glm::vec3& scale)
 }
 
 std::unique_ptr<btCollisionShape> SphereCollider::MakeShape(const glm::vec3& scale) {
-  float r = radius * std::max({scale.x, scale.y, scale.z});
+  float r = radius_ * std::max({scale.x, scale.y, scale.z});
   if (!Usable(r)) {
-    log::Warn("sphere collider on '{}' has an unusable radius {}; it takes no part in physics", gameObject()->name, radius);
+    log::Warn("sphere collider on '{}' has an unusable radius {}; it takes no part in physics", gameObject()->name, radius_);
     return nullptr;
   }
   return std::make_unique<btSphereShape>(std::max(r, kThinnest));
 }
 
 std::unique_ptr<btCollisionShape> CapsuleCollider::MakeShape(const glm::vec3& scale) {
-  float r = radius * std::max(scale.x, scale.z);
-  float h = height * scale.y;
+  float r = radius_ * std::max(scale.x, scale.z);
+  float h = height_ * scale.y;
   if (!Usable(r) || !Usable(h)) {
     log::Warn("capsule collider on '{}' has an unusable radius {} or height {}; it takes no part in physics",
-              gameObject()->name, radius, height);
+              gameObject()->name, radius_, height_);
     return nullptr;
   }
   r = std::max(r, kThinnest);

@@ -6,11 +6,15 @@ namespace engine::physics {
 
 class SphereCollider : public Collider {
  public:
-  float radius = 0.5f;
+  float radius() const { return radius_; }
+  void SetRadius(float r) { ShapeChanged(radius_, r); }
 
  protected:
-  ShapeKey Key() const override { return {radius, 0, 0, 0, 0, 0}; }
+  ShapeKey Key() const override { return {radius_, 0, 0, 0, 0, 0}; }
   std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& scale) override;
+
+ private:
+  float radius_ = 0.5f;
 };
 
 }  // namespace engine::physics

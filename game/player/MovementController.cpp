@@ -118,8 +118,8 @@ void MovementController::CrouchTransition(float v) {
   float f = m_CrouchDelay > 0 ? std::clamp(m_CrouchTimeElapse / m_CrouchDelay, 0.f, 1.f) : (v > 0 ? 1.f : 0.f);
   if (m_CharacterController) {
     float h = m_StandHeight + f * (m_CrouchHeight - m_StandHeight);
-    m_CharacterController->height = h;
-    m_CharacterController->center = {0, h * 0.5f, 0};
+    m_CharacterController->SetHeight(h);
+    m_CharacterController->SetCenter({0, h * 0.5f, 0});
   }
   if (m_Camera) {
       glm::vec3 p = m_Camera->localPosition();
@@ -131,8 +131,8 @@ void MovementController::Handle_Crouch() {
   if (!m_CharacterController) return;
   float dt = time().deltaTime;
   if (Input_Crouch) {
-    if (m_CharacterController->height != m_CrouchHeight) CrouchTransition(dt);
-  } else if (m_CharacterController->height != m_StandHeight) {
+    if (m_CharacterController->height() != m_CrouchHeight) CrouchTransition(dt);
+  } else if (m_CharacterController->height() != m_StandHeight) {
     CrouchTransition(-dt);
   }
 }

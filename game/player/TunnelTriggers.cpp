@@ -17,7 +17,7 @@ void TriggerTunnel::OnTriggerExit(engine::GameObject& other) {
   if (!move || other.tag != "Player") return;
   // The centre of the leaving collider's bounds: for the upright capsule, its centre point.
   glm::vec3 centre = other.transform().position();
-  if (auto* cc = other.GetComponent<engine::physics::CharacterController>()) centre += cc->center;
+  if (auto* cc = other.GetComponent<engine::physics::CharacterController>()) centre += cc->center();
   if (transform()->InverseTransformPoint(centre).x < 0) move->SetActiveJetPack(true);
   move->Input_Crouch = false;
 }

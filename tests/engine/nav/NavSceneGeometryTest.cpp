@@ -44,7 +44,7 @@ TEST_F(NavSceneGeometry, TakesStaticCollidersWhereAndHowPhysicsPlacesThem) {
   plat->transform().SetLocalScale({2, 1, -1});  // a mirroring scale: physics takes it as absolute
   auto* mc = plat->AddComponent<ph::MeshCollider>();
   ASSERT_TRUE(mc->SetMesh(box.positions, box.indices));
-  mc->center = {0, 0.25f, 0};
+  mc->SetCenter({0, 0.25f, 0});
   world.SyncTransforms();
 
   NavGeometry g = CollectNavGeometry(scene());

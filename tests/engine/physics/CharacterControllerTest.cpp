@@ -15,9 +15,9 @@ class PhysicsCharacterController : public PhysicsFixture {
     Floor();
     player = scene().CreateObject("player");
     cc = player->AddComponent<ph::CharacterController>();
-    cc->height = 1.8f;
-    cc->radius = 0.4f;
-    cc->center = {0, 0.9f, 0};
+    cc->SetHeight(1.8f);
+    cc->SetRadius(0.4f);
+    cc->SetCenter({0, 0.9f, 0});
     cc->stepOffset = 0.4f;
     world.SyncTransforms();
   }
@@ -75,7 +75,7 @@ TEST_F(PhysicsCharacterController, WalksTheExpectedDistanceAndStaysGrounded) {
 
 TEST_F(PhysicsCharacterController, WallsStopAndSlide) {
   Box("wall", {0, 1, 3.1f}, {20, 2, 0.2f});  // face at z = 3
-  float face = 3 - cc->radius;
+  float face = 3 - cc->radius();
 
   // Straight into it: stops at the face, touching at the sides.
   Walk({0, 0, 5}, 60);
@@ -107,8 +107,8 @@ TEST_F(PhysicsCharacterController, ThinWallHoldsAtFullSpeed) {
     cc->Teleport({0, 0.01f, 0});
     Walk({0, 0, 0}, 2, c.dt);
     Walk(c.velocity, c.dt < 1 ? 90 : 3, c.dt);
-    EXPECT_LT(at().z, 3.0f - cc->radius + 1e-3f) << c.what;
-    EXPECT_GT(at().z, 3.0f - cc->radius - 0.03f) << c.what;
+    EXPECT_LT(at().z, 3.0f - cc->radius() + 1e-3f) << c.what;
+    EXPECT_GT(at().z, 3.0f - cc->radius() - 0.03f) << c.what;
   }
 }
 
@@ -120,14 +120,14 @@ TEST_F(PhysicsCharacterController, CeilingStopsTheRiseAndHeightChangesKeepTheFee
   }
   EXPECT_TRUE(cc->collisionFlags() & ph::kCollidedAbove);
   EXPECT_FALSE(cc->isGrounded());
-  EXPECT_NEAR(at().y + cc->height, 3 - cc->skinWidth, 2e-3);
+  EXPECT_NEAR(at().y + cc->height(), 3 - cc->skinWidth, 2e-3);
 
   // Back on the floor, crouch the way the movement code does: height and centre together.
   Walk({0, 0, 0}, 60);
   ASSERT_TRUE(cc->isGrounded());
   for (int i = 1; i <= 30; ++i) {
-    cc->height = 1.8f - 0.8f * i / 30;
-    cc->center = {0, cc->height / 2, 0};
+    cc->SetHeight(1.8f - 0.8f * i / 30);
+    cc->SetCenter({0, cc->height() / 2, 0});
     Walk({0, 0, 1}, 1);
     ASSERT_TRUE(cc->isGrounded()) << i;
     ASSERT_NEAR(at().y, cc->skinWidth, 2e-3) << i;
@@ -135,14 +135,14 @@ TEST_F(PhysicsCharacterController, CeilingStopsTheRiseAndHeightChangesKeepTheFee
   // Standing up again under a low beam: no headroom test, and no sinking into the floor.
   Box("beam", {0, 1.6f, at().z}, {10, 0.2f, 1});
   for (int i = 1; i <= 30; ++i) {
-    cc->height = 1.0f + 0.8f * i / 30;
-    cc->center = {0, cc->height / 2, 0};
+    cc->SetHeight(1.0f + 0.8f * i / 30);
+    cc->SetCenter({0, cc->height() / 2, 0});
     Walk({0, 0, 0.5f}, 1);
     ASSERT_NEAR(at().y, cc->skinWidth, 2e-3) << i;
   }
   rt.Destroy(scene().Find("beam"));
-  cc->height = 1.0f;
-  cc->center = {0, 0.5f, 0};
+  cc->SetHeight(1.0f);
+  cc->SetCenter({0, 0.5f, 0});
   Walk({0, 0, 0}, 1);
   // The shorter capsule is what a ray meets now.
   EXPECT_FALSE(world.Raycast(at() + glm::vec3(0, 1.2f, -3), {0, 0, 1}, 6));
@@ -165,7 +165,7 @@ TEST_F(PhysicsCharacterController, ClimbsStepsUpToStepOffset) {
       EXPECT_TRUE(cc->isGrounded()) << c.height;
     } else {
       EXPECT_LT(at().y, 0.05f) << c.height;
-      EXPECT_LT(at().z, 2.f - cc->radius + 1e-3f) << c.height;
+      EXPECT_LT(at().z, 2.f - cc->radius() + 1e-3f) << c.height;
     }
     rt.Destroy(step);
   }
@@ -199,8 +199,8 @@ TEST_F(PhysicsCharacterController, NoJitterInACorner) {
   Box("east", {2.1f, 1, 0}, {0.2f, 2, 8});
   Walk(glm::normalize(glm::vec3(1, 0, 1)) * 4.f, 60);
   EXPECT_LE(Walk(glm::normalize(glm::vec3(1, 0, 1.5f)) * 4.f, 100, kFrame, 100), 1e-4f);
-  EXPECT_LE(at().x, 2 - cc->radius);
-  EXPECT_LE(at().z, 2 - cc->radius);
+  EXPECT_LE(at().x, 2 - cc->radius());
+  EXPECT_LE(at().z, 2 - cc->radius());
 }
 
 TEST_F(PhysicsCharacterController, TeleportDisableAndOverlapRecovery) {
@@ -227,8 +227,8 @@ TEST_F(PhysicsCharacterController, TeleportDisableAndOverlapRecovery) {
   Box("crate", {5.5f, 0.5f, 5}, {1, 1, 1});
   cc->Teleport({5, 0.01f, 5});
   cc->Move({0, -0.01f, 0});
-  EXPECT_LE(at().x, 5 - cc->radius + 1e-3f);
-  EXPECT_GT(at().x, 5 - cc->radius - 0.05f);
+  EXPECT_LE(at().x, 5 - cc->radius() + 1e-3f);
+  EXPECT_GT(at().x, 5 - cc->radius() - 0.05f);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST_F(ColliderPose, AColliderWhoseAncestorMovedGetsItsNewPose) {
   engine::GameObject* box = scene().CreateObject("box", parent);
   parent->transform().SetLocalPosition({0, 0, 5});
   box->transform().SetLocalPosition({0, 0, 1});
-  box->AddComponent<ph::BoxCollider>()->size = {1, 1, 1};
+  box->AddComponent<ph::BoxCollider>()->SetSize({1, 1, 1});
   Frames(1);
   auto* collider = box->GetComponent<ph::BoxCollider>();
   auto hitZ = [&] {
@@ -63,15 +63,15 @@ TEST_F(ColliderPose, AStillControllerMeetsATriggerCarriedToItByItsParent) {
   std::vector<std::string> log;
   Floor();
   engine::GameObject* player = scene().CreateObject("player");
-  player->AddComponent<ph::CharacterController>()->center = {0, 1, 0};
+  player->AddComponent<ph::CharacterController>()->SetCenter({0, 1, 0});
   player->AddComponent<Recorder>()->log = &log;
   engine::GameObject* cart = scene().CreateObject("cart");
   cart->transform().SetLocalPosition({0, 0, 6});
   engine::GameObject* zone = scene().CreateObject("zone", cart);
   zone->transform().SetLocalPosition({0, 1, 0});
   auto* box = zone->AddComponent<ph::BoxCollider>();
-  box->size = {2, 2, 2};
-  box->isTrigger = true;
+  box->SetSize({2, 2, 2});
+  box->SetTrigger(true);
   zone->AddComponent<Recorder>()->log = &log;
   Frames(2);
   EXPECT_TRUE(log.empty());

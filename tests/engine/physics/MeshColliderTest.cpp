@@ -40,7 +40,7 @@ TEST_F(PhysicsMeshCollider, ChunkMeshIsHitAndCanBeReplaced) {
   engine::GameObject* player = scene().CreateObject("player");
   player->transform().SetLocalPosition({10, -1.4f, 0});
   auto* cc = player->AddComponent<ph::CharacterController>();
-  cc->center = {0, 1, 0};
+  cc->SetCenter({0, 1, 0});
   for (int i = 0; i < 30; ++i) {
     cc->Move({0.02f, -0.05f, 0});
     rt.Frame(kFrame);

@@ -30,8 +30,8 @@ class PhysicsFixture : public ::testing::Test {
     o->layer = layer;
     o->transform().SetLocalPosition(position);
     auto* b = o->AddComponent<ph::BoxCollider>();
-    b->size = size;
-    b->isTrigger = trigger;
+    b->SetSize(size);
+    b->SetTrigger(trigger);
     world.SyncTransforms();
     return o;
   }

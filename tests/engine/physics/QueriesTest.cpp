@@ -59,7 +59,7 @@ TEST_F(PhysicsQueries, RayHonoursLayersAndTriggers) {
 TEST_F(PhysicsQueries, RayMeetsEachShapeWhereItIs) {
   engine::GameObject* ball = scene().CreateObject("ball");
   ball->transform().SetLocalPosition({0, 1, 5});
-  ball->AddComponent<ph::SphereCollider>()->radius = 0.5f;
+  ball->AddComponent<ph::SphereCollider>()->SetRadius(0.5f);
   engine::GameObject* pill = scene().CreateObject("pill");
   pill->transform().SetLocalPosition({0, 1, 10});
   pill->AddComponent<ph::CapsuleCollider>();  // radius 0.5, height 2: from y 0 to 2
@@ -145,7 +145,7 @@ TEST_F(PhysicsQueries, RayFromInsideTheBodyAndMovedObjects) {
   // The camera sits inside the player's capsule: the crosshair ray must see past it.
   engine::GameObject* player = scene().CreateObject("player");
   auto* cc = player->AddComponent<ph::CharacterController>();
-  cc->center = {0, 1, 0};
+  cc->SetCenter({0, 1, 0});
   world.SyncTransforms();
   Box("wall", {0, 1.6f, 3}, {2, 2, 0.2f});
   auto hit = world.Raycast({0, 1.6f, 0}, {0, 0, 1});

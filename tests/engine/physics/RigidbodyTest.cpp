@@ -10,7 +10,7 @@ using PhysicsRigidbody = PhysicsFixture;
 engine::GameObject* Crate(engine::Scene& s, const std::string& name, glm::vec3 at, float size = 0.5f) {
   engine::GameObject* o = s.CreateObject(name);
   o->transform().SetLocalPosition(at);
-  o->AddComponent<ph::BoxCollider>()->size = glm::vec3(size);
+  o->AddComponent<ph::BoxCollider>()->SetSize(glm::vec3(size));
   o->AddComponent<ph::Rigidbody>();
   return o;
 }

@@ -25,7 +25,7 @@ struct Recorder : engine::Component {
 engine::GameObject* Mover(engine::Scene& s, const std::string& name, glm::vec3 at, std::vector<std::string>& log) {
   engine::GameObject* o = s.CreateObject(name);
   o->transform().SetLocalPosition(at);
-  o->AddComponent<ph::SphereCollider>()->radius = 0.25f;
+  o->AddComponent<ph::SphereCollider>()->SetRadius(0.25f);
   o->AddComponent<ph::Rigidbody>()->SetKinematic(true);
   o->AddComponent<Recorder>()->log = &log;
   return o;
@@ -102,12 +102,12 @@ TEST_F(PhysicsTriggers, TheControllerCountsAsMovingAndChildrenDoNotPairWithParen
   Box("zone", {0, 1, 3}, {2, 2, 2}, 0, true)->AddComponent<Recorder>()->log = &log;
   engine::GameObject* player = scene().CreateObject("player");
   auto* cc = player->AddComponent<ph::CharacterController>();
-  cc->center = {0, 1, 0};
+  cc->SetCenter({0, 1, 0});
   player->AddComponent<Recorder>()->log = &log;
   // The player's own nearness volume rides along and never pairs with the player.
   engine::GameObject* near = scene().CreateObject("near", player);
-  near->AddComponent<ph::SphereCollider>()->isTrigger = true;
-  near->GetComponent<ph::SphereCollider>()->radius = 2;
+  near->AddComponent<ph::SphereCollider>()->SetTrigger(true);
+  near->GetComponent<ph::SphereCollider>()->SetRadius(2);
   Frames(2);
   EXPECT_TRUE(log.empty());
   for (int i = 0; i < 60; ++i) {

@@ -67,7 +67,7 @@ TEST_P(GiveUpInTheCrawlLesson, CountsTheLessonDoneAndLeavesHimInHisCell) {
   EXPECT_EQ(m->indexMission, 16) << "the lesson counts as done";
   EXPECT_TRUE(flow.triggerInside->isInside);
   EXPECT_FALSE(Body().Input_Crouch);
-  EXPECT_FLOAT_EQ(Body().m_CharacterController->height, Body().m_StandHeight);
+  EXPECT_FLOAT_EQ(Body().m_CharacterController->height(), Body().m_StandHeight);
   EXPECT_FALSE(m->arrow->gameObject()->activeSelf()) << "no arrow left from the done lesson";
   ASSERT_TRUE(h.StepUntil([&] { return !npctest::GuardOf(h).gameObject()->activeSelf(); }, 30));
   EXPECT_FALSE(VisitBusts(h)) << "in his cell with everything put away";

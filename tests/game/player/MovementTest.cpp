@@ -125,14 +125,14 @@ TEST(Movement, CrouchTakesHalfASecondAndStandsUpAgain) {
   Player p(h);
   p.move->Input_Crouch = true;
   h.StepSeconds(0.25);
-  EXPECT_GT(p.move->m_CharacterController->height, 1.f);
-  EXPECT_LT(p.move->m_CharacterController->height, 1.8f);
+  EXPECT_GT(p.move->m_CharacterController->height(), 1.f);
+  EXPECT_LT(p.move->m_CharacterController->height(), 1.8f);
   h.StepSeconds(0.3);
-  EXPECT_FLOAT_EQ(p.move->m_CharacterController->height, 1.f);
+  EXPECT_FLOAT_EQ(p.move->m_CharacterController->height(), 1.f);
   EXPECT_NEAR(p.move->m_Camera->localPosition().y, 1.1f, 0.15f);  // plus the head bob
   p.move->Input_Crouch = false;
   h.StepSeconds(0.6);
-  EXPECT_FLOAT_EQ(p.move->m_CharacterController->height, 1.8f);
+  EXPECT_FLOAT_EQ(p.move->m_CharacterController->height(), 1.8f);
 }
 
 TEST(Movement, DepthReadOutIsZeroAboveGroundAndNegativeBelow) {

@@ -61,14 +61,14 @@ TEST(Tunnel, OnlyTheHoleCrouchesTheBodyAndItStandsAgainOnEitherSide) {
   EXPECT_FALSE(jetHiddenEarly) << "the jetpack button went before the hole";
   EXPECT_GT(Z(), 4.2f + 0.35f) << "through the hole into the crawl space";
   EXPECT_FALSE(Body().Input_Crouch);
-  EXPECT_FLOAT_EQ(Body().m_CharacterController->height, Body().m_StandHeight) << "standing behind the wall";
+  EXPECT_FLOAT_EQ(Body().m_CharacterController->height(), Body().m_StandHeight) << "standing behind the wall";
   EXPECT_TRUE(h.Active("jetPack")) << "left on the far side: the jetpack is at hand for the shaft";
 
   float back = WalkWatchingTheCrouch(h, engine::input::Key::S, 150);
   EXPECT_LT(back, 4.2f + 0.35f + 0.1f) << "crouched on the way back only at the hole";
   EXPECT_LT(Z(), 4.0f - 0.35f) << "back in the cell";
   EXPECT_FALSE(Body().Input_Crouch);
-  EXPECT_FLOAT_EQ(Body().m_CharacterController->height, Body().m_StandHeight);
+  EXPECT_FLOAT_EQ(Body().m_CharacterController->height(), Body().m_StandHeight);
   EXPECT_FALSE(h.Active("jetPack")) << "left on the cell's side: the button stays hidden";
 
   // And through once more: nothing is left over from the first trip.
@@ -89,7 +89,7 @@ TEST(Tunnel, StandingInTheCrawlSpaceHeWalksOnIntoThePocketBehindTheSecondWall) {
   OpenTheHole(h);
   Put(h, {1.5f, 0.02f, 5.0f});
   h.StepSeconds(0.7);
-  ASSERT_FLOAT_EQ(Body().m_CharacterController->height, Body().m_StandHeight);
+  ASSERT_FLOAT_EQ(Body().m_CharacterController->height(), Body().m_StandHeight);
   WalkWatchingTheCrouch(h, engine::input::Key::W, 60);
   EXPECT_GT(Z(), 6.5f) << "through the second wall's opening";
 }

@@ -38,7 +38,7 @@ struct WallScene {
       for (int i = 0; i < 4; ++i) {
         auto* p = s.CreateObject("Piece", broken);
         p->transform().SetLocalPosition({-0.3f + 0.2f * i, 0, 0});
-        p->AddComponent<engine::physics::BoxCollider>()->size = {0.2f, 0.2f, 0.2f};
+        p->AddComponent<engine::physics::BoxCollider>()->SetSize({0.2f, 0.2f, 0.2f});
         pieces.push_back(p->AddComponent<engine::physics::Rigidbody>());
       }
       broken->SetActive(false);

@@ -106,7 +106,7 @@ TEST(ItemPickup, StaysFrozenUntilTheEyeSeesItWithNoGroundAroundIt) {
     auto* o = h.scene().CreateObject("TestPickup");
     o->transform().SetPosition(at);
     auto* box = o->AddComponent<engine::physics::BoxCollider>();
-    box->size = glm::vec3(0.1f);
+    box->SetSize(glm::vec3(0.1f));
     auto* rb = o->AddComponent<engine::physics::Rigidbody>();
     auto* pickup = o->AddComponent<ItemPickup>();
     pickup->rb = rb;
@@ -123,8 +123,8 @@ TEST(ItemPickup, StaysFrozenUntilTheEyeSeesItWithNoGroundAroundIt) {
                                                               : side * 0.5f;
       other->transform().SetPosition(at + offset);
       other->transform().SetRotation(eye->rotation());
-      other->AddComponent<engine::physics::BoxCollider>()->size =
-          c.around == Around::wallBetween ? glm::vec3(0.6f, 0.6f, 0.1f) : glm::vec3(0.2f);
+      other->AddComponent<engine::physics::BoxCollider>()->SetSize(
+          c.around == Around::wallBetween ? glm::vec3(0.6f, 0.6f, 0.1f) : glm::vec3(0.2f));
     }
     h.StepSeconds(0.6);
     EXPECT_EQ(pickup->hasBeenActivated, c.drops);

@@ -118,8 +118,8 @@ class BillboardView : public ::testing::Test {
     o->layer = layer;
     o->transform().SetLocalPosition(centre);
     auto* b = o->AddComponent<engine::physics::BoxCollider>();
-    b->size = size;
-    b->isTrigger = trigger;
+    b->SetSize(size);
+    b->SetTrigger(trigger);
     world.SyncTransforms();
     return o;
   }
