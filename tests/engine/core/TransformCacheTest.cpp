@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -67,14 +68,42 @@ TEST(TransformCache, EveryKindOfChangeMovesTheStampAndTheAnswers) {
     Transform& leaf = c.leaf->transform();
     Transform& other = c.other->transform();
     ExpectMatchesFormulas(leaf);
+    leaf.Watch();
+    other.Watch();
+    std::vector<Transform*> moved;
+    Transform::TakeMoved(moved);
     uint64_t leafBefore = leaf.changeStamp(), otherBefore = other.changeStamp();
     EXPECT_EQ(leaf.changeStamp(), leafBefore) << "asking again changes nothing";
     k.change(c);
+    k.change(c);  // twice: still listed once
     EXPECT_EQ(leaf.changeStamp() != leafBefore, k.leafMoves);
     EXPECT_EQ(other.changeStamp() != otherBefore, k.otherMoves);
     ExpectMatchesFormulas(leaf);
     ExpectMatchesFormulas(other);
+    // The list of moved transforms agrees with the stamps, names only watched ones, each once.
+    Transform::TakeMoved(moved);
+    EXPECT_EQ(std::count(moved.begin(), moved.end(), &leaf), k.leafMoves ? 1 : 0);
+    EXPECT_EQ(std::count(moved.begin(), moved.end(), &other), k.otherMoves ? 1 : 0);
+    EXPECT_EQ(moved.size(), size_t(k.leafMoves) + size_t(k.otherMoves));
+    Transform::TakeMoved(moved);
+    EXPECT_TRUE(moved.empty()) << "taken: nothing is left for the next look";
+    leaf.Unwatch();
+    other.Unwatch();
   }
+}
+
+TEST(TransformCache, ATouchedTransformThatGoesAwayLeavesTheListOfMovedOnes) {
+  Chain c;
+  std::vector<Transform*> moved;
+  Transform::TakeMoved(moved);
+  c.other->transform().Watch();
+  c.leaf->transform().SetLocalPosition({7, 7, 7});
+  c.other->transform().SetLocalPosition({8, 8, 8});
+  c.rt.Destroy(c.leaf);
+  c.rt.Frame(1 / 60.f);  // destroyed at the end of the frame
+  Transform::TakeMoved(moved);
+  EXPECT_EQ(moved, std::vector<Transform*>{&c.other->transform()});
+  c.other->transform().Unwatch();
 }
 
 TEST(TransformCache, AChildLeftWithoutItsParentStandsAtTheRootOnItsLocalValues) {

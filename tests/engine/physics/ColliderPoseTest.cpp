@@ -1,5 +1,5 @@
-// Colliders are re-posed only when their transform or an ancestor's changed: a move anywhere
-// above them, by a plain field write, must still reach the world by the next step.
+// Colliders are re-posed only when their transform or an ancestor's changed, and rebuilt only
+// when one of their own parameters was set: either must still reach the world by the next step.
 #include "PhysicsFixture.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -57,6 +57,32 @@ TEST_F(ColliderPose, AColliderWhoseAncestorMovedGetsItsNewPose) {
   box->transform().SetLocalPosition({0, 0, 30});
   world.SyncTransforms();
   EXPECT_NEAR(hitZ(), 29.5f, 1e-4f);
+
+  // The shape's own parameters, set while nothing moves, reach the world by the next step.
+  auto solidZ = [&] {
+    auto hit = world.Raycast({0, 0, -20}, {0, 0, 1}, ph::kInfinity, ph::kAllLayers, ph::QueryTriggers::Ignore);
+    return hit && hit->object == box ? hit->point.z : -1.f;
+  };
+  struct Shape {
+    const char* what;
+    std::function<void()> change;
+    float hit;  // where a ray along +z that passes through triggers meets it; -1: not at all
+  };
+  const Shape shapes[] = {
+      {"grown", [&] { collider->SetSize({1, 1, 4}); }, 28.f},
+      {"centre moved", [&] { collider->SetCenter({0, 0, 2}); }, 30.f},
+      {"made a trigger", [&] { collider->SetTrigger(true); }, -1.f},
+      {"solid again", [&] { collider->SetTrigger(false); }, 30.f},
+  };
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    // A frame may take no fixed step: run frames until one step has been taken.
+    uint64_t steps = world.stepCount();
+    for (int i = 0; i < 3 && world.stepCount() == steps; ++i) Frames(1);
+    ASSERT_EQ(world.stepCount(), steps + 1);
+    EXPECT_NEAR(solidZ(), s.hit, 1e-4f);
+  }
 }
 
 TEST_F(ColliderPose, AStillControllerMeetsATriggerCarriedToItByItsParent) {
