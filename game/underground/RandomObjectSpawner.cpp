@@ -337,17 +337,23 @@ void RandomObjectSpawner::SaveObjects() {
   // A record holds only layers whose spawn is over: the next start takes a recorded layer as
   // whole, so a layer cut short by a quit would stay short forever (a quit in the first frames
   // of a new game left the wall with one ore). Left out, it is spawned anew at the next start.
-  if (filling_.empty()) {
-    engine::Prefs().SetString(Param::SpawnedObjects, WriteSpawnRecord(savedObjectsByLayer));
-  } else {
-    SpawnRecordMap whole = savedObjectsByLayer;
+  SpawnRecordMap whole;
+  if (!filling_.empty()) {
+    whole = savedObjectsByLayer;
     for (int y : filling_) whole.erase(y);
-    engine::Prefs().SetString(Param::SpawnedObjects, WriteSpawnRecord(whole));
+  }
+  const SpawnRecordMap& record = filling_.empty() ? savedObjectsByLayer : whole;
+  // The game checkpoints every few seconds and a deep dig records thousands of objects: the text
+  // is made again only when the record differs from the one last written and still stored.
+  if (!written_ || record != *written_ || !engine::Prefs().HasKey(Param::SpawnedObjects)) {
+    engine::Prefs().SetString(Param::SpawnedObjects, WriteSpawnRecord(record));
+    written_ = record;
   }
   engine::Prefs().Flush();
 }
 
 void RandomObjectSpawner::ClearSavedObjects() {
+  written_.reset();
   engine::Prefs().DeleteKey(Param::SpawnedObjects);
   engine::Prefs().Flush();
 }

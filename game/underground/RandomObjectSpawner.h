@@ -22,6 +22,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -108,6 +109,7 @@ class RandomObjectSpawner : public engine::Component {
   // Takes the layers `far` picks out of `activedLayers`, their objects switched off.
   void LeaveLayers(const std::function<bool(int)>& far);
   void LoadRecord();
+  std::optional<SpawnRecordMap> written_;  // the record as SaveObjects last stored it
   ItemCollect* Place(const ObjectSaveData& d, int layer);
   // Lays the wall's ores on the crawl space's floor (the wall is gone).
   void DropWallOres(float delay);
