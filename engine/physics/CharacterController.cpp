@@ -120,6 +120,11 @@ bool CharacterController::Sweep(const glm::vec3& from, const glm::vec3& delta, H
   if (len < 1e-7f) return false;
   btTransform a(btQuaternion::getIdentity(), ToBt(from));
   btTransform b(btQuaternion::getIdentity(), ToBt(from + delta));
+  btVector3 lo, hi;
+  shape()->getAabb(a, lo, hi);
+  memo_.Reach(lo, hi);
+  shape()->getAabb(b, lo, hi);
+  memo_.Reach(lo, hi);
   SweepCallback cb(a.getOrigin(), b.getOrigin());
   cb.world = world();
   cb.self = collisionObject();
@@ -158,6 +163,10 @@ bool CharacterController::WalkableBelow(const glm::vec3& contact, const glm::vec
   ray.self = collisionObject();
   ray.owner = gameObject();
   ray.mask = collisionMask;
+  btVector3 lo = a, hi = a;
+  lo.setMin(b);
+  hi.setMax(b);
+  memo_.Reach(lo, hi);
   world()->bullet().rayTest(a, b, ray);
   if (!ray.hasHit() || ray.m_hitNormalWorld.normalized().y() < minDot) return false;
   groundY = ray.m_hitPointWorld.y();
@@ -168,6 +177,9 @@ glm::vec3 CharacterController::Depenetrate(glm::vec3 pos, bool keepFeet) {
   btCollisionObject* self = collisionObject();
   for (int iter = 0; iter < 4; ++iter) {
     self->setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(pos)));
+    btVector3 lo, hi;
+    self->getCollisionShape()->getAabb(self->getWorldTransform(), lo, hi);
+    memo_.Reach(lo, hi);
     PenetrationCallback cb;
     cb.world = world();
     cb.self = self;
@@ -243,6 +255,24 @@ unsigned CharacterController::Move(const glm::vec3& motion) {
   const float minDot = std::cos(glm::radians(std::clamp(slopeLimit, 0.f, 90.f)));
   const glm::vec3 start = CapsuleCenter();
   const bool wasGrounded = grounded_;
+  float dt = runtime().time.deltaTime;
+
+  MoveMemo::Ask ask{start, motion, wasGrounded,
+                    {height_, radius_, center_.x, center_.y, center_.z, stepOffset, slopeLimit, skinWidth},
+                    collisionMask, buildSerial()};
+  const btCollisionObject* self = collisionObject();
+  MoveMemo::Blocks blocks = [&](const btCollisionObject* o) {
+    return Blocks(*world(), o, self, gameObject(), collisionMask);
+  };
+  btBroadphaseInterface& broadphase = *world()->bullet().getBroadphase();
+  if (const MoveMemo::Answer* a = memo_.Find(ask, broadphase, blocks)) {
+    flags_ = a->flags;
+    grounded_ = a->grounded;
+    Place(a->end);
+    velocity_ = dt > 0 ? (a->end - start) / dt : glm::vec3(0.f);
+    return flags_;
+  }
+  memo_.BeginMove();
   flags_ = kCollidedNone;
   grounded_ = false;
 
@@ -308,8 +338,8 @@ unsigned CharacterController::Move(const glm::vec3& motion) {
   }
 
   Place(pos);
-  float dt = runtime().time.deltaTime;
   velocity_ = dt > 0 ? (pos - start) / dt : glm::vec3(0.f);
+  memo_.Keep(ask, {pos, grounded_, flags_}, broadphase, blocks);
   return flags_;
 }
 

@@ -17,6 +17,7 @@
 // works in every state. The capsule stays upright whatever the object's rotation (its centre
 // turns with the object) and follows the Transform when something else moves it.
 #include "engine/physics/Collider.h"
+#include "engine/physics/MoveMemo.h"
 
 namespace engine::physics {
 
@@ -63,6 +64,7 @@ class CharacterController : public Collider {
   unsigned flags_ = kCollidedNone;
   glm::vec3 velocity_{0.f};
   bool warnedDisabled_ = false;
+  mutable MoveMemo memo_;  // the queries of a Move tell it where they looked
 };
 
 }  // namespace engine::physics

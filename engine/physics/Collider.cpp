@@ -10,6 +10,7 @@ namespace engine::physics {
 
 namespace {
 uint64_t gNextSerial = 1;
+uint64_t gBuilds = 0;
 }
 
 Collider::Collider() : serial_(gNextSerial++) {}
@@ -69,6 +70,7 @@ void Collider::RemoveFromWorld() {
 
 void Collider::Build() {
   if (!world_) return;
+  buildSerial_ = ++gBuilds;
   RemoveFromWorld();
   object_.reset();
   shape_.reset();

@@ -40,6 +40,8 @@ class Collider : public Component {
   // World-space box around the shape as it was last placed; invalid outside a world.
   Bounds bounds() const;
   Rigidbody* attachedRigidbody() const { return body_; }
+  // Grows at each rebuild of the shape or collision object, from one counter for all colliders.
+  uint64_t buildSerial() const { return buildSerial_; }
   // In a world with a usable shape (a mesh collider without triangles is not).
   bool inWorld() const { return shape_ != nullptr && world_ != nullptr; }
 
@@ -106,6 +108,7 @@ class Collider : public Component {
   uint64_t movesVersion_ = 0;
   uint64_t movesStamp_ = 0;
   bool moves_ = false;
+  uint64_t buildSerial_ = 0;
   uint64_t serial_;  // creation order; the key of its trigger pairs, kept across disable and enable
 };
 

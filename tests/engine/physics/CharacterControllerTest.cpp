@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <functional>
 
 namespace physics_test {
 namespace {
@@ -229,6 +230,41 @@ TEST_F(PhysicsCharacterController, TeleportDisableAndOverlapRecovery) {
   cc->Move({0, -0.01f, 0});
   EXPECT_LE(at().x, 5 - cc->radius() + 1e-3f);
   EXPECT_GT(at().x, 5 - cc->radius() - 0.05f);
+}
+
+// A controller pressing into a wall asks the same Move every frame and is answered from what
+// it saw last time: any change to what blocks it must still reach it at once.
+TEST_F(PhysicsCharacterController, PressedAgainstAWallItFeelsEveryChangeToIt) {
+  struct Case {
+    const char* what;
+    std::function<void(engine::GameObject*)> change;
+  };
+  const Case cases[] = {
+      {"switched off", [](engine::GameObject* w) { w->SetActive(false); }},
+      {"moved away", [](engine::GameObject* w) { w->transform().SetLocalPosition({0, 1, 6}); }},
+      {"made a trigger", [](engine::GameObject* w) { w->GetComponent<ph::BoxCollider>()->SetTrigger(true); }},
+      {"made thinner", [](engine::GameObject* w) { w->GetComponent<ph::BoxCollider>()->SetSize({20, 2, 0.02f}); }},
+      {"shape moved off", [](engine::GameObject* w) { w->GetComponent<ph::BoxCollider>()->SetCenter({0, 0, 3}); }},
+      {"destroyed", [this](engine::GameObject* w) { rt.Destroy(w); }},
+      {"turned edge on", [](engine::GameObject* w) {
+         w->transform().SetLocalRotation(glm::angleAxis(glm::radians(90.f), glm::vec3(0, 1, 0)));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cc->Teleport({0, 0, 0});
+    engine::GameObject* wall = Box("wall", {0, 1, 3.1f}, {20, 2, 0.2f});
+    Walk({0, 0, 5}, 60);
+    glm::vec3 held = at();
+    ASSERT_NEAR(held.z, 3 - cc->radius(), 0.03f);
+    Walk({0, 0, 5}, 5);
+    EXPECT_EQ(at(), held) << "still held";
+    c.change(wall);
+    Walk({0, 0, 5}, 5);
+    EXPECT_GT(at().z, held.z + 0.05f) << "goes on";
+    if (!wall->destroyed()) rt.Destroy(wall);
+    Frames(1);
+  }
 }
 
 }  // namespace
