@@ -314,6 +314,12 @@ bool Autoplay::CollectOres() {
   // The colliders near the eye, not every ore of the scene: a deep run has spawned thousands. The
   // bounds alone: a sphere test would be run against every terrain triangle in reach.
   const glm::vec3 reach(best);
+  struct Candidate {
+    game::ItemCollect* ore;
+    glm::vec3 at;
+    float dist;
+  };
+  std::vector<Candidate> near;
   for (auto* col : engine::physics::BoundsInBox(eye - reach, eye + reach, engine::physics::kAllLayers,
                                                 engine::physics::QueryTriggers::Collide)) {
     auto* ore = col ? col->gameObject()->GetComponent<game::ItemCollect>() : nullptr;
@@ -322,10 +328,19 @@ bool Autoplay::CollectOres() {
     glm::vec3 at = ore->transform()->position() + glm::vec3(0, 0.04f, 0);
     float dist = glm::distance(at, eye);
     if (dist >= best || dist < 1e-3f) continue;
+    near.push_back({ore, at, dist});
+  }
+  // Nearest first, so the first one seen is the one to take: most ores in reach are still in the
+  // ground, and each look is a ray through the terrain.
+  std::stable_sort(near.begin(), near.end(), [](const Candidate& a, const Candidate& b) { return a.dist < b.dist; });
+  for (const Candidate& c : near) {
     // Only what can be seen: the first thing on the way to it must be the ore itself.
-    auto hit = engine::physics::Raycast(eye, (at - eye) / dist, dist + 0.3f, game::layers::kRayMask,
+    auto hit = engine::physics::Raycast(eye, (c.at - eye) / c.dist, c.dist + 0.3f, game::layers::kRayMask,
                                         engine::physics::QueryTriggers::Collide);
-    if (hit && hit->object == ore->gameObject()) best = dist, nearest = ore;
+    if (hit && hit->object == c.ore->gameObject()) {
+      nearest = c.ore;
+      break;
+    }
   }
   if (!bag || bag->currentCount >= bag->totalCapacity || !nearest) return true;
   bool aimed = hands_.Aim(nearest->transform()->position() + glm::vec3(0, 0.04f, 0), 2.f);

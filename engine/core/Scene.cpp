@@ -23,10 +23,21 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
 }
 
 GameObject* Scene::Find(std::string_view name) const {
+  for (const NameFound& f : names_)
+    if (f.name == name && f.contents == contents_ && f.object->scene() == this) return f.object;
   // The name first: it opens the object, while the destroyed flag lies several cache lines in,
   // and a walk of thousands of objects waits on every line it touches.
   for (auto& o : objects_)
-    if (o->name == name && !o->destroyed()) return o.get();
+    if (o->name == name && !o->destroyed()) {
+      // An object made or brought in later comes later in the list, so what was first stays
+      // first until something is destroyed (which moves the contents version) or it leaves.
+      auto same = std::find_if(names_.begin(), names_.end(), [&](const NameFound& f) { return f.name == name; });
+      if (same != names_.end())
+        *same = {std::string(name), o.get(), contents_};
+      else if (names_.size() < 32)
+        names_.push_back({std::string(name), o.get(), contents_});
+      return o.get();
+    }
   return nullptr;
 }
 

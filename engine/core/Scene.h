@@ -134,8 +134,22 @@ class Scene {
   // a scene, or an object is marked for destruction. One counter for all scenes, since objects
   // move between them.
   static void Touched() { ++contents_; }
+
+ public:
+  // Grows whenever a component joins or leaves a scene or an object is marked for destruction.
+  static uint64_t contentsVersion() { return contents_; }
+
+ private:
   static inline uint64_t contents_ = 1;
   mutable std::vector<Found> found_;
+  // What Find found by name, kept like found_: bots and game code ask for the same few names
+  // every frame of a scene that holds thousands of objects.
+  struct NameFound {
+    std::string name;
+    GameObject* object;
+    uint64_t contents;
+  };
+  mutable std::vector<NameFound> names_;
   size_t holes_ = 0;                                   // nulls in components_
 };
 

@@ -20,13 +20,31 @@ bool IsControl(const GameObject& o) {
 }  // namespace
 
 GameObject* FindControl(const Scene& scene, std::string_view name) {
-  GameObject* inactive = nullptr;
-  for (auto& o : scene.objects()) {
-    if (o->name != name || !IsControl(*o)) continue;
-    if (o->activeInHierarchy()) return o.get();
-    if (!inactive) inactive = o.get();
+  // Which objects are controls of that name changes only with the scene's contents and the
+  // tree; which of them is active is asked anew each time. A bot asks every frame.
+  struct Known {
+    const Scene* scene;
+    std::string name;
+    uint64_t contents, hierarchy;
+    std::vector<GameObject*> controls;  // in the scene's order
+  };
+  static std::vector<Known> known;
+  const uint64_t contents = Scene::contentsVersion(), hierarchy = Transform::hierarchyVersion();
+  auto k = std::find_if(known.begin(), known.end(), [&](const Known& x) { return x.scene == &scene && x.name == name; });
+  if (k == known.end() || k->contents != contents || k->hierarchy != hierarchy) {
+    if (k == known.end()) {
+      if (known.size() >= 64) known.erase(known.begin());
+      k = known.insert(known.end(), Known{&scene, std::string(name), 0, 0, {}});
+    }
+    k->contents = contents;
+    k->hierarchy = hierarchy;
+    k->controls.clear();
+    for (auto& o : scene.objects())
+      if (o->name == name && IsControl(*o)) k->controls.push_back(o.get());
   }
-  return inactive;
+  for (GameObject* o : k->controls)
+    if (o->activeInHierarchy()) return o;
+  return k->controls.empty() ? nullptr : k->controls.front();
 }
 
 std::vector<std::string> ListControls(const Scene& scene) {
