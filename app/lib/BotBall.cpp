@@ -96,10 +96,11 @@ bool BotBall::Play(double now, engine::Runtime& rt, BotHands& hands, glm::vec3 h
     done_ = false;
   }
   auto* ball = find_.One<game::Ball>(rt);
+  // A ball still in hand when lunch ends goes back to its rack at the canteen's door.
+  if (!ball || !LunchTime() || GuardAbout()) return false;
   engine::GameObject* standObj = rt.activeScene()->Find("Canteen/Hoop/BallStand");
   engine::GameObject* rimObj = rt.activeScene()->Find("Canteen/Hoop/ballScore0");
-  // A ball still in hand when lunch ends goes back to its rack at the canteen's door.
-  if (!ball || !standObj || !rimObj || !LunchTime() || GuardAbout()) return false;
+  if (!standObj || !rimObj) return false;
   const glm::vec3 stand = standObj->transform().position(), rim = rimObj->transform().position();
   if (!ball->held() && thrownAt_ < 0 && f->timeEventDuration - f->eventTime < kLeaveAhead) done_ = true;
   if (done_) {

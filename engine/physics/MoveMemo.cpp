@@ -14,13 +14,6 @@ namespace {
 // Room around the boxes the queries used, for the margins Bullet adds to what it tests.
 constexpr float kRoom = 0.05f;
 
-std::array<float, 12> PoseOf(const btTransform& t) {
-  std::array<float, 12> p{};
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) p[r * 3 + c] = t.getBasis()[r][c];
-  for (int i = 0; i < 3; ++i) p[9 + i] = t.getOrigin()[i];
-  return p;
-}
 }  // namespace
 
 void MoveMemo::BeginMove() { reaching_ = false; }
@@ -44,7 +37,7 @@ void MoveMemo::Look(btBroadphaseInterface& broadphase, const Blocks& blocks, std
       auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
       if (!o || !(*blocks)(o)) return true;
       auto* c = static_cast<const Collider*>(o->getUserPointer());
-      out->push_back({o, c ? c->buildSerial() : 0, PoseOf(o->getWorldTransform())});
+      out->push_back({o, c ? c->buildSerial() : 0, BitsOf(o->getWorldTransform())});
       return true;
     }
   } collect;

@@ -272,7 +272,21 @@ void PhysicsWorld::UpdateTriggers() {
         if (tMin.x > m.max.x() || tMax.x < m.min.x() || tMin.y > m.max.y() || tMax.y < m.min.y() ||
             tMin.z > m.max.z() || tMax.z < m.min.z())
           continue;
-        bt_->world.contactPairTest(t->collisionObject(), m.c->collisionObject(), cb);
+        // A pair whose two sides stand as they stood at the last step touches as it touched.
+        PairMemo& memo = pairMemo_[{t->serial_, m.c->serial_}];
+        PoseBits tPose = BitsOf(t->collisionObject()->getWorldTransform());
+        PoseBits mPose = BitsOf(m.c->collisionObject()->getWorldTransform());
+        if (memo.usedAt != 0 && memo.tBuild == t->buildSerial_ && memo.mBuild == m.c->buildSerial_ &&
+            SameBits(memo.tPose, tPose) && SameBits(memo.mPose, mPose)) {
+          if (memo.touching && std::find(touching.begin(), touching.end(), m.c) == touching.end())
+            touching.push_back(m.c);
+        } else {
+          size_t before = touching.size();
+          bool had = std::find(touching.begin(), touching.end(), m.c) != touching.end();
+          bt_->world.contactPairTest(t->collisionObject(), m.c->collisionObject(), cb);
+          memo = {t->buildSerial_, m.c->buildSerial_, tPose, mPose, had || touching.size() > before, 0};
+        }
+        memo.usedAt = steps_ + 1;
       }
     }
     for (Collider* o : touching) {
@@ -289,6 +303,7 @@ void PhysicsWorld::UpdateTriggers() {
   auto byIds = [](const std::pair<PairKey, Pair>& x, const std::pair<PairKey, Pair>& y) {
     return std::tie(x.second.idA, x.second.idB, x.first) < std::tie(y.second.idA, y.second.idB, y.first);
   };
+  if (steps_ % 600 == 0) std::erase_if(pairMemo_, [&](const auto& kv) { return kv.second.usedAt + 600 < steps_; });
   std::vector<std::pair<PairKey, Pair>> exits, enters;
   for (auto& kv : pairs_)
     if (!now.count(kv.first)) exits.push_back(kv);

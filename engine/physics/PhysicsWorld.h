@@ -23,6 +23,7 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -138,6 +139,15 @@ class PhysicsWorld final : public FrameSystem {
     bool operator==(const MoversFrom&) const = default;
   } moversFrom_;
   std::map<PairKey, Pair> pairs_;
+  // Whether a still trigger and a mover whose boxes met touched, and the builds and poses that
+  // answer holds for (a collider's serial first, the mover's second).
+  struct PairMemo {
+    uint64_t tBuild = 0, mBuild = 0;
+    std::array<float, 12> tPose{}, mPose{};
+    bool touching = false;
+    uint64_t usedAt = 0;  // the step after which it was last asked; 0: never
+  };
+  std::map<PairKey, PairMemo> pairMemo_;
   uint64_t steps_ = 0;
 };
 
