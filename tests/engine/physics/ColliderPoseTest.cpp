@@ -108,6 +108,19 @@ TEST_F(ColliderPose, AStillControllerMeetsATriggerCarriedToItByItsParent) {
   EXPECT_EQ(log, (std::vector<std::string>{"enter player<zone", "enter zone<player"}));
   log.clear();
 
+  // Grown or shrunk where it stands, the zone reaches the still controller or lets it go.
+  box->SetSize({0.2f, 2, 0.2f});
+  box->SetCenter({0, 0, 3});
+  Frames(2);
+  std::sort(log.begin(), log.end());
+  EXPECT_EQ(log, (std::vector<std::string>{"exit player<zone", "exit zone<player"}));
+  log.clear();
+  box->SetSize({2, 2, 6.5f});
+  Frames(2);
+  std::sort(log.begin(), log.end());
+  EXPECT_EQ(log, (std::vector<std::string>{"enter player<zone", "enter zone<player"}));
+  log.clear();
+
   // Switched off, the controller leaves the world's movers: the pair ends.
   player->GetComponent<ph::CharacterController>()->SetEnabled(false);
   Frames(1);
