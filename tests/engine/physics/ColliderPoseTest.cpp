@@ -108,24 +108,37 @@ TEST_F(ColliderPose, AStillControllerMeetsATriggerCarriedToItByItsParent) {
   EXPECT_EQ(log, (std::vector<std::string>{"enter player<zone", "enter zone<player"}));
   log.clear();
 
-  // Grown or shrunk where it stands, the zone reaches the still controller or lets it go.
-  box->SetSize({0.2f, 2, 0.2f});
-  box->SetCenter({0, 0, 3});
-  Frames(2);
-  std::sort(log.begin(), log.end());
-  EXPECT_EQ(log, (std::vector<std::string>{"exit player<zone", "exit zone<player"}));
-  log.clear();
-  box->SetSize({2, 2, 6.5f});
-  Frames(2);
-  std::sort(log.begin(), log.end());
-  EXPECT_EQ(log, (std::vector<std::string>{"enter player<zone", "enter zone<player"}));
-  log.clear();
-
   // Switched off, the controller leaves the world's movers: the pair ends.
   player->GetComponent<ph::CharacterController>()->SetEnabled(false);
   Frames(1);
   std::sort(log.begin(), log.end());
   EXPECT_EQ(log, (std::vector<std::string>{"exit player<zone", "exit zone<player"}));
+}
+
+// A still ball beside a still controller, their boxes meeting at a corner: grown where it
+// stands it comes to touch, shrunk it lets go, though neither pose changes.
+TEST_F(ColliderPose, AStillTriggerGrownOrShrunkBesideAStillControllerStartsOrEndsThePair) {
+  std::vector<std::string> log;
+  Floor();
+  engine::GameObject* player = scene().CreateObject("player");
+  auto* cc = player->AddComponent<ph::CharacterController>();
+  cc->SetRadius(0.5f);
+  cc->SetHeight(2);
+  cc->SetCenter({0, 1, 0});
+  player->AddComponent<Recorder>()->log = &log;
+  engine::GameObject* zone = scene().CreateObject("zone");
+  zone->transform().SetLocalPosition({0.9f, 1, 0.9f});  // 1.27 from the capsule's axis
+  auto* ball = zone->AddComponent<ph::SphereCollider>();
+  ball->SetRadius(0.5f);
+  ball->SetTrigger(true);
+  Frames(3);
+  EXPECT_TRUE(log.empty());
+  for (float radius : {0.9f, 0.5f}) {
+    ball->SetRadius(radius);
+    Frames(2);
+    EXPECT_EQ(log, std::vector<std::string>{std::string(radius > 0.6f ? "enter" : "exit") + " player<zone"}) << radius;
+    log.clear();
+  }
 }
 
 }  // namespace
