@@ -20,6 +20,7 @@ void RandomObjectSpawner::OnCreate() {
   Instance = this;
   spawnedObjects.clear();
   savedObjectsByLayer.clear();
+  ++recordVersion_;
 }
 
 void RandomObjectSpawner::OnDestroy() {
@@ -45,6 +46,7 @@ void RandomObjectSpawner::LoadRecord() {
     prefs.Flush();
   }
   savedObjectsByLayer = std::move(read.layers);
+  ++recordVersion_;
 }
 
 void RandomObjectSpawner::Init() {
@@ -106,6 +108,7 @@ engine::Routine RandomObjectSpawner::SpawnObjects(int y) {
     co_return;
   }
   savedObjectsByLayer[y];
+  ++recordVersion_;
   if (objectsToSpawn.empty()) co_return;
   filling_.insert(y);
   size_t i = std::min<size_t>(static_cast<size_t>(std::abs(y / cubeSize)), objectsToSpawn.size() - 1);
@@ -127,6 +130,7 @@ engine::Routine RandomObjectSpawner::SpawnObjects(int y) {
             o->layer = y;
             spawnedObjects[y].push_back(o);
             savedObjectsByLayer[y][globalIndex] = {globalIndex, static_cast<int>(entry.type), pos.x, pos.y, pos.z};
+            ++recordVersion_;
           }
           co_await engine::NextFrame{};
         }
@@ -149,6 +153,7 @@ engine::Routine RandomObjectSpawner::SpawnObjectsInSections(float minX, float ma
     co_return;
   }
   savedObjectsByLayer[kWallLayer];
+  ++recordVersion_;
   filling_.insert(kWallLayer);
   float len = (maxX - minX) / static_cast<float>(numberOfSections);
   const DataLevel level = objectSpawnInWall;
@@ -167,6 +172,7 @@ engine::Routine RandomObjectSpawner::SpawnObjectsInSections(float minX, float ma
           o->gameObject()->SetActive(true);
           spawnedObjects[kWallLayer].push_back(o);
           savedObjectsByLayer[kWallLayer][globalIndex] = {globalIndex, static_cast<int>(entry.type), px, py, pz};
+          ++recordVersion_;
         }
         co_await engine::NextFrame{};
       }
@@ -282,7 +288,10 @@ void RandomObjectSpawner::Fall(ItemCollect* o, glm::vec3 to, float delay) {
   glm::vec3 from = t->position();
   if (glm::distance(from, to) < 1e-3f) return;
   if (auto rec = savedObjectsByLayer.find(o->layer); rec != savedObjectsByLayer.end())
-    if (auto e = rec->second.find(o->objId); e != rec->second.end()) e->second.x = to.x, e->second.y = to.y, e->second.z = to.z;
+    if (auto e = rec->second.find(o->objId); e != rec->second.end()) {
+      e->second.x = to.x, e->second.y = to.y, e->second.z = to.z;
+      ++recordVersion_;
+    }
   // The time a dropped thing takes to fall that far, within reason.
   float seconds = std::clamp(std::sqrt(2.f * std::max(from.y - to.y, 0.f) / 9.81f), 0.15f, 0.6f);
   // Only while it still lies here: collected, laid on the table or spawned elsewhere, it is
@@ -330,30 +339,32 @@ void RandomObjectSpawner::RemoveObject(ItemCollect* g) {
   if (!g) return;
   ReturnOreToPool(g);
   if (auto it = spawnedObjects.find(g->layer); it != spawnedObjects.end()) std::erase(it->second, g);
-  if (auto it = savedObjectsByLayer.find(g->layer); it != savedObjectsByLayer.end()) it->second.erase(g->objId);
+  if (auto it = savedObjectsByLayer.find(g->layer); it != savedObjectsByLayer.end() && it->second.erase(g->objId))
+    ++recordVersion_;
 }
 
 void RandomObjectSpawner::SaveObjects() {
   // A record holds only layers whose spawn is over: the next start takes a recorded layer as
   // whole, so a layer cut short by a quit would stay short forever (a quit in the first frames
   // of a new game left the wall with one ore). Left out, it is spawned anew at the next start.
-  SpawnRecordMap whole;
-  if (!filling_.empty()) {
-    whole = savedObjectsByLayer;
-    for (int y : filling_) whole.erase(y);
-  }
-  const SpawnRecordMap& record = filling_.empty() ? savedObjectsByLayer : whole;
   // The game checkpoints every few seconds and a deep dig records thousands of objects: the text
-  // is made again only when the record differs from the one last written and still stored.
-  if (!written_ || record != *written_ || !engine::Prefs().HasKey(Param::SpawnedObjects)) {
-    engine::Prefs().SetString(Param::SpawnedObjects, WriteSpawnRecord(record));
-    written_ = record;
+  // is made again only when the record or the layers left out changed since it was last
+  // written, or the stored copy went.
+  if (written_.version != recordVersion_ || written_.filling != filling_ || !engine::Prefs().HasKey(Param::SpawnedObjects)) {
+    if (filling_.empty()) {
+      engine::Prefs().SetString(Param::SpawnedObjects, WriteSpawnRecord(savedObjectsByLayer));
+    } else {
+      SpawnRecordMap whole = savedObjectsByLayer;
+      for (int y : filling_) whole.erase(y);
+      engine::Prefs().SetString(Param::SpawnedObjects, WriteSpawnRecord(whole));
+    }
+    written_ = {recordVersion_, filling_};
   }
   engine::Prefs().Flush();
 }
 
 void RandomObjectSpawner::ClearSavedObjects() {
-  written_.reset();
+  written_ = {};
   engine::Prefs().DeleteKey(Param::SpawnedObjects);
   engine::Prefs().Flush();
 }
@@ -366,6 +377,7 @@ void RandomObjectSpawner::CallReset() {
     for (ItemCollect* o : list) ReturnOreToPool(o);
   spawnedObjects.clear();
   savedObjectsByLayer.clear();
+  ++recordVersion_;
   ClearSavedObjects();
   Init();
 }

@@ -67,7 +67,7 @@ class RandomObjectSpawner : public engine::Component {
   engine::Transform* par = nullptr;     // parent of new objects
   engine::Transform* player = nullptr;  // scene
   std::map<int, std::vector<ItemCollect*>> spawnedObjects;
-  SpawnRecordMap savedObjectsByLayer;
+  SpawnRecordMap savedObjectsByLayer;  // changed by the spawner only: see recordVersion_
   int globalIndex = 0;
   int minY2 = 0, maxY2 = 0, minX2 = 0, maxX2 = 0, minZ2 = 0, maxZ2 = 0;
   int cubeSize = 2;
@@ -109,7 +109,12 @@ class RandomObjectSpawner : public engine::Component {
   // Takes the layers `far` picks out of `activedLayers`, their objects switched off.
   void LeaveLayers(const std::function<bool(int)>& far);
   void LoadRecord();
-  std::optional<SpawnRecordMap> written_;  // the record as SaveObjects last stored it
+  // Grows at every change of savedObjectsByLayer; SaveObjects writes only when it moved.
+  uint64_t recordVersion_ = 1;
+  struct Written {
+    uint64_t version = 0;  // 0: nothing written yet
+    std::set<int> filling;
+  } written_;
   ItemCollect* Place(const ObjectSaveData& d, int layer);
   // Lays the wall's ores on the crawl space's floor (the wall is gone).
   void DropWallOres(float delay);

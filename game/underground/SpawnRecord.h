@@ -12,7 +12,6 @@ struct ObjectSaveData {
   int objectId = 0;
   int prefabID = 0;  // the ObjectType value
   float x = 0, y = 0, z = 0;
-  bool operator==(const ObjectSaveData&) const = default;
 };
 
 using LayerRecord = std::map<int, ObjectSaveData>;   // object id -> object

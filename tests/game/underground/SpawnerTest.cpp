@@ -215,6 +215,25 @@ TEST_F(SpawnerTest, CollectedObjectsLeaveTheRecordAndThePoolsReuseThem) {
   for (auto* o : s.spawner->spawnedObjects[-1]) EXPECT_NE(o->objId, id);
 }
 
+TEST_F(SpawnerTest, EachSaveStoresTheRecordAsItIsNow) {
+  SpawnerScene s(*store, wall);
+  s.Frames(30);
+  auto& sp = *s.spawner;
+  auto stored = [&] { return ReadSpawnRecord(store->GetString("SpawnedObjects")).layers; };
+  sp.SaveObjects();
+  EXPECT_EQ(stored()[-1].size(), 10u);
+  sp.RemoveObject(sp.spawnedObjects[-1][0]);
+  sp.SaveObjects();
+  EXPECT_EQ(stored()[-1].size(), 9u) << "a collected object leaves the stored record at the next save";
+  store->DeleteKey("SpawnedObjects");
+  sp.SaveObjects();
+  EXPECT_EQ(stored()[-1].size(), 9u) << "a stored copy gone is written again though nothing changed";
+  sp.CallReset();
+  s.Frames(30);
+  sp.SaveObjects();
+  EXPECT_EQ(stored()[-1].size(), 10u) << "after a reset, the new layer";
+}
+
 TEST_F(SpawnerTest, ResetDeletesTheRecordAtOnceAndSpawnsAfresh) {
   SpawnerScene s(*store, wall);
   s.Frames(30);
