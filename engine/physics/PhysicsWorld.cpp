@@ -19,6 +19,22 @@ struct PhysicsWorld::Bullet {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 };
 
+namespace {
+
+// Something that moves by itself: only such colliders make trigger events, so a trigger resting
+// on the floor does not "enter" the floor. A collider moves when its object or one above it
+// carries an enabled Rigidbody or CharacterController: those few objects are listed once per
+// step, and each collider only walks up its tree comparing pointers.
+using Movers = std::vector<const GameObject*>;
+bool Moves(const Collider* c, const Movers& movers) {
+  if (c->attachedRigidbody()) return true;
+  for (const GameObject* o = c->gameObject(); o; o = o->parent())
+    if (std::find(movers.begin(), movers.end(), o) != movers.end()) return true;
+  return false;
+}
+
+}  // namespace
+
 PhysicsWorld::PhysicsWorld() : previous_(current_), bt_(std::make_unique<Bullet>()) {
   bt_->world.setGravity(btVector3(0, -9.81f, 0));
   // Static colliders refresh their own bounds when they move; the rest is Bullet's.
@@ -55,7 +71,6 @@ void PhysicsWorld::Register(Collider* c) {
   if (std::find(colliders_.begin(), colliders_.end(), c) != colliders_.end()) return;
   c->world_ = this;
   colliders_.push_back(c);
-  ++contentsVersion_;
 }
 void PhysicsWorld::Unregister(Collider* c) {
   std::erase(colliders_, c);
@@ -63,7 +78,6 @@ void PhysicsWorld::Unregister(Collider* c) {
     std::erase(rebuild_, c);
     c->rebuildQueued_ = false;
   }
-  ++contentsVersion_;
   // A controller deleted without OnDisable (its world went first) leaves through here.
   std::erase_if(controllers_, [&](CharacterController* cc) { return static_cast<Collider*>(cc) == c; });
 }
@@ -81,15 +95,22 @@ void PhysicsWorld::Unregister(Rigidbody* b) {
   ++contentsVersion_;
 }
 
+void PhysicsWorld::NoteJoinOrLeave(const btCollisionObject* o) {
+  // Only a body, or a collider on or under a moving object, changes the list of moving
+  // colliders: the many still ones coming and going (ores shown and hidden) leave it standing.
+  auto* c = static_cast<const Collider*>(o->getUserPointer());
+  if (!c || btRigidBody::upcast(o) || Moves(c, lastMoving_)) ++contentsVersion_;
+}
+
 void PhysicsWorld::AddObject(btCollisionObject* o, int group, int mask) {
-  ++contentsVersion_;
+  NoteJoinOrLeave(o);
   if (auto* rb = btRigidBody::upcast(o))
     bt_->world.addRigidBody(rb, group, mask);
   else
     bt_->world.addCollisionObject(o, group, mask);
 }
 void PhysicsWorld::RemoveObject(btCollisionObject* o) {
-  ++contentsVersion_;
+  NoteJoinOrLeave(o);
   if (auto* rb = btRigidBody::upcast(o))
     bt_->world.removeRigidBody(rb);
   else
@@ -152,18 +173,6 @@ void PhysicsWorld::Step(float dt) {
 // ---------------------------------------------------------------- triggers
 
 namespace {
-
-// Something that moves by itself: only such colliders make trigger events, so a trigger resting
-// on the floor does not "enter" the floor. A collider moves when its object or one above it
-// carries an enabled Rigidbody or CharacterController: those few objects are listed once per
-// step, and each collider only walks up its tree comparing pointers.
-using Movers = std::vector<const GameObject*>;
-bool Moves(const Collider* c, const Movers& movers) {
-  if (c->attachedRigidbody()) return true;
-  for (const GameObject* o = c->gameObject(); o; o = o->parent())
-    if (std::find(movers.begin(), movers.end(), o) != movers.end()) return true;
-  return false;
-}
 
 bool Related(GameObject* a, GameObject* b) {
   return a == b || a->transform().IsChildOf(&b->transform()) || b->transform().IsChildOf(&a->transform());

@@ -94,6 +94,7 @@ class PhysicsWorld final : public FrameSystem {
   void Register(CharacterController* c);
   void Unregister(CharacterController* c);
   void AddObject(btCollisionObject* o, int group, int mask);
+  void NoteJoinOrLeave(const btCollisionObject* o);
   void RemoveObject(btCollisionObject* o);
   // Accepts a collider for a query: alive, on a layer in the mask, trigger allowed.
   bool Accepts(const btCollisionObject* o, LayerMask mask, bool triggers) const;
