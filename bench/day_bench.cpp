@@ -2,7 +2,7 @@
 // keeping the cell tidy, its lunch at the cups and the hoop, its trips down for ores and the
 // auction, the guard's rounds, saves every few seconds. The state comes from playing a new game
 // (seed 1) for 2900 simulated seconds: the whole chain, about 1.7 days, the wall broken and the
-// crawl space dug. It is made once per run of the benchmarks and copied afresh for every
+// crawl space dug; the deep one two game days further. It is made once per run of the benchmarks and copied afresh for every
 // iteration, so each one starts from the same store.
 #include "app/lib/EngineSystems.h"
 #include "app/lib/Game.h"
@@ -45,11 +45,12 @@ int PlayHeadless(const fs::path& dir, double seconds) {
   return rc;
 }
 
-// The post-chain store, played once and removed when the benchmarks end; empty when the play failed.
+// A store played from a new game, once, and removed when the benchmarks end; empty when the
+// play failed.
 struct PlayedStore {
   fs::path dir;
-  PlayedStore() : dir(FreshDir("postchain")) {
-    if (PlayHeadless(dir, 2900) != 0 || !fs::exists(dir / "prefs.db")) {
+  explicit PlayedStore(double seconds) : dir(FreshDir("played")) {
+    if (PlayHeadless(dir, seconds) != 0 || !fs::exists(dir / "prefs.db")) {
       std::error_code ec;
       fs::remove_all(dir, ec);
       dir.clear();
@@ -61,25 +62,32 @@ struct PlayedStore {
   }
 };
 const fs::path& PostChain() {
-  static const PlayedStore store;
+  static const PlayedStore store(2900);
+  return store.dir;
+}
+// Two game days further: the shaft near the bottom of the diggable ground, thousands of ores
+// recorded in its layers, most upgrades bought: the dearest days of free play.
+const fs::path& Deep() {
+  static const PlayedStore store(2900 + 2 * kDay);
   return store.dir;
 }
 
-fs::path CopyOfPostChain() {
+fs::path CopyOf(const fs::path& from) {
   fs::path d = FreshDir("day");
-  fs::copy(PostChain(), d, fs::copy_options::recursive);
+  fs::copy(from, d, fs::copy_options::recursive);
   return d;
 }
+fs::path CopyOfPostChain() { return CopyOf(PostChain()); }
 
-// Wall time of one whole game day, from the post-chain state.
-void BM_AutoplayDayPostChain(benchmark::State& state) {
-  if (PostChain().empty()) {
-    state.SkipWithError("the post-chain store could not be played");
+// Wall time of one whole game day from a played store.
+void PlayDays(benchmark::State& state, const fs::path& from) {
+  if (from.empty()) {
+    state.SkipWithError("the starting store could not be played");
     return;
   }
   for (auto _ : state) {
     state.PauseTiming();
-    fs::path d = CopyOfPostChain();
+    fs::path d = CopyOf(from);
     state.ResumeTiming();
     int rc = PlayHeadless(d, kDay);
     state.PauseTiming();
@@ -89,7 +97,10 @@ void BM_AutoplayDayPostChain(benchmark::State& state) {
   }
   state.counters["simSeconds"] = kDay;
 }
+void BM_AutoplayDayPostChain(benchmark::State& state) { PlayDays(state, PostChain()); }
 BENCHMARK(BM_AutoplayDayPostChain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+void BM_AutoplayDayDeep(benchmark::State& state) { PlayDays(state, Deep()); }
+BENCHMARK(BM_AutoplayDayDeep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // One headless frame of the gameplay scene loaded from the post-chain store, nobody at the
 // controls: the dug ground, the ores spawned in it, the guard's countdown and the prisoners.

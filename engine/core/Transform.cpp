@@ -18,7 +18,10 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
+  const int watched = watchers_ + watchedBelow_;
+  TellAncestors(-watched);
   parent_ = parent;
+  TellAncestors(watched);
   ++hierarchyVersion_;
   Touch();
   if (parent_) parent_->children_.push_back(this);
@@ -92,7 +95,17 @@ void Transform::Collect(std::vector<Transform*>& out, uint64_t mark) {
   if (moveMark_ == mark) return;
   moveMark_ = mark;
   if (watchers_ > 0) out.push_back(this);
+  if (watchedBelow_ == 0) return;  // a skeleton's bones, a HUD: nothing below is followed
   for (Transform* c : children_) c->Collect(out, mark);
+}
+
+void Transform::ChangeWatchers(int by) {
+  watchers_ += by;
+  TellAncestors(by);
+}
+
+void Transform::TellAncestors(int by) const {
+  for (Transform* t = parent_; t; t = t->parent_) t->watchedBelow_ += by;
 }
 
 const Transform::WorldCache& Transform::World() const {
@@ -164,10 +177,12 @@ void Transform::DetachAll() {
   if (parent_) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    TellAncestors(-(watchers_ + watchedBelow_));
     parent_ = nullptr;
     Touch();
   }
   for (Transform* c : children_) {
+    watchedBelow_ -= c->watchers_ + c->watchedBelow_;
     c->parent_ = nullptr;
     c->Touch();
   }

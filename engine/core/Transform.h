@@ -78,8 +78,8 @@ class Transform {
   static void TakeMoved(std::vector<Transform*>& out);
   // Only watched transforms are listed by TakeMoved (the walk below a touched one still goes
   // through the others): a reader watches the ones it follows, once per thing it keeps there.
-  void Watch() { ++watchers_; }
-  void Unwatch() { --watchers_; }
+  void Watch() { ChangeWatchers(1); }
+  void Unwatch() { ChangeWatchers(-1); }
   // Grows whenever any transform's parent link changes.
   static uint64_t hierarchyVersion() { return hierarchyVersion_; }
 
@@ -116,6 +116,9 @@ class Transform {
   const WorldCache& World() const;
   void Touch();
   void Collect(std::vector<Transform*>& out, uint64_t mark);
+  void ChangeWatchers(int by);
+  // Adds `by` to the count of watchers below every transform above this one.
+  void TellAncestors(int by) const;
 
   static inline uint64_t lastStamp_ = 0;
   static inline std::vector<Transform*> touched_;  // since the last TakeMoved, each once
@@ -130,6 +133,7 @@ class Transform {
   uint64_t stamp_ = ++lastStamp_;
   uint64_t moveMark_ = 0;  // the TakeMoved that last walked it
   int watchers_ = 0;
+  int watchedBelow_ = 0;  // watchers of everything below it: a walk skips a subtree without any
   int64_t touchedAt_ = -1;  // its place in touched_; -1: not there
   // Next to the fields a look at an unchanged transform reads, before the world cache it skips:
   // a pass over hundreds of colliders waits on each cache line it touches.

@@ -123,4 +123,28 @@ TEST(TransformCache, AChildLeftWithoutItsParentStandsAtTheRootOnItsLocalValues) 
   EXPECT_EQ(child->transform().WorldMatrix(), child->transform().LocalMatrix());
 }
 
+TEST(TransformCache, AWatchedTransformIsListedUnderWhateverParentItHasNow) {
+  Chain c;
+  std::vector<Transform*> moved;
+  Transform& leaf = c.leaf->transform();
+  leaf.Watch();
+  Transform::TakeMoved(moved);
+  leaf.SetParent(&c.other->transform(), false);
+  Transform::TakeMoved(moved);
+  EXPECT_EQ(moved, std::vector<Transform*>{&leaf}) << "re-parenting moves it";
+  c.mid->transform().SetLocalPosition({5, 5, 5});
+  Transform::TakeMoved(moved);
+  EXPECT_TRUE(moved.empty()) << "its old parent no longer places it";
+  c.other->transform().SetLocalPosition({6, 6, 6});
+  Transform::TakeMoved(moved);
+  EXPECT_EQ(moved, std::vector<Transform*>{&leaf});
+  c.root->transform().SetLocalPosition({7, 7, 7});
+  Transform::TakeMoved(moved);
+  EXPECT_EQ(moved, std::vector<Transform*>{&leaf}) << "nor does one further up lose it";
+  leaf.Unwatch();
+  c.root->transform().SetLocalPosition({8, 8, 8});
+  Transform::TakeMoved(moved);
+  EXPECT_TRUE(moved.empty());
+}
+
 }  // namespace
