@@ -31,7 +31,7 @@ void Collider::OnEnable() {
   }
   w->Register(this);
   transform()->Watch();
-  Build();
+  if (!Rejoin()) Build();
 }
 
 void Collider::OnDisable() {
@@ -39,9 +39,25 @@ void Collider::OnDisable() {
   transform()->Unwatch();
   RemoveFromWorld();
   world_->Unregister(this);
-  object_.reset();
-  shape_.reset();
+  // The shape and the object are kept for the next enable: pooled things (the ores) are
+  // switched off and on by the hundred as the player walks.
   world_ = nullptr;
+}
+
+bool Collider::Rejoin() {
+  // Only an object of its own, built from the parameters and the scale it has now, and with no
+  // body that would take it over: anything else is built afresh.
+  if (!object_ || !shape_ || ParametersChanged() || gameObject()->GetComponent<Rigidbody>()) return false;
+  if (glm::any(glm::greaterThan(glm::abs(glm::abs(transform()->lossyScale()) - builtScale_), glm::vec3(1e-6f))))
+    return false;
+  buildSerial_ = ++gBuilds;  // what others kept of it is to be looked at again
+  if (!kinematicObject()) object_->setActivationState(ISLAND_SLEEPING);
+  WorldPose(lastPosition_, lastRotation_);
+  object_->setWorldTransform(ToBt(lastPosition_, lastRotation_));
+  KeepTriggerBox();
+  world_->AddObject(object_.get(), builtGroup_, builtMask_);
+  objectInWorld_ = true;
+  return true;
 }
 
 btCollisionObject* Collider::collisionObject() const {
@@ -107,6 +123,8 @@ void Collider::Build() {
   WorldPose(lastPosition_, lastRotation_);
   object_->setWorldTransform(ToBt(lastPosition_, lastRotation_));
   KeepTriggerBox();
+  builtGroup_ = groupOf;
+  builtMask_ = mask;
   world_->AddObject(object_.get(), groupOf, mask);
   objectInWorld_ = true;
 }

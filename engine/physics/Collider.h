@@ -81,6 +81,8 @@ class Collider : public Component {
 
   void RemoveFromWorld();
   void QueueRebuild();
+  // Puts the object kept since the last disable back into the world; false when it must be built.
+  bool Rejoin();
   void Sync();  // called by the world before a step and before queries
   bool ShapeOutOfDate() const;
   bool ParametersChanged() const;
@@ -97,6 +99,7 @@ class Collider : public Component {
   glm::vec3 builtScale_{1.f};
   glm::vec3 builtCenter_{0.f};
   bool builtTrigger_ = false;
+  int builtGroup_ = 0, builtMask_ = 0;
   glm::vec3 lastPosition_{0.f};
   glm::quat lastRotation_{1.f, 0.f, 0.f, 0.f};
   // A trigger's world box as of its last placement: only Build and SyncPose place its own

@@ -141,5 +141,43 @@ TEST_F(ColliderPose, AStillTriggerGrownOrShrunkBesideAStillControllerStartsOrEnd
   }
 }
 
+// Switched off and on again (pooled things are, by the hundred), a collider comes back as its
+// transform and parameters are then, whatever changed while it was off.
+TEST_F(ColliderPose, AColliderSwitchedBackOnTakesWhatChangedWhileItWasOff) {
+  struct Case {
+    const char* what;
+    std::function<void(engine::GameObject*)> change;
+    glm::vec3 min, max;
+  };
+  const Case cases[] = {
+      {"nothing", [](engine::GameObject*) {}, {-0.5f, -0.5f, 4.5f}, {0.5f, 0.5f, 5.5f}},
+      {"moved", [](engine::GameObject* o) { o->transform().SetLocalPosition({0, 0, 8}); }, {-0.5f, -0.5f, 7.5f}, {0.5f, 0.5f, 8.5f}},
+      {"scaled", [](engine::GameObject* o) { o->transform().SetLocalScale({2, 2, 2}); }, {-1, -1, 4}, {1, 1, 6}},
+      {"resized", [](engine::GameObject* o) { o->GetComponent<ph::BoxCollider>()->SetSize({3, 1, 1}); },
+       {-1.5f, -0.5f, 4.5f}, {1.5f, 0.5f, 5.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::GameObject* o = Box("box", {0, 0, 5}, {1, 1, 1});
+    Frames(1);
+    o->SetActive(false);
+    Frames(1);
+    EXPECT_FALSE(world.Raycast({0, 0, -20}, {0, 0, 1})) << "gone while off";
+    c.change(o);
+    o->SetActive(true);
+    Frames(2);
+    ph::Bounds b = o->GetComponent<ph::BoxCollider>()->bounds();
+    ASSERT_TRUE(b.valid);
+    EXPECT_NEAR(glm::distance(b.min, c.min), 0.f, 1e-3f);
+    EXPECT_NEAR(glm::distance(b.max, c.max), 0.f, 1e-3f);
+    auto hit = world.Raycast({0, 0, -20}, {0, 0, 1});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, o);
+    EXPECT_NEAR(hit->point.z, c.min.z, 1e-3f);
+    rt.Destroy(o);
+    Frames(1);
+  }
+}
+
 }  // namespace
 }  // namespace physics_test
