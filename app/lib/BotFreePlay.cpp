@@ -405,6 +405,7 @@ bool Autoplay::FreePlay() {
         if (fp.goalDay != f->dayCount) fp.goalDay = f->dayCount, fp.dayGoal = d->player->deepest + BotFreePlay::kPerDay;
         fp.tripGoal = std::max(fp.dayGoal, 2.f);
         fp.strikeInTrip = 0;
+        fp.missedDown = 0;
         char buf[128];
         std::snprintf(buf, sizeof buf, "going down to %.1f m with the %s (energy %d, bag %d/%d)",
                       static_cast<double>(fp.tripGoal), game::UpdateThings::IsDrillUnlocked() ? "drill" : "shovel",
@@ -541,13 +542,19 @@ bool Autoplay::FreePlay() {
       glm::vec3 fwd = map_.crawlDir();
       float turn = 1.5707964f * static_cast<float>(fp.strikeInTrip % 4);
       glm::vec3 dir{fwd.x * std::cos(turn) - fwd.z * std::sin(turn), 0.f, fwd.x * std::sin(turn) + fwd.z * std::cos(turn)};
-      bool down = deep < fp.tripGoal || fp.forceDown;
+      // Standing on the rim of a pit narrower than the body, every strike down meets nothing in
+      // reach: strikes round the bottom then widen it until the body drops in.
+      bool down = (deep < fp.tripGoal || fp.forceDown) && fp.missedDown < 4;
       glm::vec3 spot = down ? Body() + dir * 0.4f - glm::vec3(0, 0.3f, 0) : Body() + dir * 0.8f + glm::vec3(0, 0.35f, 0);
       if (DigAt(spot)) {
         ++fp.strikeInTrip;
         fp.strikeSince = now_;
         fp.forceDown = false;
+        if (down) fp.missedDown = 0;
+        else if (fp.missedDown >= 4 && ++fp.missedDown > 8) fp.missedDown = 0;  // widened: down again
       } else if (now_ - fp.strikeSince > 3) {
+        if (down) ++fp.missedDown;
+        else if (fp.missedDown >= 4 && ++fp.missedDown > 8) fp.missedDown = 0;
         // No strike lands there (the dig button does not come up for what the crosshair is on):
         // one down at the feet instead, which always finds ground, then round again.
         ++fp.strikeInTrip;

@@ -28,6 +28,7 @@ struct BotFreePlay {
   int strikeInTrip = 0;    // strikes of this trip, which pick the next one's direction
   double strikeSince = 0;  // when the last strike landed
   bool forceDown = false;  // the last strike round the bottom did not land: the next one goes down
+  int missedDown = 0;      // strikes down in a row that found no ground in reach
   double collectSince = 0;      // when the bag last grew, or the last look found nothing
   int collectCount = -1;        // the bag's count then
   double skipCollectUntil = 0;  // an ore in sight that cannot be taken: strikes first, until then
