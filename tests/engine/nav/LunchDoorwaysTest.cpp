@@ -1,7 +1,7 @@
 // The cell-block and kitchen doors stand open all through lunch. Their open leaves must leave
 // free the spots before the prisoners' own doors (where the player calls and buys from them)
 // and the walks the characters take, which are planned on a mesh baked without the doors.
-// The cell block is the game's, its doors opened by their own component.
+// The cell block is the game's, its doors opened by their own components.
 #include "CellBlockNav.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/CharacterController.h"
@@ -42,8 +42,8 @@ class LunchDoorways : public ::testing::Test {
     for (const char* name : {"Doors/CellBlockDoor", "Doors/KitchenDoor"}) {
       auto* o = cb.scene().Find(name);
       ASSERT_NE(o, nullptr) << name;
-      auto* door = o->AddComponent<game::HingeDoor>();
-      door->door = &o->transform();
+      auto* door = o->GetComponent<game::HingeDoor>();
+      ASSERT_NE(door, nullptr) << name << " is hinged";
       door->Open();
     }
     for (int i = 0; i < 90; ++i) cb.rt.Frame(1.f / 60.f);  // a swing takes a second
