@@ -44,9 +44,20 @@ class LunchDoorways : public ::testing::Test {
       ASSERT_NE(o, nullptr) << name;
       auto* door = o->GetComponent<game::HingeDoor>();
       ASSERT_NE(door, nullptr) << name << " is hinged";
+      swings.push_back({name, &o->transform(), {}});
       door->Open();
     }
-    for (int i = 0; i < 90; ++i) cb.rt.Frame(1.f / 60.f);  // a swing takes a second
+    for (int i = 0; i < 90; ++i) {  // a swing takes a second
+      cb.rt.Frame(1.f / 60.f);
+      // Points across the leaf (clear of the hinge, which sits in its jamb) at three heights.
+      for (Swing& w : swings)
+        for (float across = 0.2f; across <= 1.35f; across += 0.15f)
+          for (float up : {0.3f, 1.1f, 1.9f})
+            for (auto* c : cb.physics.OverlapSphere(w.leaf->TransformPoint({across, 0, up}), 0.02f)) {
+              const std::string& other = c->gameObject()->name;
+              if (other.rfind(w.name, 0) != 0) w.through.insert(other);
+            }
+    }
     for (const char* name : {"Doors/CellBlockDoor", "Doors/KitchenDoor"}) {
       glm::vec3 lo, hi;
       ASSERT_TRUE(scenes::MeshBounds(*cb.scene().Find(name), glm::mat4(1.f), lo, hi)) << name;
@@ -55,11 +66,23 @@ class LunchDoorways : public ::testing::Test {
   }
   void TearDown() override { cb.rt.RemoveSystem(&tweens); }
 
+  struct Swing {
+    std::string name;
+    engine::Transform* leaf;
+    std::set<std::string> through;  // what the leaf passed through on its way open
+  };
   navtest::CellBlockScene cb;
   engine::tween::TweenSystem tweens;
+  std::vector<Swing> swings;
   std::vector<Leaf> leaves;
   json prisoners = scenes::LoadData("prisoners.json");
 };
+
+TEST_F(LunchDoorways, EachDoorSwingsOpenThroughNothing) {
+  // Not through the wall it hangs in (a half turn has two ways round), nor into furniture.
+  for (const Swing& w : swings)
+    for (const std::string& other : w.through) ADD_FAILURE() << w.name << " swings through " << other;
+}
 
 TEST_F(LunchDoorways, EachTradersDoorSpotIsReachedAndHisHandSeenPastTheOpenLeaves) {
   const json player = scenes::LoadData("gameplay.json").at("player");
