@@ -6,12 +6,14 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/prison/Doors.h"
 #include "scenes/CellBlockShapes.h"
 #include "scenes/SceneAssets.h"
 #include "scenes/SceneData.h"
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
 #include <map>
 
 namespace scenes {
@@ -125,6 +127,13 @@ struct Builder {
       glm::vec3 z(0, 1, 0), y = glm::cross(z, along);
       frame->transform().SetLocalRotation(glm::quat_cast(glm::mat3(along, y, z)));
       obj = scene.CreateObject(full, frame);
+      // Open, it stands "opens" degrees round the hinge: a positive angle swings it toward its
+      // local y (up x along), a negative one toward the other side.
+      auto* door = obj->AddComponent<game::HingeDoor>();
+      door->door = &obj->transform();
+      float opens = Value<float>(h, "opens", door->openAngle);
+      if (std::isfinite(opens) && std::abs(opens) <= 180.f) door->openAngle = opens;
+      else engine::log::Warn("cell block: {}: 'opens' must be -180..180 degrees; it opens by {}", full, door->openAngle);
     } else {
       obj = scene.CreateObject(full, parent);
       obj->transform().SetLocalPosition(V3(o, "position", glm::vec3(0.f)) + offset);

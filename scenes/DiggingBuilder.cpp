@@ -317,11 +317,12 @@ void BuildDigging(engine::Scene& scene, const json& data, const Hud& hud, engine
     if (flow && Value<bool>(sd, "player", false)) flow->playerDoor = door;
     if (flow && !Value<bool>(sd, "player", false)) flow->doors.push_back(door);
   }
+  // The cell block builds its hinged doors, each with how far it opens.
   auto hinge = [&](const char* key) -> game::HingeDoor* {
     auto* o = scene.Find(Value<std::string>(doors, key, ""));
     if (!o) return nullptr;
-    auto* door = o->AddComponent<game::HingeDoor>();
-    door->door = &o->transform();
+    auto* door = o->GetComponent<game::HingeDoor>();
+    if (!door) engine::log::Error("gameplay scene: '{}' is not hinged in the cell block; the {} door never opens", o->name, key);
     return door;
   };
   if (auto* jail = hinge("jail"); jail && flow) flow->jailDoor = jail;

@@ -6,6 +6,7 @@
 #include "game/npc/TriggerPrison.h"
 #include "game/player/PlayerDigger.h"
 #include "game/state/CurrencyManager.h"
+#include "game/trade/UpdateThings.h"
 
 #include <algorithm>
 #include <iterator>
@@ -24,6 +25,15 @@ int NextPrice(const game::Prisoner& p) {
   int i = game::Prisoner::GetUpdated(p.typeUpdate);
   if (i < 0 || i >= static_cast<int>(p.objectToBuys.size()) || !p.objectToBuys[static_cast<size_t>(i)]) return -1;
   return p.objectToBuys[static_cast<size_t>(i)]->properties().price;
+}
+
+// The next shovel level's price, kept back from the doors: the shovel is what widens the pocket
+// at the bottom of the ground, where a narrow one stops uncovering anything; the rest is paid
+// for by what it digs up.
+int ShovelFirst(const game::UpdateThings* u) {
+  if (!u) return 0;
+  int i = game::UpdateThings::GetUpdated(game::TypeThings::shovel);
+  return i >= 0 && i < static_cast<int>(u->shovelProperties.size()) ? u->shovelProperties[static_cast<size_t>(i)].price : 0;
 }
 
 }  // namespace
@@ -73,10 +83,11 @@ bool Autoplay::FreePlayDoors() {
     // nowhere on earlier days comes after the others.
     game::Prisoner* best = nullptr;
     int bestPrice = 0, bestMisses = 0;
+    const int keep = BotFreePlay::kReserve + ShovelFirst(find_.One<game::UpdateThings>(*rt_));
     for (auto* p : find_.All<game::Prisoner>(*rt_)) {
       if (!p->IsPresent() || !AtDoor(p->typeUpdate) || (d.failed >> static_cast<unsigned>(p->typeUpdate) & 1u)) continue;
       int price = NextPrice(*p);
-      if (price < 0 || price > money - BotFreePlay::kReserve) continue;
+      if (price < 0 || price > money - keep) continue;
       int misses = d.misses[static_cast<unsigned>(p->typeUpdate) % BotDoors::kTracks];
       if (!best || misses < bestMisses || (misses == bestMisses && price < bestPrice))
         best = p, bestPrice = price, bestMisses = misses;

@@ -537,6 +537,15 @@ bool Autoplay::FreePlay() {
         }
         fp.collectSince = now_;
       }
+      // Dropped in where the shaft's mouth meets the wall, the body can land on the floor of an
+      // earlier day's pocket, under its roof: the eyes are in the ground, the crosshair finds
+      // nothing and no strike lands, trip after trip. Off the ledge, toward the shaft's middle,
+      // and down.
+      if (now_ - std::max(fp.landedAt, fp.since) > BotFreePlay::kLedgeWait) {
+        glm::vec3 mid = map_.OnCrawlLine(BotFreePlay::kShaftAlong, 0.f);
+        if (!hands_.SteerTo({mid.x, 0.f, mid.z}, 0.15f, Body().y + 1.2f)) return true;
+        fp.landedAt = now_;
+      }
       // Down until the day's depth, then round the bottom, wider and wider (the ray strikes the
       // pocket's wall wherever it has got to), to uncover what lies beside it.
       glm::vec3 fwd = map_.crawlDir();
@@ -548,7 +557,7 @@ bool Autoplay::FreePlay() {
       glm::vec3 spot = down ? Body() + dir * 0.4f - glm::vec3(0, 0.3f, 0) : Body() + dir * 0.8f + glm::vec3(0, 0.35f, 0);
       if (DigAt(spot)) {
         ++fp.strikeInTrip;
-        fp.strikeSince = now_;
+        fp.strikeSince = fp.landedAt = now_;
         fp.forceDown = false;
         if (down) fp.missedDown = 0;
         else if (fp.missedDown >= 4 && ++fp.missedDown > 8) fp.missedDown = 0;  // widened: down again

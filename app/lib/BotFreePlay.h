@@ -29,6 +29,7 @@ struct BotFreePlay {
   double strikeSince = 0;  // when the last strike landed
   bool forceDown = false;  // the last strike round the bottom did not land: the next one goes down
   int missedDown = 0;      // strikes down in a row that found no ground in reach
+  double landedAt = 0;     // when a strike last landed on this trip (its start before the first)
   double collectSince = 0;      // when the bag last grew, or the last look found nothing
   int collectCount = -1;        // the bag's count then
   double skipCollectUntil = 0;  // an ore in sight that cannot be taken: strikes first, until then
@@ -67,6 +68,7 @@ struct BotFreePlay {
   static constexpr double kQuietLimit = 60;   // a game hour standing still: the reason is printed
   static constexpr float kPerDay = 4;         // metres below the deepest of the day before, each day
   static constexpr float kShaftAlong = 1.3f;  // where the shaft goes down, metres past the cell's wall
+  static constexpr double kLedgeWait = 8;     // seconds down the shaft with no strike landing: off the ledge
   static constexpr float kRunAhead = 12;      // game minutes of lunch a treadmill run needs left (the clock stops while it runs)
   static constexpr double kReviveMemory = 600;  // a bust this soon after a revive for the same reason: give up
   static constexpr int kReserve = 10;         // money kept back from shopping (a bet, a refill)

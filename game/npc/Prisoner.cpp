@@ -42,7 +42,10 @@ void Prisoner::SwitchState(PrisonState state) {
   SetAnimSpeed(1);
   if (agent && !agent->updatePosition) {
     // Up from the bench: back where the walk ended, so the agent carries on from its own
-    // place on the mesh rather than being warped to whatever lies nearest the bench.
+    // place on the mesh rather than being warped to whatever lies nearest the bench. A slide
+    // still under way would carry him onto it after all (the bench top is a patch of the mesh
+    // of its own, with no way down), so it stops here.
+    engine::tween::Tweens().Kill(seatSlide_);
     transform()->SetPosition(standPos_);
     agent->updatePosition = true;
   }
@@ -100,9 +103,9 @@ void Prisoner::SitDown() {
   if (agent) agent->updatePosition = false;
   standPos_ = transform()->position();
   engine::Transform* t = transform();
-  engine::tween::Tweens()
-      .To([t] { return t->position(); }, [t](glm::vec3 p) { t->SetPosition(p); }, posSeat->position(), 0.4f)
-      .SetOwner(gameObject()->id());
+  seatSlide_ = engine::tween::Tweens()
+                   .To([t] { return t->position(); }, [t](glm::vec3 p) { t->SetPosition(p); }, posSeat->position(), 0.4f)
+                   .SetOwner(gameObject()->id());
 }
 
 void Prisoner::GoToSell() {

@@ -5,6 +5,7 @@
 // he applies the upgrade, saves the track's count and holds out the next one. Only the track
 // counts are saved ("update" + track name); the food track is never saved and never runs out.
 #include "engine/core/Routine.h"
+#include "engine/tween/TweenManager.h"
 #include "game/Links.h"
 #include "game/npc/NpcBase.h"
 #include "game/state/Types.h"
@@ -66,6 +67,7 @@ class Prisoner : public NpcBase, public ILunchGoer {
   void StopIdle();
   engine::Routine IdleRoutine();
   glm::vec3 standPos_{0.f};  // where he stood before sliding onto the bench
+  engine::tween::TweenHandle seatSlide_;
   bool tracksCount() const { return typeUpdate != UpdateThingsType::fill_energy; }
 };
 

@@ -2,6 +2,8 @@
 
 #include "engine/tween/TweenSystem.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 namespace game {
 
 void SlideDoor::Start() {
@@ -37,14 +39,20 @@ void HingeDoor::TurnTo(float z) {
   auto& tweens = engine::tween::Tweens();
   tweens.Kill(tween_);
   engine::Transform* d = door;
+  // The angle itself is tweened, not the rotation: a quarter turn or a half turn back against
+  // the wall both go the way they opened, where the shortest arc may go through the wall.
   tween_ = tweens
-               .Rotate([d] { return d->localRotation(); }, [d](glm::quat q) { d->SetLocalRotation(q); },
-                       glm::vec3(0.f, 0.f, z), 1.f, engine::tween::RotateMode::Shortest)
+               .To([this] { return angle_; },
+                   [this, d](float v) {
+                     angle_ = v;
+                     d->SetLocalRotation(glm::angleAxis(glm::radians(v), glm::vec3(0.f, 0.f, 1.f)));
+                   },
+                   z, 1.f)
                .SetOwner(gameObject()->id());
 }
 
 void HingeDoor::Open() {
-  TurnTo(90.f);
+  TurnTo(openAngle);
   if (onMove) onMove(true);
 }
 void HingeDoor::Close() {

@@ -1,8 +1,8 @@
 #pragma once
 // The cell block's doors: sliding cell doors (bars that slide along their local x) and hinged
-// doors (the cell-block and kitchen doors, which swing about their local z). Both move over one
-// second; a door already where it is sent does nothing (a hinged door keeps no state and swings
-// again).
+// doors (the cell-block and kitchen doors, which swing about their local z by their opening
+// angle; its sign picks the side). Both move over one second; a door already where it is sent
+// does nothing.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/TweenManager.h"
@@ -32,12 +32,14 @@ class SlideDoor : public engine::Component, public IDoor {
 class HingeDoor : public engine::Component, public IDoor {
  public:
   engine::Transform* door = nullptr;
+  float openAngle = 90.f;  // degrees about the hinge when open (from the scene data)
   std::function<void(bool open)> onMove;
   void Open() override;
   void Close() override;
 
  private:
   void TurnTo(float zDegrees);
+  float angle_ = 0;  // where the leaf stands: the turn goes from here, the way the numbers go
   engine::tween::TweenHandle tween_;
 };
 

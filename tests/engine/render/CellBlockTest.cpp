@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/prison/Doors.h"
 #include "scenes/CellBlock.h"
 #include "scenes/CellBlockShapes.h"
 #include "scenes/SceneData.h"
@@ -113,7 +114,8 @@ TEST_F(CellBlock, BadDataIsLoggedAndSkipped) {
                     {{"name", "Wall"}, {"shape", "wall"}, {"from", {0, 0}}, {"to", {0, 0}}},
                     {{"shape", "box"}},
                     {{"name", "Bench"}, {"shape", "box"}, {"size", {1, 1, 1}}, {"material", "marble"}},
-                    {{"name", "Post"}, {"shape", "box"}, {"size", {0.2, 2, 0.2}}, {"material", "stone"}, {"position", "north"}}}}}}}};
+                    {{"name", "Post"}, {"shape", "box"}, {"size", {0.2, 2, 0.2}}, {"material", "stone"}, {"position", "north"}},
+                    {{"name", "Gate"}, {"hinge", {{"at", {0, 0, 0}}, {"opens", 400}}}, {"shape", "box"}, {"size", {1, 0.1, 2}}}}}}}}};
   engine::Scene& s = Build(data);
   auto lines = engine::log::TakeCaptured();
   engine::log::EnableCapture(false);
@@ -128,6 +130,8 @@ TEST_F(CellBlock, BadDataIsLoggedAndSkipped) {
   EXPECT_EQ(s.Find("Yard/Rock")->GetComponent<engine::render::MeshRenderer>(), nullptr);
   EXPECT_NE(s.Find("Yard/Bench")->GetComponent<engine::render::MeshRenderer>(), nullptr) << "drawn in the fallback colour";
   EXPECT_EQ(s.Find("Yard/Post")->transform().localPosition(), glm::vec3(0.f));
+  EXPECT_TRUE(said("'opens' must be -180..180"));
+  EXPECT_EQ(s.Find("Yard/Gate")->GetComponent<game::HingeDoor>()->openAngle, 90.f) << "a quarter turn, as any door";
   EXPECT_NE(s.Find("Main Camera"), nullptr);
   // Not an object at all: nothing built, nothing thrown.
   engine::Runtime other;

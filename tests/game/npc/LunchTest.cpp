@@ -85,6 +85,25 @@ TEST(Lunch, DoorsOpenOneByOneEverybodySitsAndTheEndClosesUpAndHandsOverToTheGuar
   }
 }
 
+// The player walking through a trader's spot as he reaches his lunch spot sends him home while
+// he slides onto the bench: he must walk home from the floor, not be left on the bench top.
+TEST(Lunch, SentHomeAsHeSitsDownHeWalksHomeFromTheFloor) {
+  SceneHarness h(npctest::LateInChain);
+  h.Step(3);
+  auto& flow = h.flow();
+  flow.timeLunch = 200;
+  flow.uiElapsedTime = 720 - 0.001f;
+  flow.lastSecond = -1;
+  ASSERT_TRUE(h.StepUntil([&] { return flow.currentTimeEvent == E::lunch; }, 2));
+  auto* trainer = npctest::PrisonerNamed(h, "Trainer");
+  ASSERT_TRUE(h.StepUntil([&] { return trainer->animator->GetBool("sit"); }, 40));
+  h.Step(6);  // a quarter of the way onto the bench
+  trainer->QuitSell();
+  ASSERT_TRUE(h.StepUntil([&] { return !trainer->isMoving; }, 30));
+  auto at = trainer->transform()->position();
+  EXPECT_LT(glm::distance(at, trainer->posIdle->position()), 0.4f) << "stopped at " << at.x << " " << at.y << " " << at.z;
+}
+
 TEST(Lunch, TheGuardLeavesTheCellOpenDuringLunchButNotAfter) {
   SceneHarness h(npctest::LateInChain);
   h.Step(3);
