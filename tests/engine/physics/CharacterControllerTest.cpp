@@ -259,10 +259,12 @@ TEST_F(PhysicsCharacterController, PressedAgainstAWallItFeelsEveryChangeToIt) {
     ASSERT_NEAR(held.z, 3 - cc->radius(), 0.03f);
     Walk({0, 0, 5}, 5);
     EXPECT_EQ(at(), held) << "still held";
+    bool destroyed = false;
     c.change(wall);
+    destroyed = wall->destroyed();
     Walk({0, 0, 5}, 5);
     EXPECT_GT(at().z, held.z + 0.05f) << "goes on";
-    if (!wall->destroyed()) rt.Destroy(wall);
+    if (!destroyed) rt.Destroy(wall);
     Frames(1);
   }
 }
