@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string_view>
 
 namespace physics_test {
 namespace {
@@ -259,12 +260,12 @@ TEST_F(PhysicsCharacterController, PressedAgainstAWallItFeelsEveryChangeToIt) {
     ASSERT_NEAR(held.z, 3 - cc->radius(), 0.03f);
     Walk({0, 0, 5}, 5);
     EXPECT_EQ(at(), held) << "still held";
-    bool destroyed = false;
+    // Destroyed outside a frame, the wall goes at once: nothing of it may be asked after.
+    const bool destroys = std::string_view(c.what) == "destroyed";
     c.change(wall);
-    destroyed = wall->destroyed();
     Walk({0, 0, 5}, 5);
     EXPECT_GT(at().z, held.z + 0.05f) << "goes on";
-    if (!destroyed) rt.Destroy(wall);
+    if (!destroys) rt.Destroy(wall);
     Frames(1);
   }
 }
