@@ -1,5 +1,7 @@
 #include "app/lib/Autoplay.h"
 
+#include "game/underground/RandomObjectSpawner.h"
+
 #include "engine/prefs/PrefStore.h"
 #include "game/flow/FlowManager.h"
 #include "game/npc/Guard.h"
@@ -403,6 +405,10 @@ bool Autoplay::FreePlay() {
       if (wayDown && left > need && energy->currentEnergy >= BotFreePlay::kTripEnergy) {
         // Deeper day after day: each day a few metres below the deepest of the day before.
         if (fp.goalDay != f->dayCount) fp.goalDay = f->dayCount, fp.dayGoal = d->player->deepest + BotFreePlay::kPerDay;
+        // Never below the bottom of the ground the ores lie in: strikes down there find nothing
+        // to take, and the trip would never turn to the bottom's sides.
+        if (auto* sp = game::RandomObjectSpawner::Instance; sp && sp->maxBounds2.y < 0)
+          fp.dayGoal = std::min(fp.dayGoal, -sp->maxBounds2.y - 0.5f);
         fp.tripGoal = std::max(fp.dayGoal, 2.f);
         fp.strikeInTrip = 0;
         fp.missedDown = 0;
