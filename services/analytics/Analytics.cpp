@@ -1,5 +1,7 @@
 #include "services/analytics/Analytics.h"
 
+#include <chrono>
+#include <thread>
 #include <tuple>
 
 #include "engine/core/Log.h"
@@ -21,6 +23,8 @@ namespace {
 constexpr const char* kInstallIdKey = "uc.analytics.installId";
 constexpr auto kFlushWait = std::chrono::seconds(3);
 constexpr auto kCollectorReadEvery = std::chrono::milliseconds(500);
+// The longest a quit waits for the answer to a batch already sent.
+constexpr auto kQuitWait = std::chrono::milliseconds(1000);
 
 // A 4xx that no number of tries will turn into an acceptance of this batch.
 bool RefusedForGood(int status) {
@@ -396,6 +400,13 @@ void Analytics::OnApplicationPause(bool paused) {
 }
 
 void Analytics::OnApplicationQuit() {
+  // A batch on its way may already be with the collector: its answer is waited for a moment, so
+  // that the outbox does not keep (and the next start send again) what was delivered.
+  const auto until = std::chrono::steady_clock::now() + kQuitWait;
+  while (requestId_ != 0 && http && std::chrono::steady_clock::now() < until) {
+    http->Poll();
+    if (requestId_ != 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   if (!Flush()) engine::log::Error("analytics: the last events could not be written to the outbox");
 }
 
