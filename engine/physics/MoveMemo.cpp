@@ -16,6 +16,10 @@ constexpr float kRoom = 0.05f;
 
 }  // namespace
 
+bool MoveMemo::Seen::operator==(const Seen& o) const {
+  return object == o.object && build == o.build && SameBits(pose, o.pose);
+}
+
 void MoveMemo::BeginMove() { reaching_ = false; }
 
 void MoveMemo::Reach(const btVector3& min, const btVector3& max) {

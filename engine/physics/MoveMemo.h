@@ -59,10 +59,7 @@ class MoveMemo {
     const btCollisionObject* object;
     uint64_t build;
     std::array<float, 12> pose;  // basis rows, then origin
-    // Bitwise: -0 and 0 may take a sweep down different paths.
-    bool operator==(const Seen& o) const {
-      return object == o.object && build == o.build && std::memcmp(pose.data(), o.pose.data(), sizeof(pose)) == 0;
-    }
+    bool operator==(const Seen& o) const;  // the pose bitwise: -0 and 0 may take a sweep down different paths
   };
   void Look(btBroadphaseInterface& broadphase, const Blocks& blocks, std::vector<Seen>& out) const;
 
