@@ -47,17 +47,21 @@ void Collider::OnDisable() {
 bool Collider::Rejoin() {
   // Only an object of its own, built from the parameters and the scale it has now, and with no
   // body that would take it over: anything else is built afresh.
-  if (!object_ || !shape_ || ParametersChanged() || gameObject()->GetComponent<Rigidbody>()) return false;
-  if (glm::any(glm::greaterThan(glm::abs(glm::abs(transform()->lossyScale()) - builtScale_), glm::vec3(1e-6f))))
-    return false;
+  if (!object_ || !shape_ || ShapeOutOfDate() || gameObject()->GetComponent<Rigidbody>()) return false;
   buildSerial_ = ++gBuilds;  // what others kept of it is to be looked at again
+  Join();
+  return true;
+}
+
+void Collider::Join() {
+  // Static and trigger objects sleep, as Bullet puts static rigid bodies to sleep: its step then
+  // leaves their bounds alone, and SyncPose refreshes them when they move.
   if (!kinematicObject()) object_->setActivationState(ISLAND_SLEEPING);
   WorldPose(lastPosition_, lastRotation_);
   object_->setWorldTransform(ToBt(lastPosition_, lastRotation_));
   KeepTriggerBox();
   world_->AddObject(object_.get(), builtGroup_, builtMask_);
   objectInWorld_ = true;
-  return true;
 }
 
 btCollisionObject* Collider::collisionObject() const {
@@ -117,16 +121,9 @@ void Collider::Build() {
   } else {
     object_->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
   }
-  // Static and trigger objects sleep, as Bullet puts static rigid bodies to sleep: its step then
-  // leaves their bounds alone, and SyncPose refreshes them when they move.
-  if (!kinematicObject()) object_->setActivationState(ISLAND_SLEEPING);
-  WorldPose(lastPosition_, lastRotation_);
-  object_->setWorldTransform(ToBt(lastPosition_, lastRotation_));
-  KeepTriggerBox();
   builtGroup_ = groupOf;
   builtMask_ = mask;
-  world_->AddObject(object_.get(), groupOf, mask);
-  objectInWorld_ = true;
+  Join();
 }
 
 bool Collider::ShapeOutOfDate() const {

@@ -83,6 +83,8 @@ class Collider : public Component {
   void QueueRebuild();
   // Puts the object kept since the last disable back into the world; false when it must be built.
   bool Rejoin();
+  // Puts the own object, built or kept, into the world at the transform's pose.
+  void Join();
   void Sync();  // called by the world before a step and before queries
   bool ShapeOutOfDate() const;
   bool ParametersChanged() const;
